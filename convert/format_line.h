@@ -1,0 +1,16 @@
+// format_line.h -- a format line: its keys read into the layout, its text echoed (internal).
+#ifndef SPRINTFILTER_CONVERT_FORMAT_LINE_H
+#define SPRINTFILTER_CONVERT_FORMAT_LINE_H
+
+#include "proc_data.h"
+#include "read_buffer.h"
+
+namespace sprint {
+
+// Reads from the byte after a byte 11 up to and including the byte 10 that ends the line, or to
+// the end of the data; stores the layout and announces it.
+void ReadFormatLine(ReadBuffer* rb, ProcData* pd);
+
+}  // namespace sprint
+
+#endif

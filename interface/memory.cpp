@@ -1,0 +1,68 @@
+// memory.cpp -- the platform memory layer: Windows's global heap, or calloc elsewhere.
+#include "memory.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <cstdlib>
+#endif
+
+namespace sprint {
+
+#ifdef SPRINTFILTER_TEST_HOOKS
+// Only the test build has this counter; the library itself keeps no state of its own.
+namespace {
+unsigned failCountdown = 0;  // 0: allocations behave normally
+
+bool ShouldFail() {
+  if (failCountdown == 0) return false;
+  return --failCountdown == 0;
+}
+}  // namespace
+
+void MemFailAllocation(unsigned count) { failCountdown = count; }
+#else
+static constexpr bool ShouldFail() { return false; }
+#endif
+
+#ifdef _WIN32
+
+MemHandle MemAlloc(std::size_t size) {
+  if (ShouldFail()) return nullptr;
+  return GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+}
+void* MemLock(MemHandle handle) { return GlobalLock(handle); }
+void MemUnlock(MemHandle handle) { GlobalUnlock(handle); }
+void MemFree(MemHandle handle) { GlobalFree(handle); }
+
+#else
+
+// The handle is the block itself: calloc gives a zero-filled block that never moves.
+MemHandle MemAlloc(std::size_t size) {
+  if (ShouldFail()) return nullptr;
+  return std::calloc(1, size);
+}
+void* MemLock(MemHandle handle) { return handle; }
+void MemUnlock(MemHandle) {}
+void MemFree(MemHandle handle) { std::free(handle); }
+
+#endif
+
+void* AllocLockedBlock(std::size_t size, MemHandle* handle) {
+  MemHandle h = MemAlloc(size);
+  if (h == nullptr) return nullptr;
+  void* block = MemLock(h);
+  if (block == nullptr) {
+    MemFree(h);
+    return nullptr;
+  }
+  *handle = h;
+  return block;
+}
+
+void FreeLockedBlock(MemHandle handle) {
+  MemUnlock(handle);
+  MemFree(handle);
+}
+
+}  // namespace sprint
