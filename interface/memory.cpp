@@ -29,7 +29,7 @@ static constexpr bool ShouldFail() { return false; }
 
 MemHandle MemAlloc(std::size_t size) {
   if (ShouldFail()) return nullptr;
-  return GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+  return GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, size);
 }
 void* MemLock(MemHandle handle) { return GlobalLock(handle); }
 void MemUnlock(MemHandle handle) { GlobalUnlock(handle); }
