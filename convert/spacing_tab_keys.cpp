@@ -34,7 +34,10 @@ constexpr char kEmptyUnit[] = "li";
 constexpr uint16_t kUnknownUnitHeight = 240;
 
 uint16_t LineHeight(uint16_t hundredths, const char* unit, int unitLength) {
-  if (unitLength == 0) unit = kEmptyUnit, unitLength = 2;
+  if (unitLength == 0) {
+    unit = kEmptyUnit;
+    unitLength = 2;
+  }
   if (unitLength >= 2)
     for (const SpacingUnit& u : kSpacingUnits)
       if (unit[0] == u.name[0] && unit[1] == u.name[1])

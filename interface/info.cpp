@@ -33,8 +33,12 @@ void Put(void* answer, T value) {
 
 extern "C" uint32_t SF_CDECL VwGetInfo(void* answer, uint16_t code) {
   if (code == 0 || code > kCodeLast) return 0;
-  for (const Fixed16& f : kFixed16)
-    if (f.code == code) return Put(answer, f.value), 1;
+  for (const Fixed16& f : kFixed16) {
+    if (f.code == code) {
+      Put(answer, f.value);
+      return 1;
+    }
+  }
   switch (code) {
     case SF_INFO_FILE_IDS:
       for (int i = 0; i < kFormatCount; ++i) Put(static_cast<char*>(answer) + 2 * i, kFormatTable[i].fileId);
