@@ -24,7 +24,7 @@ void SendTabList(const ProcData* pd, const int16_t* alignChars, uint32_t fill);
 // The plain list that layouts send: no stop aligned, fill 0.
 inline void SendPlainTabList(const ProcData* pd) { SendTabList(pd, nullptr, 0); }
 
-inline bool TabBitSet(const uint8_t* bits, int stop) { return (bits[stop / 8] >> (stop % 8)) & 1u; }
+inline bool TabBitSet(const uint8_t* bits, int stop) { return ((bits[stop / 8] >> (stop % 8)) & 1) != 0; }
 
 }  // namespace sprint
 
