@@ -182,7 +182,36 @@ TEST(Attributes, ChunkStartSwitchesOnAgainInStorageOrder) {
   TestDocument six(Bytes({5, 24, 21, 17, 2, 23, 13, "z"}));
   six.AnswerBreaks(SF_BREAK_STOP);
   six.Read();
-  EXPECT_EQ(six.Read(), Start() + On(2) + On(4) + On(13) + On(12) + On(10) + On(3) + C("z") + "EmitBreak 2 0 -> 1\n");
+  const std::string sixOn = On(2) + On(4) + On(13) + On(12) + On(10) + On(3);
+  EXPECT_EQ(six.Read(), Start() + sixOn + C("z") + "EmitBreak 2 0 -> 1\n");
+  // A call after the end of the data announces them again.
+  EXPECT_EQ(six.Read(), Start() + sixOn + "EmitBreak 2 0 -> 1\n");
+}
+
+TEST(Attributes, ChunkStartAnnouncesThemAfterTheFormatLine) {
+  TestDocument doc(Bytes({2, 11, "T8", 13, 10, "x"}));
+  doc.AnswerBreaks(SF_BREAK_STOP);
+  const std::string first = doc.Read();
+  const std::string head = Start() + On(2), tail = "EmitBreak 1 0 -> 1\n";
+  ASSERT_EQ(first.rfind(head, 0), 0u) << first;
+  ASSERT_EQ(first.substr(first.size() - tail.size()), tail);
+  const std::string formatLine = first.substr(head.size(), first.size() - head.size() - tail.size());
+  EXPECT_EQ(doc.Read(), formatLine + On(2) + C("x") + "EmitBreak 2 0 -> 1\n");
+}
+
+// Opening a document again switches every attribute off without a word to the host; the stack
+// entries stay as they were but are no longer in use.
+TEST(Attributes, StreamOpenClearsTheAttributeState) {
+  TestDocument doc(Bytes({2, 21, 15, 13, "x"}));
+  doc.AnswerBreaks(SF_BREAK_STOP);
+  doc.Read();
+  EXPECT_EQ(StateOf(doc.Save()), "on: 2 4; guard 1; depth 2; stack: 2 4");
+  VwStreamOpen(nullptr, nullptr, nullptr, &doc.info, doc.proc);
+  const SaveBlock b = doc.Save();
+  EXPECT_EQ(StateOf(b), "on:; guard 0; depth 0; stack:");
+  EXPECT_EQ(b.attrStack[0], 2);
+  EXPECT_EQ(b.attrStack[1], 4);
+  EXPECT_EQ(doc.Read(), Start() + C("x") + "EmitBreak 2 0 -> 1\n");
 }
 
 TEST(Attributes, ChunkStartAnnouncesAllSevenAndChangesNothing) {
