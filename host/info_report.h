@@ -1,0 +1,16 @@
+// info_report.h -- the filter's answers to the information queries, as readable text.
+#ifndef SPRINTFILTER_HOST_INFO_REPORT_H
+#define SPRINTFILTER_HOST_INFO_REPORT_H
+
+#include <string>
+
+#include "library_loader.h"
+
+namespace sprintcat {
+
+// One line per query code 1 to 13: the code, what it asks, and the filter's answer.
+std::string InfoReport(const FilterLibrary& filter);
+
+}  // namespace sprintcat
+
+#endif

@@ -1,0 +1,63 @@
+// library_loader.h -- a filter library loaded at run time by file name, checked, with its entries.
+#ifndef SPRINTFILTER_HOST_LIBRARY_LOADER_H
+#define SPRINTFILTER_HOST_LIBRARY_LOADER_H
+
+#include <string>
+
+#include "sprintfilter.h"
+
+#ifdef _WIN32
+#define SPRINTCAT_DEFAULT_LIBRARY "sprintfilter.dll"
+#else
+#define SPRINTCAT_DEFAULT_LIBRARY "libsprintfilter.so"
+#endif
+
+namespace sprintcat {
+
+// The entries a host calls, taken from the table that the library's VwGetRtns fills.
+struct FilterEntries {
+  VwStreamOpenFn streamOpen;
+  VwStreamSectionFn streamSection;
+  VwStreamReadFn streamRead;
+  VwStreamTellFn streamTell;
+  VwStreamSeekFn streamSeek;
+  VwGetInfoFn getInfo;
+  VwGetDataFn getData;
+  VwSetDataFn setData;
+  VwLocalUpFn localUp;
+  VwLocalDownFn localDown;
+  VwAllocProcFn allocProc;
+  VwFreeProcFn freeProc;
+  VwSetUserFn setUser;
+  VwSetSoRtnFn setSoRtn;
+  VwNothingFn streamClose;
+};
+
+class FilterLibrary {
+ public:
+  // Loads the library at path and refuses it, with a Failure naming it, when it will not load,
+  // lacks one of the twenty entry points, leaves an entry of its table empty, or answers a
+  // marker other than SF_FILTER_MARKER.
+  explicit FilterLibrary(const std::string& path);
+  ~FilterLibrary();
+  FilterLibrary(const FilterLibrary&) = delete;
+  FilterLibrary& operator=(const FilterLibrary&) = delete;
+
+  const std::string& path() const { return path_; }
+  const FilterEntries& entries() const { return entries_; }
+
+ private:
+  void TakeEntries();
+  void CheckMarker() const;
+
+  std::string path_;
+  void* handle_ = nullptr;  // dlopen's handle, or the HMODULE on Windows
+  FilterEntries entries_{};
+};
+
+// SPRINTCAT_DEFAULT_LIBRARY in the directory of the running program.
+std::string DefaultFilterPath();
+
+}  // namespace sprintcat
+
+#endif

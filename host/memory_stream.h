@@ -1,0 +1,26 @@
+// memory_stream.h -- the host stream sprintcat hands the filter: a document held in memory.
+#ifndef SPRINTFILTER_HOST_MEMORY_STREAM_H
+#define SPRINTFILTER_HOST_MEMORY_STREAM_H
+
+#include <cstdint>
+#include <vector>
+
+#include "sprintfilter.h"
+
+namespace sprintcat {
+
+// Read, Seek (origin 0 from the start, 2 from the end) and Tell over bytes that outlive it.
+// The position may stand past the end; a Read there gives 0 bytes.
+struct MemoryStream {
+  HostStream ops;  // first: the filter holds the stream by this record's address
+  const uint8_t* data;
+  uint32_t size;
+  uint32_t position;
+
+  // The document must be smaller than 4 GiB: stream offsets are 32-bit.
+  explicit MemoryStream(const std::vector<uint8_t>& document);
+};
+
+}  // namespace sprintcat
+
+#endif
