@@ -42,8 +42,9 @@ int16_t FillBuffer(ReadBuffer* rb) {
     stream->Seek(stream, kHostFromStart, rb->bufStart);
 
   uint32_t got = 0;
-  if (stream->Read(stream, rb->buf, kWindowSize, &got) != kStreamOk) got = 0;
-  if (got > kWindowSize) got = kWindowSize;  // never trust a count past what was asked
+  // A count past what was asked is no more to be trusted than a failure: the window may hold
+  // only what an earlier Read left there, so it counts as no bytes.
+  if (stream->Read(stream, rb->buf, kWindowSize, &got) != kStreamOk || got > kWindowSize) got = 0;
   rb->bufLen = got;
 
   if (got == 0) {

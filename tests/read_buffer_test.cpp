@@ -1,0 +1,291 @@
+// read_buffer_test.cpp -- the 2048-byte read window, seen through VwStreamRead, VwStreamTell and
+// VwStreamSeek over a scripted host stream: window edges, seeks, and streams that misbehave.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "test_document.h"
+
+using namespace sprinttest;
+
+namespace {
+
+constexpr uint32_t kWindow = 2048;
+constexpr uint32_t kUncapped = UINT32_MAX;
+const std::string kStart = DefaultLayoutTrace() + "SetSpacing 3 240 0 0\n";
+const std::string kParaStop = "EmitBreak 1 0 -> 1\n";
+const std::string kEnd = "EmitBreak 2 0 -> 0\n";
+
+// n text bytes whose pattern does not repeat with the window, so a byte from a wrong offset shows.
+std::vector<uint8_t> Text(size_t n, size_t from = 0) {
+  std::vector<uint8_t> out(n);
+  for (size_t i = 0; i < n; ++i) out[i] = static_cast<uint8_t>('!' + (from + i) % 90);
+  return out;
+}
+
+std::vector<uint8_t> Join(std::initializer_list<std::vector<uint8_t>> parts) {
+  std::vector<uint8_t> out;
+  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+std::string Chars(const std::vector<uint8_t>& bytes) { return CharsTrace(std::string(bytes.begin(), bytes.end())); }
+
+// Paragraphs of text, a byte 13 after every 99 bytes of it.
+std::vector<uint8_t> Paragraphs(size_t n) {
+  std::vector<uint8_t> out = Text(n);
+  for (size_t i = 99; i < n; i += 100) out[i] = 13;
+  return out;
+}
+
+// A host that stops at every paragraph end and notes the offset at every chunk boundary.
+std::string ReadWithTells(TestDocument& doc) {
+  doc.recorder.SetBreakAnswer([](uint32_t kind) { return int16_t(kind == SF_BREAK_PARAGRAPH ? 1 : 0); });
+  std::string all;
+  for (int i = 0; i < 10000; ++i) {
+    all += doc.Read();
+    all += "Tell " + std::to_string(doc.Tell()) + "\n";
+    if (doc.recorder.lastBreakKind() == SF_BREAK_DOCUMENT) return all;
+  }
+  ADD_FAILURE() << "document did not end";
+  return all;
+}
+
+StreamScript Capped(uint32_t maxRead) {
+  StreamScript s;
+  s.maxRead = maxRead;
+  return s;
+}
+
+// ---- Window edges: the trace does not depend on how the host splits its reads ----
+
+struct Document {
+  const char* name;
+  std::vector<uint8_t> bytes;
+};
+
+std::vector<Document> EdgeDocuments() {
+  return {
+      {"empty", {}},
+      {"one byte", Bytes({"a"})},
+      {"byte 13 ends the first window", Join({Text(2047), {13}})},
+      {"byte 13 is the last of the first window, one byte after", Join({Text(2046), {13}, Text(1)})},
+      {"byte 13 opens the second window", Join({Text(2048), {13}, Text(3)})},
+      {"paragraphs over 2049 bytes", Paragraphs(2049)},
+      {"paragraphs over three windows", Paragraphs(3 * kWindow + 5)},
+      {"byte 255 on both sides of the window edge", Join({Text(2047), {255, 255}, Text(2)})},
+      {"format line across the window edge, re-read at later chunks",
+       Join({Text(2040), Bytes({11, "I5,L10,R60,T4 8", 10}), Text(20), {13}, Text(5), {13}, Text(2)})},
+      {"aligned-tab look-ahead across the window edge", Join({Text(2045), Bytes({6, "ab", 9, ".5", 13, "x"})})},
+  };
+}
+
+TEST(ReadBuffer, TraceIsTheSameForEveryReadSize) {
+  for (const Document& d : EdgeDocuments()) {
+    SCOPED_TRACE(d.name);
+    TestDocument reference(d.bytes);
+    const std::string expected = ReadWithTells(reference);
+    EXPECT_NE(expected.find("Tell " + std::to_string(d.bytes.size()) + "\n"), std::string::npos);
+    for (uint32_t cap : {1u, kWindow - 1, kWindow, kWindow + 1}) {
+      SCOPED_TRACE("reads of at most " + std::to_string(cap));
+      TestDocument doc(d.bytes, Capped(cap));
+      EXPECT_EQ(ReadWithTells(doc), expected);
+    }
+  }
+}
+
+TEST(ReadBuffer, EmptyStream) {
+  TestDocument doc({});
+  EXPECT_EQ(doc.Read(), kStart + kEnd);
+  EXPECT_EQ(doc.Tell(), 0u);
+  EXPECT_EQ(doc.stream.reads, 1);
+  EXPECT_EQ(doc.stream.seeks, 0);  // the stream stood at 0 already
+}
+
+// Text up to a byte 13 that is the stream's last byte: the paragraph comes from as many windows
+// as it spans; each later read asks the host again, finds nothing, and the offset stays.
+TEST(ReadBuffer, EndOfDataAtTheWindowEdges) {
+  for (uint32_t size : {kWindow - 1, kWindow, kWindow + 1}) {
+    SCOPED_TRACE("size " + std::to_string(size));
+    const std::vector<uint8_t> text = Text(size - 1);
+    TestDocument doc(Join({text, {13}}));
+    doc.AnswerBreaks(SF_BREAK_STOP);
+    EXPECT_EQ(doc.Read(), kStart + Chars(text) + kParaStop);
+    EXPECT_EQ(doc.Tell(), size);
+    const int windows = static_cast<int>((size + kWindow - 1) / kWindow);
+    EXPECT_EQ(doc.stream.reads, windows);
+    for (int again = 1; again <= 3; ++again) {
+      EXPECT_EQ(doc.Read(), kStart + "EmitBreak 2 0 -> 1\n");
+      EXPECT_EQ(doc.Tell(), size);
+      EXPECT_EQ(doc.stream.reads, windows + again);
+    }
+    EXPECT_EQ(doc.stream.seeks, 0);
+  }
+}
+
+// ---- Seeking ----
+
+TEST(ReadBuffer, SeekInsideTheWindowMakesNoHostCall) {
+  const std::vector<uint8_t> bytes = Bytes({"abc", 13, "defgh"});
+  struct Case {
+    uint32_t offset;
+    std::string then;
+  };
+  for (const Case& c : {Case{0, CharsTrace("abc") + kParaStop}, Case{2, CharsTrace("c") + kParaStop},
+                        Case{3, kParaStop}, Case{8, CharsTrace("h") + "EmitBreak 2 0 -> 1\n"}}) {
+    SCOPED_TRACE("offset " + std::to_string(c.offset));
+    TestDocument doc(bytes);
+    doc.AnswerBreaks(SF_BREAK_STOP);
+    doc.Read();  // the whole stream is in the window now
+    doc.stream.ResetCounts();
+    EXPECT_EQ(doc.Seek(c.offset), 0);
+    EXPECT_EQ(doc.Tell(), c.offset);
+    EXPECT_EQ(doc.stream.reads + doc.stream.seeks + doc.stream.tells, 0);
+    EXPECT_EQ(doc.Read(), kStart + c.then);
+  }
+}
+
+// The offset just past the window is outside it: the window empties and the host seeks, once.
+TEST(ReadBuffer, SeekJustPastTheWindowAsksTheHost) {
+  TestDocument doc(Bytes({"abc", 13, "defgh"}));
+  doc.AnswerBreaks(SF_BREAK_STOP);
+  doc.Read();
+  doc.stream.ResetCounts();
+  EXPECT_EQ(doc.Seek(9), 0);
+  EXPECT_EQ(doc.stream.seeks, 1);
+  EXPECT_EQ(doc.stream.reads, 0);
+  EXPECT_EQ(doc.Tell(), 9u);
+  EXPECT_EQ(doc.Read(), kStart + "EmitBreak 2 0 -> 1\n");
+  EXPECT_EQ(doc.stream.seeks, 1);  // the refill found the stream where it should be
+  EXPECT_EQ(doc.Tell(), 9u);
+}
+
+TEST(ReadBuffer, SeekBackIntoAnEarlierWindow) {
+  const std::vector<uint8_t> bytes = Text(3000);
+  TestDocument doc(bytes);
+  EXPECT_EQ(doc.Read(), kStart + Chars(bytes) + kEnd);
+  EXPECT_EQ(doc.Seek(100), 0);
+  EXPECT_EQ(doc.Tell(), 100u);
+  EXPECT_EQ(doc.Read(), kStart + Chars(Text(2900, 100)) + kEnd);
+  EXPECT_EQ(doc.Tell(), 3000u);
+}
+
+// A failed Seek outside the window gives -1 and leaves the target in place: the next read asks
+// for the Seek again, and reads from the target once the host manages it.
+TEST(ReadBuffer, FailedSeekIsAskedForAgain) {
+  StreamScript script;
+  script.failSeek = true;
+  TestDocument doc(Bytes({"abcdefg", 13, "h"}), script);
+  doc.AnswerBreaks(SF_BREAK_STOP);
+  EXPECT_EQ(doc.Seek(5), -1);
+  EXPECT_EQ(doc.stream.seeks, 1);
+  EXPECT_EQ(doc.Tell(), 5u);
+  doc.stream.script.failSeek = false;
+  doc.stream.ResetCounts();
+  EXPECT_EQ(doc.Read(), kStart + CharsTrace("fg") + kParaStop);
+  EXPECT_EQ(doc.stream.seeks, 1);
+  EXPECT_EQ(doc.Tell(), 8u);
+
+  doc.stream.script.failSeek = true;
+  EXPECT_EQ(doc.Seek(6), 0);  // inside the window, which starts at 5: the host is not asked
+  uint32_t offset = 0;
+  EXPECT_EQ(VwStreamTell(doc.buffer, &offset), 0);
+  EXPECT_EQ(offset, 6u);
+  EXPECT_EQ(doc.Seek(2), -1);  // before it
+}
+
+// Reading starts at offset 0 of the stream wherever the host left it.
+TEST(ReadBuffer, StreamNotAtTheStartIsSeekedToIt) {
+  for (uint32_t startAt : {1u, 6u, 50u}) {
+    SCOPED_TRACE("stream at " + std::to_string(startAt));
+    StreamScript script;
+    script.startAt = startAt;
+    TestDocument doc(Bytes({"abcdef"}), script);
+    EXPECT_EQ(doc.Read(), kStart + CharsTrace("abcdef") + kEnd);
+    EXPECT_EQ(doc.stream.seeks, 1);
+  }
+}
+
+// ---- Streams that misbehave ----
+
+// A Read that answers failure counts as no bytes, whatever count it wrote.
+TEST(ReadBuffer, FailedReadIsTheEndOfData) {
+  struct Case {
+    int64_t failFrom;
+    uint32_t maxRead;
+    const char* text;
+  };
+  for (const Case& c : {Case{0, kUncapped, ""}, Case{4, 4, "abcd"}, Case{4, 2, "abcd"}}) {
+    SCOPED_TRACE("fails from " + std::to_string(c.failFrom));
+    StreamScript script;
+    script.failReadsFrom = c.failFrom;
+    script.readFailsAfterCount = true;
+    script.maxRead = c.maxRead;
+    TestDocument doc(Bytes({"abcdefgh"}), script);
+    EXPECT_EQ(doc.Read(), kStart + CharsTrace(c.text) + kEnd);
+    EXPECT_EQ(doc.Tell(), static_cast<uint32_t>(c.failFrom));
+    const int reads = doc.stream.reads;
+    EXPECT_EQ(doc.Read(), kStart + kEnd);
+    EXPECT_EQ(doc.stream.reads, reads + 1);
+    EXPECT_EQ(doc.Tell(), static_cast<uint32_t>(c.failFrom));
+  }
+}
+
+// A Read that claims more bytes than it was asked for: the filter reads nothing outside its
+// window, sends only the document's own bytes in their order, and never stands past the end of
+// the stream. (Such a count says nothing about what the window holds, so it ends the data.)
+TEST(ReadBuffer, ReadReportingMoreThanAskedStaysInTheWindow) {
+  struct Case {
+    uint32_t size, maxRead, overReport;
+    int honestChunks;  // chunks read before the host starts to over-report
+  };
+  for (const Case& c : {Case{10, kUncapped, 5000, 0}, Case{3000, kUncapped, 5000, 0}, Case{3000, 2048, 1, 0},
+                        Case{3000, 1000, 1049, 0}, Case{5000, kUncapped, 0xFFFFF000u, 0},
+                        Case{3000, kUncapped, 5000, 1}, Case{5000, kUncapped, 1, 3}}) {
+    SCOPED_TRACE("size " + std::to_string(c.size) + ", over by " + std::to_string(c.overReport) + " after " +
+                 std::to_string(c.honestChunks) + " chunks");
+    const std::vector<uint8_t> bytes = Paragraphs(c.size);
+    StreamScript script;
+    script.maxRead = c.maxRead;
+    TestDocument doc(bytes, script);
+    doc.AnswerBreaks(SF_BREAK_STOP);
+    std::string sent;
+    for (int chunk = 0; chunk < 1000 && doc.recorder.lastBreakKind() != SF_BREAK_DOCUMENT; ++chunk) {
+      if (chunk == c.honestChunks) doc.stream.script.overReport = c.overReport;
+      const std::string trace = doc.Read();
+      EXPECT_LE(doc.Tell(), c.size);
+      for (size_t at = trace.find("EmitChar "); at != std::string::npos; at = trace.find("EmitChar ", at + 1))
+        sent += static_cast<char>(std::stoi(trace.substr(at + 9)));
+    }
+    EXPECT_EQ(doc.recorder.lastBreakKind(), uint32_t{SF_BREAK_DOCUMENT});
+    std::string text;
+    for (uint8_t b : bytes)
+      if (b != 13) text += static_cast<char>(b);
+    EXPECT_EQ(text.substr(0, sent.size()), sent) << "sent bytes the document does not have there";
+    EXPECT_GE(sent.size(), 99u * static_cast<size_t>(c.honestChunks));  // what came before stands
+  }
+}
+
+// Without a position from Tell the window seeks to where it should be before every Read, so
+// the text comes out as it stands, also from a stream the host left elsewhere.
+TEST(ReadBuffer, FailingTellLeadsToASeekBeforeEveryRead) {
+  const std::vector<uint8_t> bytes = Paragraphs(5000);
+  TestDocument reference(bytes);
+  const std::string expected = ReadWithTells(reference);
+  for (uint32_t startAt : {0u, 7u}) {
+    for (uint32_t cap : {kUncapped, 1000u}) {
+      SCOPED_TRACE("stream at " + std::to_string(startAt) + ", reads of at most " + std::to_string(cap));
+      StreamScript script;
+      script.failTell = true;
+      script.startAt = startAt;
+      script.maxRead = cap;
+      TestDocument doc(bytes, script);
+      EXPECT_EQ(ReadWithTells(doc), expected);
+      EXPECT_EQ(doc.stream.seeks, doc.stream.reads);
+    }
+  }
+}
+
+}  // namespace
