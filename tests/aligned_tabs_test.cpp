@@ -12,17 +12,19 @@ using namespace sprinttest;
 namespace {
 
 constexpr int kEnd = -1;  // an end of data recorded as a stop's alignment character
+constexpr int kStops = 30;
+constexpr int kTwipsPerColumn = 144;
 
 // The 30 stops of a list: kind 4 with its character on the stops in `aligned` (stop number ->
 // character), kind 1 with character 0 on the others; every stop carries `fill`.
 std::string TabList(const std::vector<int>& columns, const std::map<int, int>& aligned, int fill) {
   std::string s = "SetFormat 21 0 0 0\n";
-  for (int i = 0; i < 30; ++i) {
+  for (int i = 0; i < kStops; ++i) {
     auto it = aligned.find(i);
     const int kind = it == aligned.end() ? 1 : 4;
     const int ch = it == aligned.end() ? 0 : it->second;
     s += "EmitTabStop " + std::to_string(kind) + " " + std::to_string(ch) + " " + std::to_string(fill) + " " +
-         std::to_string(columns[static_cast<size_t>(i)] * 144) + "\n";
+         std::to_string(columns[static_cast<size_t>(i)] * kTwipsPerColumn) + "\n";
   }
   return s + "SetFormat 23 0 0 0\n";
 }
@@ -30,7 +32,7 @@ std::string TabList(const std::vector<int>& columns, const std::map<int, int>& a
 std::vector<int> Columns(const std::vector<int>& given) {  // carried on by the last step, as T does
   std::vector<int> c = given;
   const int step = c.size() >= 2 ? c[c.size() - 1] - c[c.size() - 2] : c[0];
-  while (c.size() < 30) c.push_back(c.back() + step);
+  while (c.size() < kStops) c.push_back(c.back() + step);
   return c;
 }
 
@@ -83,7 +85,7 @@ std::vector<Case> OneChunkCases() {
        CharsTrace("xabc") + kPara + CharsTrace("d") + kEndOfDoc},
       {"ScanDoesNotStopAtParagraphEnd",  // the mark takes a tab of the next paragraph
        Bytes({6, "a", 13, "b", 9, "c"}),
-       AlignedList({{0, 'c'}}) + kTab + CharsTrace("a") + kPara + CharsTrace("b") + CharsTrace("c") + kEndOfDoc},
+       AlignedList({{0, 'c'}}) + kTab + CharsTrace("a") + kPara + CharsTrace("bc") + kEndOfDoc},
       {"TabIsLastByte",  // the end of data is the character: all ones
        Bytes({"a", 6, "b", 9}),
        CharsTrace("a") + AlignedList({{0, kEnd}}) + kTab + CharsTrace("b") + kEndOfDoc},

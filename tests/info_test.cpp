@@ -1,7 +1,9 @@
 // info_test.cpp -- VwGetInfo: what each query code writes, byte for byte, and what it leaves alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <regex>
 #include <string>
