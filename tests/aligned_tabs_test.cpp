@@ -114,10 +114,6 @@ std::vector<Case> OneChunkCases() {
   };
 }
 
-}  // namespace
-
-namespace {
-
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 std::vector<uint8_t> Filler(size_t n) { return std::vector<uint8_t>(n, 'f'); }
