@@ -23,10 +23,10 @@ constexpr uint16_t kInterfaceLevel = 22;
 
 // Every Sprint filter exports these twenty names; a library lacking one is not a filter.
 constexpr const char* kEntryNames[] = {
-    "VwGetRtns",     "VwAllocProc",     "VwFreeProc",         "VwLocalUp",   "VwLocalDown",
-    "VwSetUser",     "VwSetSoRtn",      "VwGetData",          "VwSetData",   "VwStreamOpen",
-    "VwStreamSection", "VwStreamRead",  "VwStreamTell",       "VwStreamSeek", "VwGetInfo",
-    "VwStreamClose", "VwStreamReadRecord", "VwDoSpecial",     "VwGetSectionData", "VwSetSectionData",
+    "VwGetRtns",       "VwAllocProc",  "VwFreeProc",         "VwLocalUp",        "VwLocalDown",
+    "VwSetUser",       "VwSetSoRtn",   "VwGetData",          "VwSetData",        "VwStreamOpen",
+    "VwStreamSection", "VwStreamRead", "VwStreamTell",       "VwStreamSeek",     "VwGetInfo",
+    "VwStreamClose",   "VwStreamReadRecord", "VwDoSpecial", "VwGetSectionData", "VwSetSectionData",
 };
 static_assert(std::size(kEntryNames) == 20);
 
@@ -159,14 +159,14 @@ void FilterLibrary::TakeEntries() {
 void FilterLibrary::CheckMarker() const {
   unsigned char answer[SF_INFO_ANSWER_MIN] = {};
   if (entries_.getInfo(answer, SF_INFO_MARKER) != 1)
-    throw Failure("the filter library " + Quoted(path_) + " is not a Sprint filter: it gives no marker");
+    throw Failure("the library " + Quoted(path_) + " is not a Sprint filter: it gives no marker");
   uint32_t marker = 0;
   std::memcpy(&marker, answer, sizeof marker);
   if (marker != SF_FILTER_MARKER) {
     char text[96];
     std::snprintf(text, sizeof text, "its marker is 0x%08X, not 0x%08X", static_cast<unsigned>(marker),
                   static_cast<unsigned>(SF_FILTER_MARKER));
-    throw Failure("the filter library " + Quoted(path_) + " is not a Sprint filter: " + text);
+    throw Failure("the library " + Quoted(path_) + " is not a Sprint filter: " + text);
   }
 }
 
