@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -25,7 +26,7 @@ std::vector<int> Read(MemoryStream& s, uint32_t count) {
   if (s.ops.Read(&s.ops, buffer.data(), count, &got) != 0) return {-1};
   EXPECT_LE(got, count);
   EXPECT_EQ(buffer[got], 0xEE) << "Read wrote past the bytes it reported";
-  return std::vector<int>(buffer.begin(), buffer.begin() + got);
+  return std::vector<int>(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(got));
 }
 
 TEST(MemoryStream, ReadsInPiecesAndGivesNothingPastTheEnd) {
