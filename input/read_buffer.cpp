@@ -42,9 +42,8 @@ int16_t FillBuffer(ReadBuffer* rb) {
     stream->Seek(stream, kHostFromStart, rb->bufStart);
 
   uint32_t got = 0;
-  // A count past what was asked is no more to be trusted than a failure: the window may hold
-  // only what an earlier Read left there, so it counts as no bytes.
-  if (stream->Read(stream, rb->buf, kWindowSize, &got) != kStreamOk || got > kWindowSize) got = 0;
+  if (stream->Read(stream, rb->buf, kWindowSize, &got) != kStreamOk) got = 0;
+  if (got > kWindowSize) got = kWindowSize;  // a host that reports more than it was asked for gets what it was asked
   rb->bufLen = got;
 
   if (got == 0) {

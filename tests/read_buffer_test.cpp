@@ -233,38 +233,34 @@ TEST(ReadBuffer, FailedReadIsTheEndOfData) {
   }
 }
 
-// A Read that claims more bytes than it was asked for: the filter reads nothing outside its
-// window, sends only the document's own bytes in their order, and never stands past the end of
-// the stream. (Such a count says nothing about what the window holds, so it ends the data.)
-TEST(ReadBuffer, ReadReportingMoreThanAskedStaysInTheWindow) {
+// A Read that claims more bytes than it was asked for counts as the 2048 that were asked: the
+// filter reads nothing outside its window (the sanitizer builds watch that), a host that did fill
+// the window gives the same trace as an honest one, and what the host did write comes out in
+// its order. Bytes past what it wrote are the host's fault and are not asserted.
+TEST(ReadBuffer, ReadReportingMoreThanAskedCountsAsTheWindow) {
   struct Case {
     uint32_t size, maxRead, overReport;
-    int honestChunks;  // chunks read before the host starts to over-report
+    uint32_t honestPrefix;  // bytes the host really wrote before its count stops meaning anything
   };
-  for (const Case& c : {Case{10, kUncapped, 5000, 0}, Case{3000, kUncapped, 5000, 0}, Case{3000, 2048, 1, 0},
-                        Case{3000, 1000, 1049, 0}, Case{5000, kUncapped, 0xFFFFF000u, 0},
-                        Case{3000, kUncapped, 5000, 1}, Case{5000, kUncapped, 1, 3}}) {
-    SCOPED_TRACE("size " + std::to_string(c.size) + ", over by " + std::to_string(c.overReport) + " after " +
-                 std::to_string(c.honestChunks) + " chunks");
-    const std::vector<uint8_t> bytes = Paragraphs(c.size);
+  for (const Case& c : {Case{2 * kWindow, kUncapped, 5000, 2 * kWindow}, Case{kWindow, kUncapped, 1, kWindow},
+                        Case{3000, kUncapped, 5000, 3000}, Case{3000, 1000, 1100, 1000},
+                        Case{5000, kUncapped, 0xFFFFF000u, 5000}}) {
+    SCOPED_TRACE("size " + std::to_string(c.size) + ", reads of at most " + std::to_string(c.maxRead) +
+                 ", over by " + std::to_string(c.overReport));
+    const std::vector<uint8_t> bytes = Text(c.size);
     StreamScript script;
     script.maxRead = c.maxRead;
+    script.overReport = c.overReport;
     TestDocument doc(bytes, script);
-    doc.AnswerBreaks(SF_BREAK_STOP);
-    std::string sent;
-    for (int chunk = 0; chunk < 1000 && doc.recorder.lastBreakKind() != SF_BREAK_DOCUMENT; ++chunk) {
-      if (chunk == c.honestChunks) doc.stream.script.overReport = c.overReport;
-      const std::string trace = doc.Read();
-      EXPECT_LE(doc.Tell(), c.size);
-      for (size_t at = trace.find("EmitChar "); at != std::string::npos; at = trace.find("EmitChar ", at + 1))
-        sent += static_cast<char>(std::stoi(trace.substr(at + 9)));
-    }
+    const std::string trace = doc.Read();
     EXPECT_EQ(doc.recorder.lastBreakKind(), uint32_t{SF_BREAK_DOCUMENT});
-    std::string text;
-    for (uint8_t b : bytes)
-      if (b != 13) text += static_cast<char>(b);
-    EXPECT_EQ(text.substr(0, sent.size()), sent) << "sent bytes the document does not have there";
-    EXPECT_GE(sent.size(), 99u * static_cast<size_t>(c.honestChunks));  // what came before stands
+    EXPECT_EQ(doc.Tell() % kWindow, 0u) << "every window counted as 2048 bytes";
+    const std::string honest = Chars(std::vector<uint8_t>(bytes.begin(), bytes.begin() + c.honestPrefix));
+    EXPECT_EQ(trace.substr(0, kStart.size() + honest.size()), kStart + honest);
+    if (c.size % kWindow == 0 && c.maxRead == kUncapped) {
+      EXPECT_EQ(trace, kStart + Chars(bytes) + kEnd);
+      EXPECT_EQ(doc.Tell(), c.size);
+    }
   }
 }
 
