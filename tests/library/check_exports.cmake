@@ -1,0 +1,18 @@
+# check_exports.cmake -- the built library's dynamic symbol table holds exactly the twenty entry
+# points, and nothing else. Run with -DNM=<nm> -DLIBRARY=<file>.
+set(expected
+  VwAllocProc VwDoSpecial VwFreeProc VwGetData VwGetInfo VwGetRtns VwGetSectionData VwLocalDown
+  VwLocalUp VwSetData VwSetSectionData VwSetSoRtn VwSetUser VwStreamClose VwStreamOpen VwStreamRead
+  VwStreamReadRecord VwStreamSection VwStreamSeek VwStreamTell)
+
+execute_process(COMMAND ${NM} -D --defined-only --format=posix ${LIBRARY}
+  OUTPUT_VARIABLE table RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${NM} could not read ${LIBRARY}")
+endif()
+string(REGEX MATCHALL "(^|\n)[^ \n]+" names "${table}")
+list(TRANSFORM names STRIP)
+list(SORT names)
+if(NOT names STREQUAL expected)
+  message(FATAL_ERROR "exported: ${names}\nexpected: ${expected}")
+endif()
