@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -255,7 +256,7 @@ TEST(ReadBuffer, ReadReportingMoreThanAskedCountsAsTheWindow) {
     const std::string trace = doc.Read();
     EXPECT_EQ(doc.recorder.lastBreakKind(), uint32_t{SF_BREAK_DOCUMENT});
     EXPECT_EQ(doc.Tell() % kWindow, 0u) << "every window counted as 2048 bytes";
-    const std::string honest = Chars(std::vector<uint8_t>(bytes.begin(), bytes.begin() + c.honestPrefix));
+    const std::string honest = Chars(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(c.honestPrefix)));
     EXPECT_EQ(trace.substr(0, kStart.size() + honest.size()), kStart + honest);
     if (c.size % kWindow == 0 && c.maxRead == kUncapped) {
       EXPECT_EQ(trace, kStart + Chars(bytes) + kEnd);
