@@ -1,0 +1,292 @@
+// format_line_test.cpp -- byte 11: a format line's echo, its I, J, L and R keys, the end-of-line
+// step, the end of the data inside a line, and the re-read that starts every later chunk.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "proc_data.h"
+#include "test_document.h"
+
+using namespace sprinttest;
+
+namespace {
+
+std::string C(const std::string& text) { return CharsTrace(text); }
+std::string Indents(int left, int right, int first) {
+  return "SetFormat 13 " + std::to_string(left) + " " + std::to_string(right) + " " + std::to_string(first) + "\n";
+}
+std::string Align(int code) { return "SetFormat 12 " + std::to_string(code) + " 0 0\n"; }
+std::string Spacing(int height) { return "SetSpacing 3 " + std::to_string(height) + " 0 0\n"; }
+std::string On(int id) { return "SetFormat 8 " + std::to_string(id) + " 1 0\n"; }
+
+const std::string kStart = DefaultLayoutTrace() + Spacing(240);  // a chunk before any format line
+const std::string kPara = "EmitBreak 1 0 -> 0\n";
+const std::string kParaStop = "EmitBreak 1 0 -> 1\n";
+const std::string kEnd = "EmitBreak 2 0 -> 0\n";
+const std::string kEndStop = "EmitBreak 2 0 -> 1\n";
+// The end-of-line step of a line without T, when first indent and alignment need no reset.
+const std::string kPlainFinish = Spacing(240) + PlainTabListTrace();
+
+// The layout fields a line leaves, in one readable line.
+std::string LayoutOf(const ProcData* pd) {
+  return "first " + std::to_string(pd->save.firstIndent) + " left " + std::to_string(pd->leftIndent) + " right " +
+         std::to_string(pd->rightMargin) + " align " + std::to_string(pd->save.alignment) + " height " +
+         std::to_string(pd->save.lineHeight);
+}
+std::string Layout(uint32_t first, uint32_t left, uint32_t right = 9360, int align = 1, int height = 240) {
+  return "first " + std::to_string(first) + " left " + std::to_string(left) + " right " + std::to_string(right) +
+         " align " + std::to_string(align) + " height " + std::to_string(height);
+}
+
+struct Chunk {
+  SaveBlock block;
+  uint32_t offset;
+  std::string trace;
+};
+
+std::vector<Chunk> ReadChunks(TestDocument& doc) {
+  std::vector<Chunk> chunks;
+  for (int i = 0; i < 100; ++i) {
+    Chunk c{doc.Save(), doc.Tell(), {}};
+    c.trace = doc.Read();
+    chunks.push_back(c);
+    if (doc.recorder.lastBreakKind() == SF_BREAK_DOCUMENT) return chunks;
+  }
+  ADD_FAILURE() << "document did not end";
+  return chunks;
+}
+
+// ---- One reading ----
+
+TEST(FormatLine, WorkedExampleCallForCall) {
+  TestDocument doc(Bytes({11, "L10,R60,I5,J C,Spacing 2li,T4 8 12", 13, 10}));
+  EXPECT_EQ(doc.Read(), kStart + C("L10,R60,I5,") + Indents(1440, 720, 720) + C("J") + Align(3) + C(",ST4 8 12") +
+                            Spacing(480) + PlainTabListTrace(4, 4) + kPara + kEnd);
+  EXPECT_EQ(LayoutOf(doc.proc), Layout(720, 1440, 8640, 3, 480));
+  EXPECT_EQ(doc.Save().formatLinePos, 1u);
+  EXPECT_EQ(doc.proc->tabInterval, 4);
+}
+
+struct LineCase {
+  const char* name;
+  std::vector<uint8_t> bytes;  // the whole document
+  int16_t answer;              // to every break
+  std::string calls;           // what one VwStreamRead sends after the default chunk start
+  std::string layout;          // LayoutOf afterwards
+};
+
+std::vector<LineCase> LineCases() {
+  const std::string n = kPara + kEnd;  // the line's paragraph break and the end of the data
+  return {
+      {"I before L and R announces the margins stored so far",
+       Bytes({11, "I5,L10,R60", 13, 10}), 0,
+       C("I5,") + Indents(0, 0, 720) + C("L10,R60") + kPlainFinish + n, Layout(720, 1440, 8640)},
+      {"the same line again announces the first one's margins",
+       Bytes({11, "I5,L10,R60", 13, 10, 11, "I5,L10,R60", 13, 10}), 0,
+       C("I5,") + Indents(0, 0, 720) + C("L10,R60") + kPlainFinish + kPara +
+           C("I5,") + Indents(1440, 720, 720) + C("L10,R60") + kPlainFinish + n,
+       Layout(720, 1440, 8640)},
+      {"L and R without I, first indent 0: no indents call at all",
+       Bytes({11, "L10,R60", 13, 10}), 0,
+       C("L10,R60") + kPlainFinish + n, Layout(0, 1440, 8640)},
+      {"an empty line from the state at open",
+       Bytes({11, 10}), 0,
+       kPlainFinish + n, Layout(0, 0)},
+      {"an empty line resets first indent, margins, tabs and alignment",
+       Bytes({11, "I3,L4,R50,J R,T8", 13, 10, 11, 10}), 0,
+       C("I3,") + Indents(0, 0, 432) + C("L4,R50,J") + Align(2) + C(",T8") + Spacing(240) + PlainTabListTrace(8, 8) +
+           kPara + Spacing(240) + Indents(0, 0, 0) + PlainTabListTrace() + Align(1) + n,
+       Layout(0, 0)},
+      {"a space does not end a value: I5 L10 is 510 columns",
+       Bytes({11, "I5 L10", 13, 10}), 0,
+       C("I5 L10") + Indents(0, 0, 73440) + kPlainFinish + n, Layout(73440, 0)},
+      {"only three digits count",
+       Bytes({11, "L1234", 13, 10}), 0,
+       C("L1234") + kPlainFinish + n, Layout(0, 17712)},
+      {"a minus sign is echoed and skipped",
+       Bytes({11, "L-5", 13, 10}), 0,
+       C("L-5") + kPlainFinish + n, Layout(0, 720)},
+      {"L without digits keeps the left indent, and the line counts as having L",
+       Bytes({11, "L10", 13, 10, 11, "L,", 13, 10}), 0,
+       C("L10") + kPlainFinish + kPara + C("L,") + kPlainFinish + n, Layout(0, 1440)},
+      {"I without digits sets 0 and says so",
+       Bytes({11, "I5", 13, 10, 11, "I,", 13, 10}), 0,
+       C("I5") + Indents(0, 0, 720) + kPlainFinish + kPara + C("I,") + Indents(0, 0, 0) + kPlainFinish + n,
+       Layout(0, 0)},
+      {"a margin past column 65 gives a negative right indent",
+       Bytes({11, "R70,I1", 13, 10}), 0,
+       C("R70,I1") + Indents(0, -720, 144) + kPlainFinish + n, Layout(144, 0, 10080)},
+      {"J before 13 is justified, and sent again when already justified",
+       Bytes({11, "J", 13, 10, 11, "J", 13, 10}), 0,
+       C("J") + Align(4) + kPlainFinish + kPara + C("J") + Align(4) + kPlainFinish + n, Layout(0, 0, 9360, 4)},
+      {"J R and J C send nothing when the alignment matches",
+       Bytes({11, "J R", 13, 10, 11, "J R", 13, 10, 11, "J C", 13, 10, 11, "J C", 13, 10}), 0,
+       C("J") + Align(2) + kPlainFinish + kPara + C("J") + kPlainFinish + kPara + C("J") + Align(3) + kPlainFinish +
+           kPara + C("J") + kPlainFinish + n,
+       Layout(0, 0, 9360, 3)},
+      {"J L keeps an earlier right alignment, and step 10 leaves it",
+       Bytes({11, "J R", 13, 10, 11, "J L", 13, 10}), 0,
+       C("J") + Align(2) + kPlainFinish + kPara + C("J") + kPlainFinish + n, Layout(0, 0, 9360, 2)},
+      {"JR is justified; the R is J's and the 70 is plain text",
+       Bytes({11, "JR70", 13, 10}), 0,
+       C("J") + Align(4) + C("70") + kPlainFinish + n, Layout(0, 0, 9360, 4)},
+      {"J swallows a byte 10: the line runs on to the next one",
+       Bytes({11, "J", 10, "text", 13, 10, "after", 13}), 0,
+       C("J") + Align(4) + C("text") + kPlainFinish + kPara + C("after") + n, Layout(0, 0, 9360, 4)},
+      {"a byte 10 inside an L value is echoed, and R6 is part of the value",
+       Bytes({11, "L5", 10, "R6", 13, 10}), 0,
+       C("L5\nR6") + kPlainFinish + n, Layout(0, 8064)},
+      {"byte 31 is a space at the top level and itself inside a value",
+       Bytes({11, 31, "L5", 31, "0", 13, 10}), 0,
+       C(" L5\x1f" "0") + kPlainFinish + n, Layout(0, 7200)},
+      {"a tab and a byte 13 at the top level are dropped",
+       Bytes({11, 9, 13, "I2", 13, 10}), 0,
+       C("I2") + Indents(0, 0, 288) + kPlainFinish + n, Layout(288, 0)},
+      {"data ending in a value, host going on: the full end-of-line step",
+       Bytes({11, "L5"}), 0,
+       C("L5") + kEnd + kPlainFinish + kPara + kEnd, Layout(0, 720)},
+      {"data ending in a value, host stopping: nothing of the layout, the value kept",
+       Bytes({11, "L5"}), 1,
+       C("L5") + kEndStop + kParaStop, Layout(0, 720)},
+      {"data ending right after the byte 11",
+       Bytes({"x", 11}), 0,
+       C("x") + kEnd + kPlainFinish + kPara + kEnd, Layout(0, 0)},
+      {"J as the last byte is justified",
+       Bytes({11, "J"}), 0,
+       C("J") + Align(4) + kEnd + kPlainFinish + kPara + kEnd, Layout(0, 0, 9360, 4)},
+      {"data ending after J and a space",
+       Bytes({11, "J "}), 0,
+       C("J") + kEnd + kPlainFinish + kPara + kEnd, Layout(0, 0, 9360, 1)},
+  };
+}
+
+TEST(FormatLine, Lines) {
+  for (const LineCase& c : LineCases()) {
+    for (uint32_t maxRead : {UINT32_MAX, 1u, 2u}) {
+      SCOPED_TRACE(std::string(c.name) + ", reads of at most " + std::to_string(maxRead));
+      StreamScript script;
+      script.maxRead = maxRead;
+      TestDocument doc(c.bytes, script);
+      doc.AnswerBreaks(c.answer);
+      EXPECT_EQ(doc.Read(), kStart + c.calls);
+      EXPECT_EQ(LayoutOf(doc.proc), c.layout);
+    }
+  }
+}
+
+// ---- The re-read at every chunk start ----
+
+// The line sets L and R after I, so its own reading announces the margins of the state at open,
+// and every re-read announces its own. J C is sent once; the re-read finds it matching.
+const std::vector<uint8_t> kParagraphs =
+    Bytes({"Intro", 13, 10, 11, "I5,L10,R60,J C,Spacing 1.5li,T4 8", 13, 10, "one", 13, 10, 2, "two", 13, 10, "three"});
+const std::string kRead = C("I5,") + Indents(0, 0, 720) + C("L10,R60,J") + Align(3) + C(",ST4 8") + Spacing(360) +
+                          PlainTabListTrace(4, 4);
+std::string Reread(int left, int right) {  // J C finds the alignment matching
+  return C("I5,") + Indents(left, right, 720) + C("L10,R60,J") + C(",ST4 8") + Spacing(360) + PlainTabListTrace(4, 4);
+}
+const std::string kReread = Reread(1440, 720);
+
+TEST(FormatLine, EveryLaterChunkStartsWithTheLineReadAgain) {
+  for (uint32_t maxRead : {UINT32_MAX, 1u, 7u}) {
+    SCOPED_TRACE("reads of at most " + std::to_string(maxRead));
+    StreamScript script;
+    script.maxRead = maxRead;
+    TestDocument doc(kParagraphs, script);
+    doc.AnswerBreaks(SF_BREAK_STOP);
+    const std::vector<Chunk> chunks = ReadChunks(doc);
+    ASSERT_EQ(chunks.size(), 5u);
+    EXPECT_EQ(chunks[0].trace, kStart + C("Intro") + kParaStop);
+    EXPECT_EQ(chunks[1].trace, kStart + kRead + kParaStop);
+    EXPECT_EQ(chunks[2].trace, kReread + C("one") + kParaStop);
+    EXPECT_EQ(chunks[3].trace, kReread + On(2) + C("two") + kParaStop);
+    EXPECT_EQ(chunks[4].trace, kReread + On(2) + C("three") + kEndStop);
+    EXPECT_EQ(doc.Tell(), kParagraphs.size());
+    EXPECT_EQ(doc.Save().formatLinePos, 8u);
+    EXPECT_EQ(LayoutOf(doc.proc), Layout(720, 1440, 8640, 3, 360));
+
+    // The same instance, sent back to each boundary after the line, reads the same again.
+    for (size_t i = 2; i < chunks.size(); ++i) {
+      SCOPED_TRACE("back at " + std::to_string(chunks[i].offset));
+      doc.Restore(chunks[i].block);
+      EXPECT_EQ(doc.Seek(chunks[i].offset), 0);
+      EXPECT_EQ(doc.Read(), chunks[i].trace);
+    }
+  }
+}
+
+// A fresh instance resumed after the line has read no line yet: its I key announces the margins
+// it holds, those of the state at open, as the line's first reading did, while the alignment
+// comes back with the block. The host learns the line's own margins only at the chunk after.
+TEST(FormatLine, FreshInstanceResumedAfterTheLineAnnouncesTheMarginsItHolds) {
+  TestDocument doc(kParagraphs);
+  doc.AnswerBreaks(SF_BREAK_STOP);
+  const std::vector<Chunk> chunks = ReadChunks(doc);
+  ASSERT_EQ(chunks.size(), 5u);
+  for (size_t i = 2; i < chunks.size(); ++i) {
+    SCOPED_TRACE("resumed at " + std::to_string(chunks[i].offset));
+    TestDocument fresh(kParagraphs);
+    fresh.AnswerBreaks(SF_BREAK_STOP);
+    fresh.Restore(chunks[i].block);
+    EXPECT_EQ(fresh.Seek(chunks[i].offset), 0);
+    ASSERT_EQ(chunks[i].trace.substr(0, kReread.size()), kReread);
+    EXPECT_EQ(fresh.Read(), Reread(0, 0) + chunks[i].trace.substr(kReread.size()));
+    if (i + 1 < chunks.size()) {
+      EXPECT_EQ(fresh.Read(), chunks[i + 1].trace);
+    }
+  }
+}
+
+// A line that runs to the end of the data, read a chunk at a time: every chunk start re-reads it
+// up to the end of the data, where the host's stop leaves its layout unannounced.
+TEST(FormatLine, LineRunningToTheEndReadAgainAtEachChunkStart) {
+  const std::vector<uint8_t> bytes = Bytes({"a", 13, 11, "I2,T6"});
+  TestDocument doc(bytes);
+  doc.AnswerBreaks(SF_BREAK_STOP);
+  const std::string line = C("I2,") + Indents(0, 0, 288) + C("T6") + kEndStop;
+  EXPECT_EQ(doc.Read(), kStart + C("a") + kParaStop);
+  EXPECT_EQ(doc.Read(), kStart + line + kParaStop);
+  EXPECT_EQ(doc.Tell(), bytes.size());
+  for (int again = 0; again < 2; ++again) EXPECT_EQ(doc.Read(), line + kEndStop);
+  EXPECT_EQ(doc.Tell(), bytes.size());
+
+  // A host that lets the end pass gets the whole layout at the line and at every chunk start.
+  doc.AnswerBreaks(0);
+  const std::string finished =
+      C("I2,") + Indents(0, 0, 288) + C("T6") + kEnd + Spacing(240) + PlainTabListTrace(6, 6);
+  EXPECT_EQ(doc.Read(), finished + kEnd);
+}
+
+// A save block whose format-line offset lies past the end of the stream: the chunk start finds
+// the end of the data where the line should be, and the chunk then goes on where it stood.
+TEST(FormatLine, FormatLineOffsetPastTheEndOfTheStream) {
+  const std::vector<uint8_t> bytes = Bytes({"ab", 13, 10, "cd"});
+  const auto size = static_cast<uint32_t>(bytes.size());
+  for (uint32_t pos : {size, size + 1000, 0x7FFFFFFFu, 0xFFFFFFFEu}) {
+    SCOPED_TRACE("formatLinePos " + std::to_string(pos));
+    {
+      TestDocument doc(bytes);
+      SaveBlock b = doc.Save();
+      b.formatLinePos = pos;
+      doc.Restore(b);
+      EXPECT_EQ(doc.Read(), kEnd + kPlainFinish + C("ab") + kPara + C("cd") + kEnd);
+      EXPECT_EQ(doc.Tell(), size);
+      EXPECT_EQ(doc.Save().formatLinePos, pos);
+    }
+    {
+      TestDocument doc(bytes);
+      doc.AnswerBreaks(SF_BREAK_STOP);
+      SaveBlock b = doc.Save();
+      b.formatLinePos = pos;
+      b.attrFlags[0] = 1;  // attribute 2 on: the attributes still follow the layout
+      doc.Restore(b);
+      EXPECT_EQ(doc.Read(), kEndStop + On(2) + C("ab") + kParaStop);
+      EXPECT_EQ(doc.Tell(), 3u);
+      EXPECT_EQ(doc.Read(), kEndStop + On(2) + C("cd") + kEndStop);
+      EXPECT_EQ(doc.Tell(), size);
+    }
+  }
+}
+
+}  // namespace
