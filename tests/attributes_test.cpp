@@ -54,31 +54,6 @@ std::vector<uint8_t> Repeat(int byte, int times) {
   return std::vector<uint8_t>(static_cast<size_t>(times), static_cast<uint8_t>(byte));
 }
 
-std::vector<uint8_t> Join(std::initializer_list<std::vector<uint8_t>> parts) {
-  std::vector<uint8_t> out;
-  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-
-// One chunk as the host saw it: the block and offset taken at its start, and what it sent.
-struct Chunk {
-  SaveBlock block;
-  uint32_t offset;
-  std::string trace;
-};
-
-std::vector<Chunk> ReadChunks(TestDocument& doc) {
-  std::vector<Chunk> chunks;
-  for (int i = 0; i < 1000; ++i) {
-    Chunk c{doc.Save(), doc.Tell(), {}};
-    c.trace = doc.Read();
-    chunks.push_back(c);
-    if (doc.recorder.lastBreakKind() == SF_BREAK_DOCUMENT) return chunks;
-  }
-  ADD_FAILURE() << "document did not end";
-  return chunks;
-}
-
 // ---- Byte sequences within one chunk ----
 
 struct SequenceCase {

@@ -31,24 +31,6 @@ std::string AlignedListTrace(int ch) {
 
 bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 
-struct Chunk {
-  SaveBlock block;
-  uint32_t offset;
-  std::string trace;
-};
-
-std::vector<Chunk> ReadChunks(TestDocument& doc) {
-  std::vector<Chunk> chunks;
-  for (int i = 0; i < 1000; ++i) {
-    Chunk c{doc.Save(), doc.Tell(), {}};
-    c.trace = doc.Read();
-    chunks.push_back(c);
-    if (doc.recorder.lastBreakKind() == SF_BREAK_DOCUMENT) return chunks;
-  }
-  ADD_FAILURE() << "document did not end";
-  return chunks;
-}
-
 TEST(DefaultLayout, FirstReadSendsItBeforeAnythingElse) {
   TestDocument doc(Bytes({"Hi"}));
   EXPECT_EQ(doc.Read(), ExpectedLayout() + CharsTrace("Hi") + "EmitBreak 2 0 -> 0\n");

@@ -39,24 +39,6 @@ std::string Layout(uint32_t first, uint32_t left, uint32_t right = 9360, int ali
          " align " + std::to_string(align) + " height " + std::to_string(height);
 }
 
-struct Chunk {
-  SaveBlock block;
-  uint32_t offset;
-  std::string trace;
-};
-
-std::vector<Chunk> ReadChunks(TestDocument& doc) {
-  std::vector<Chunk> chunks;
-  for (int i = 0; i < 100; ++i) {
-    Chunk c{doc.Save(), doc.Tell(), {}};
-    c.trace = doc.Read();
-    chunks.push_back(c);
-    if (doc.recorder.lastBreakKind() == SF_BREAK_DOCUMENT) return chunks;
-  }
-  ADD_FAILURE() << "document did not end";
-  return chunks;
-}
-
 // ---- One reading ----
 
 TEST(FormatLine, WorkedExampleCallForCall) {

@@ -26,12 +26,6 @@ std::vector<uint8_t> Text(size_t n, size_t from = 0) {
   return out;
 }
 
-std::vector<uint8_t> Join(std::initializer_list<std::vector<uint8_t>> parts) {
-  std::vector<uint8_t> out;
-  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-
 std::string Chars(const std::vector<uint8_t>& bytes) { return CharsTrace(std::string(bytes.begin(), bytes.end())); }
 
 // Paragraphs of text, a byte 13 after every 99 bytes of it.

@@ -41,12 +41,6 @@ std::vector<int> Carried(std::vector<int> columns, int interval) {
   return columns;
 }
 
-std::vector<uint8_t> Join(std::initializer_list<std::vector<uint8_t>> parts) {
-  std::vector<uint8_t> out;
-  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-
 // ---- Hundredths ----
 
 TEST(SpacingKey, ParseHundredths) {

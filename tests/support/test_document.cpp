@@ -1,6 +1,8 @@
 // test_document.cpp -- the host's calling order, from VwAllocProc to VwFreeProc, for tests.
 #include "test_document.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <stdexcept>
 
@@ -14,6 +16,12 @@ std::vector<uint8_t> Bytes(std::initializer_list<Piece> pieces) {
     else
       out.push_back(static_cast<uint8_t>(p.byte));
   }
+  return out;
+}
+
+std::vector<uint8_t> Join(std::initializer_list<std::vector<uint8_t>> parts) {
+  std::vector<uint8_t> out;
+  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
   return out;
 }
 
@@ -82,5 +90,17 @@ uint32_t TestDocument::Tell() const {
 }
 
 int16_t TestDocument::Seek(uint32_t offset) { return VwStreamSeek(buffer, &offset); }
+
+std::vector<Chunk> ReadChunks(TestDocument& doc, int maxChunks) {
+  std::vector<Chunk> chunks;
+  for (int i = 0; i < maxChunks; ++i) {
+    Chunk c{doc.Save(), doc.Tell(), {}};
+    c.trace = doc.Read();
+    chunks.push_back(c);
+    if (doc.recorder.lastBreakKind() == SF_BREAK_DOCUMENT) return chunks;
+  }
+  ADD_FAILURE() << "document did not end";
+  return chunks;
+}
 
 }  // namespace sprinttest

@@ -21,6 +21,9 @@ struct Piece {
 };
 std::vector<uint8_t> Bytes(std::initializer_list<Piece> pieces);
 
+// The byte runs one after another.
+std::vector<uint8_t> Join(std::initializer_list<std::vector<uint8_t>> parts);
+
 // The trace lines the default layout sends (tab list and alignment), without the spacing.
 std::string DefaultLayoutTrace();
 // Tab list lines: SetFormat 21, 30 stops at columns first, first+step, ..., SetFormat 23.
@@ -53,6 +56,17 @@ class TestDocument {
   ReadBuffer* buffer = nullptr;
   FilterFileInfo info{};
 };
+
+// One chunk as the host saw it: the save block and offset taken at its start, and what it sent.
+struct Chunk {
+  SaveBlock block;
+  uint32_t offset;
+  std::string trace;
+};
+
+// VwStreamRead until the end-of-document break (at most maxChunks calls, else a test failure),
+// noting every boundary as a viewer would.
+std::vector<Chunk> ReadChunks(TestDocument& doc, int maxChunks = 1000);
 
 }  // namespace sprinttest
 
