@@ -10,17 +10,20 @@
 namespace sprint {
 
 #ifdef SPRINTFILTER_TEST_HOOKS
-// Only the test build has this counter; the library itself keeps no state of its own.
+// Only the test build has these counters; the library itself keeps no state of its own.
 namespace {
 unsigned failCountdown = 0;  // 0: allocations behave normally
+unsigned allocations = 0;
 
 bool ShouldFail() {
-  if (failCountdown == 0) return false;
-  return --failCountdown == 0;
+  if (failCountdown != 0 && --failCountdown == 0) return true;
+  ++allocations;
+  return false;
 }
 }  // namespace
 
 void MemFailAllocation(unsigned count) { failCountdown = count; }
+unsigned MemAllocationCount() { return allocations; }
 #else
 static constexpr bool ShouldFail() { return false; }
 #endif

@@ -24,6 +24,8 @@ void FreeLockedBlock(MemHandle handle);
 #ifdef SPRINTFILTER_TEST_HOOKS
 // Test build only: the `count`-th allocation from now (1 = the next one) fails; 0 turns it off.
 void MemFailAllocation(unsigned count);
+// Test build only: the blocks allocated so far.
+unsigned MemAllocationCount();
 #endif
 
 }  // namespace sprint

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "memory.h"
 #include "proc_data.h"
 #include "test_document.h"
 
@@ -178,6 +179,28 @@ TEST(Reader, ChunkBoundariesAndResumingThere) {
     EXPECT_EQ(resumed.Seek(boundaries[i].offset), 0);
     EXPECT_EQ(resumed.Read(), boundaries[i].next);
   }
+}
+
+// The instance and the window are the only blocks a document costs: reading it chunk by
+// chunk, and going back to each boundary, allocates nothing more.
+TEST(Reader, NothingIsAllocatedPerChunk) {
+  std::vector<uint8_t> bytes;
+  for (int i = 0; i < 300; ++i) {
+    const std::vector<uint8_t> para = Bytes({2, "row", 6, "x", 9, "1.5", 14, 13, 11, "L5,T4 8", 13, 10});
+    bytes.insert(bytes.end(), para.begin(), para.end());
+  }
+  const unsigned before = sprint::MemAllocationCount();
+  TestDocument doc(bytes);
+  EXPECT_EQ(sprint::MemAllocationCount(), before + 2) << "the instance and the read window";
+  StopAtParagraphs(doc);
+  std::vector<Chunk> chunks = ReadChunks(doc);
+  ASSERT_GT(chunks.size(), 600u);
+  for (const Chunk& c : chunks) {
+    doc.Restore(c.block);
+    doc.Seek(c.offset);
+    doc.Read();
+  }
+  EXPECT_EQ(sprint::MemAllocationCount(), before + 2);
 }
 
 // ---- Save blocks a host got wrong ----
