@@ -5,8 +5,6 @@
 // in unsigned types so that every wrap is defined.
 #include "spacing_tab_keys.h"
 
-#include <cstring>
-
 #include "control_bytes.h"
 #include "output.h"
 
