@@ -5,11 +5,8 @@ set(expected
   VwLocalUp VwSetData VwSetSectionData VwSetSoRtn VwSetUser VwStreamClose VwStreamOpen VwStreamRead
   VwStreamReadRecord VwStreamSection VwStreamSeek VwStreamTell)
 
-execute_process(COMMAND ${NM} -D --defined-only --format=posix ${LIBRARY}
-  OUTPUT_VARIABLE table RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "${NM} could not read ${LIBRARY}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/run_tool.cmake)
+run_tool(table ${NM} -D --defined-only --format=posix ${LIBRARY})
 string(REGEX MATCHALL "(^|\n)[^ \n]+" names "${table}")
 list(TRANSFORM names STRIP)
 list(SORT names)

@@ -1,11 +1,8 @@
 # check_imports.cmake -- the built library takes memory only through its memory layer (calloc and
 # free here): no malloc, realloc or operator new is imported, and nothing of the C++ run time.
 # Run with -DNM=<nm> -DLIBRARY=<file>.
-execute_process(COMMAND ${NM} -D --undefined-only --format=posix ${LIBRARY}
-  OUTPUT_VARIABLE table RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "${NM} could not read ${LIBRARY}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/run_tool.cmake)
+run_tool(table ${NM} -D --undefined-only --format=posix ${LIBRARY})
 # Posix format: "name type ...". Weak references (w) are the C run time's own hooks.
 string(REGEX MATCHALL "(^|\n)[^ \n]+ U" names "${table}")
 list(TRANSFORM names REPLACE "^\n?([^ ]+) U$" "\\1")
