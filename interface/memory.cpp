@@ -15,7 +15,8 @@ namespace {
 unsigned failCountdown = 0;  // 0: allocations behave normally
 unsigned allocations = 0;
 
-bool ShouldFail() {
+// Whether the test refuses this allocation; the ones it lets through are counted.
+bool TestRefusesAllocation() {
   if (failCountdown != 0 && --failCountdown == 0) return true;
   ++allocations;
   return false;
@@ -25,13 +26,13 @@ bool ShouldFail() {
 void MemFailAllocation(unsigned count) { failCountdown = count; }
 unsigned MemAllocationCount() { return allocations; }
 #else
-static constexpr bool ShouldFail() { return false; }
+static constexpr bool TestRefusesAllocation() { return false; }
 #endif
 
 #ifdef _WIN32
 
 MemHandle MemAlloc(std::size_t size) {
-  if (ShouldFail()) return nullptr;
+  if (TestRefusesAllocation()) return nullptr;
   return GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, size);
 }
 void* MemLock(MemHandle handle) { return GlobalLock(handle); }
@@ -42,7 +43,7 @@ void MemFree(MemHandle handle) { GlobalFree(handle); }
 
 // The handle is the block itself: calloc gives a zero-filled block that never moves.
 MemHandle MemAlloc(std::size_t size) {
-  if (ShouldFail()) return nullptr;
+  if (TestRefusesAllocation()) return nullptr;
   return std::calloc(1, size);
 }
 void* MemLock(MemHandle handle) { return handle; }
