@@ -10,8 +10,6 @@ namespace sprintcat {
 
 namespace {
 
-constexpr std::string_view kTraceForm = "trace";
-
 // Splits "--name=value" into name and value; a bare "--name" has no value.
 struct Argument {
   std::string_view name;
@@ -33,7 +31,7 @@ Options ParseOptions(int argc, const char* const* argv) {
   Options options;
   bool haveDocument = false;
   bool optionsEnded = false;  // after "--" every argument is a FILE
-  std::string traceOnlyOption;  // the latest option that only a trace takes, for --info's message
+  std::string documentOption;  // the latest option that only a conversion takes, for --info's message
 
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
@@ -67,16 +65,43 @@ Options ParseOptions(int argc, const char* const* argv) {
       if (options.filterPath.empty()) throw UsageError("option '--filter' needs a library path");
     } else if (a.name == "--to") {
       std::string form = takeValue();
-      if (form != kTraceForm) throw UsageError("unknown output form " + Quoted(form) + " for '--to' (only 'trace')");
-      traceOnlyOption = "--to";
+      auto named = sprintlayout::FormNamed(form);
+      if (!named)
+        throw UsageError("unknown output form " + Quoted(form) + " for '--to' (one of " +
+                         sprintlayout::FormNames() + ")");
+      options.convert.form = *named;
+      documentOption = "--to";
+    } else if (a.name == "--encoding") {
+      options.convert.encoding = takeValue();
+      if (options.convert.encoding.empty()) throw UsageError("option '--encoding' needs a code page name");
+      documentOption = "--encoding";
+    } else if (a.name == "--color") {
+      std::string when = a.hasValue ? std::string(a.value) : "always";
+      if (when == "auto")
+        options.color = Color::kAuto;
+      else if (when == "always")
+        options.color = Color::kAlways;
+      else if (when == "never")
+        options.color = Color::kNever;
+      else
+        throw UsageError("unknown value " + Quoted(when) + " for '--color' (auto, always or never)");
+      documentOption = "--color";
+    } else if (a.name == "--show-format-lines") {
+      noValue();
+      options.convert.showFormatLines = true;
+      documentOption = "--show-format-lines";
+    } else if (a.name == "-o" || a.name == "--output") {
+      options.outputPath = takeValue();
+      if (options.outputPath.empty()) throw UsageError("option " + Quoted(a.name) + " needs a file name");
+      documentOption = std::string(a.name);
     } else if (a.name == "--stop-at-breaks") {
       noValue();
-      options.stopAtBreaks = true;
-      traceOnlyOption = "--stop-at-breaks";
+      options.convert.read.stopAtBreaks = true;
+      documentOption = "--stop-at-breaks";
     } else if (a.name == "--resume") {
       noValue();
-      options.resume = options.stopAtBreaks = true;
-      traceOnlyOption = "--resume";
+      options.convert.read.resume = options.convert.read.stopAtBreaks = true;
+      documentOption = "--resume";
     } else if (a.name == "--info") {
       noValue();
       options.mode = Mode::kInfo;
@@ -87,7 +112,7 @@ Options ParseOptions(int argc, const char* const* argv) {
 
   if (options.mode == Mode::kInfo) {
     if (haveDocument) throw UsageError("'--info' takes no FILE, but got " + Quoted(options.documentPath));
-    if (!traceOnlyOption.empty()) throw UsageError("'--info' does not go with " + Quoted(traceOnlyOption));
+    if (!documentOption.empty()) throw UsageError("'--info' does not go with " + Quoted(documentOption));
   } else if (!haveDocument) {
     throw UsageError("no FILE given (use '-' for standard input)");
   }
@@ -95,25 +120,32 @@ Options ParseOptions(int argc, const char* const* argv) {
 }
 
 const char* UsageText() {
-  return "Usage: sprintcat [--to trace] [--filter PATH] [--stop-at-breaks] [--resume] FILE\n"
+  return "Usage: sprintcat [--to FORM] [-o OUT] [--encoding NAME] [--color[=WHEN]]\n"
+         "                 [--show-format-lines] [--stop-at-breaks] [--resume] [--filter PATH] FILE\n"
          "       sprintcat --info [--filter PATH]\n"
          "       sprintcat --help\n"
          "\n"
-         "Reads the Sprint document FILE ('-' for standard input) through the filter library\n"
-         "and prints every call the filter makes on the host's output routines, one per line.\n"
+         "Converts the Sprint document FILE ('-' for standard input) through the filter library.\n"
          "\n"
-         "  --to trace        the output form: the call trace (the only form, and the default)\n"
-         "  --filter PATH     the filter library to load (default: " SPRINTCAT_DEFAULT_LIBRARY
+         "  --to FORM            the output form: text (the default: UTF-8 text laid out on the\n"
+         "                       document's column grid) or trace (every call the filter makes)\n"
+         "  -o, --output OUT     write to OUT (whole or not at all) instead of standard output\n"
+         "  --encoding NAME      the code page of bytes 128 to 255 (default CP437, as on DOS)\n"
+         "  --color[=WHEN]       show bold, italic, underline, ... as terminal attributes:\n"
+         "                       auto (the default: when standard output is a terminal),\n"
+         "                       always or never\n"
+         "  --show-format-lines  keep the text of format lines, which are layout, in the output\n"
+         "  --stop-at-breaks     end a chunk at every paragraph break and call VwStreamRead again\n"
+         "                       until the document ends; a trace marks where each chunk starts\n"
+         "  --resume             also save each chunk boundary and return to it before the next\n"
+         "                       call, as a viewer returning to a page does (implies --stop-at-breaks)\n"
+         "  --filter PATH        the filter library to load (default: " SPRINTCAT_DEFAULT_LIBRARY
          " beside sprintcat)\n"
-         "  --stop-at-breaks  end a chunk at every paragraph break and call VwStreamRead again\n"
-         "                    until the document ends; the trace marks where each chunk starts\n"
-         "  --resume          also save each chunk boundary and return to it before the next\n"
-         "                    call, as a viewer returning to a page does (implies --stop-at-breaks)\n"
-         "  --info            print the filter's answers to the information queries 1 to 13\n"
-         "  --help            print this help\n"
+         "  --info               print the filter's answers to the information queries 1 to 13\n"
+         "  --help               print this help\n"
          "\n"
-         "Exit status: 0 on success, 1 when the document or the library fails, 2 for a bad\n"
-         "command line.\n";
+         "Exit status: 0 on success, 1 when the document, the library or the output fails, 2 for\n"
+         "a bad command line.\n";
 }
 
 }  // namespace sprintcat

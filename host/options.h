@@ -4,16 +4,20 @@
 
 #include <string>
 
+#include "convert.h"
+
 namespace sprintcat {
 
-enum class Mode { kTrace, kInfo, kHelp };
+enum class Mode { kConvert, kInfo, kHelp };
+enum class Color { kAuto, kAlways, kNever };
 
 struct Options {
-  Mode mode = Mode::kTrace;
+  Mode mode = Mode::kConvert;
   std::string filterPath;    // empty: the library beside the program
   std::string documentPath;  // "-": standard input
-  bool stopAtBreaks = false; // answer 1 to every paragraph break, one VwStreamRead per chunk
-  bool resume = false;       // save each chunk boundary and return to it (implies stopAtBreaks)
+  std::string outputPath;    // empty: standard output
+  Color color = Color::kAuto;
+  sprintlayout::ConvertOptions convert;  // form, encoding, format lines, chunked reading
 };
 
 // Reads argv[1..argc-1]; throws UsageError naming the argument it cannot follow.

@@ -14,7 +14,7 @@
 #include <unistd.h>
 #endif
 
-namespace sprintcat {
+namespace sprintlayout {
 
 namespace {
 
@@ -189,4 +189,4 @@ std::string DefaultFilterPath() {
   return dir + SPRINTCAT_DEFAULT_LIBRARY;
 }
 
-}  // namespace sprintcat
+}  // namespace sprintlayout
