@@ -14,7 +14,8 @@ struct StreamScript {
   uint32_t startAt = 0;                 // position of the stream when it is bound
   int64_t failReadsFrom = -1;           // Read fails once the position reaches this offset
   bool readFailsAfterCount = false;     // ...and writes a count of 5 before failing
-  uint32_t overReport = 0;              // Read claims this many bytes more than it wrote
+  uint32_t overReport = 0;              // Read claims this many bytes more than it wrote...
+  uint32_t overReportFrom = 0;          // ...once the position reaches this offset
   bool failSeek = false;
   bool failTell = false;
 };
