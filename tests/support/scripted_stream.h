@@ -26,9 +26,13 @@ struct ScriptedStream {
   StreamScript script;
   uint32_t position = 0;
   int reads = 0, seeks = 0, tells = 0;  // calls the filter made
+  uint64_t bytesRead = 0;               // what the Reads delivered
 
   explicit ScriptedStream(std::vector<uint8_t> bytes, StreamScript s = {});
-  void ResetCounts() { reads = seeks = tells = 0; }
+  void ResetCounts() {
+    reads = seeks = tells = 0;
+    bytesRead = 0;
+  }
 };
 
 }  // namespace sprinttest
