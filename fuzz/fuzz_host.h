@@ -176,7 +176,9 @@ class FuzzHost {
     hash_ = kHashStart;
     calls_ = 0;
     lastBreakKind_ = 0;
-    FUZZ_CHECK(VwStreamRead(buffer_, proc_) == 0, "VwStreamRead did not answer 0");
+    const int16_t result = VwStreamRead(buffer_, proc_);
+    FUZZ_CHECK(result == 0 || result == SF_READ_FAILED, "VwStreamRead answered neither 0 nor SF_READ_FAILED");
+    FUZZ_CHECK(result == 0 || !stream_.behaviour.Faithful(), "VwStreamRead failed over a faithful stream");
     FUZZ_CHECK(!inTabList_, "VwStreamRead returned inside a tab list");
     FUZZ_CHECK(lastBreakKind_ != 0, "VwStreamRead returned without a break");
     FUZZ_CHECK(lastBreakKind_ == SF_BREAK_DOCUMENT || lastBreakAnswer_ == SF_BREAK_STOP,

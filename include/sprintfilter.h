@@ -36,11 +36,13 @@ typedef struct ReadBuffer ReadBuffer; /* the read window over one stream, VwLoca
 /* ---- The host's stream object. ----
  * It begins with these five pointers, stored inline; the host keeps its own fields after them.
  * Each operation gets the object itself first and answers 0 for success. Offsets are the
- * stream's own, counted from its first byte. */
+ * stream's own, counted from its first byte, and 32-bit: the filter reads a stream up to offset
+ * 0xFFFFFFFF (4 GiB less one byte) and no further. */
 
 typedef struct HostStream HostStream;
 typedef int32_t(SF_CDECL *HostStreamUnused)(HostStream *stream);
-/* Reads up to count bytes into buffer and stores how many it read in *got. */
+/* Reads up to count bytes into buffer and stores how many it read in *got, never more than count
+ * (a larger *got counts as a failed Read). */
 typedef int32_t(SF_CDECL *HostStreamRead)(HostStream *stream, void *buffer, uint32_t count, uint32_t *got);
 /* Moves to offset, counted from the start (origin 0) or from the end (origin 2). */
 typedef int32_t(SF_CDECL *HostStreamSeek)(HostStream *stream, int32_t origin, uint32_t offset);
@@ -138,6 +140,22 @@ typedef void(SF_CDECL *SetFormatRoutine)(uint32_t sub, int32_t a, int32_t b, int
 #define SF_BREAK_DOCUMENT 2
 #define SF_BREAK_STOP 1 /* the host's answer that ends the chunk */
 
+/* The end of the document. The last call of a document is the last routine call of the
+ * VwStreamRead that reaches the end of the data: the reader's own EmitBreak(SF_BREAK_DOCUMENT, 0),
+ * whose answer is not read, or an EmitBreak(SF_BREAK_PARAGRAPH, 0) the host stopped at. Keep what
+ * the routines need until that VwStreamRead returns, for an EmitBreak(SF_BREAK_DOCUMENT, 0) can
+ * come earlier in the same call:
+ * - When the data ends inside a format line, the line sends it first. Unless the host answers
+ *   SF_BREAK_STOP, the line's layout follows (SetSpacing, SetFormat 13, the tab list, SetFormat 12).
+ *   Then, always, EmitBreak(SF_BREAK_PARAGRAPH, 0) for the line and, unless the host answers
+ *   SF_BREAK_STOP to that, the reader's EmitBreak(SF_BREAK_DOCUMENT, 0).
+ * - A call made at the end of the data (after the end, or resumed there) whose format line runs to
+ *   the end sends it while reading the line again; the layout as above, the attributes that are
+ *   on (SetFormat 8) and the reader's EmitBreak(SF_BREAK_DOCUMENT, 0) follow.
+ * So a host that answers SF_BREAK_STOP to every break gets, after the first end-of-document
+ * break, no more than the line's EmitBreak(SF_BREAK_PARAGRAPH, 0), or the attributes and the
+ * reader's EmitBreak(SF_BREAK_DOCUMENT, 0) when the call started at the end. */
+
 #define SF_FORMAT_ATTRIBUTE 8  /* (attribute id, 1 on / 0 off, 0) */
 #define SF_FORMAT_ALIGNMENT 12 /* (1 left, 2 right, 3 centred, 4 justified, 0, 0) */
 #define SF_FORMAT_INDENTS 13   /* (left indent, right indent, first-line indent), twips */
@@ -169,6 +187,38 @@ typedef void(SF_CDECL *SetFormatRoutine)(uint32_t sub, int32_t a, int32_t b, int
 
 /* The value a Sprint filter answers to SF_INFO_MARKER; hosts refuse a filter without it. */
 #define SF_FILTER_MARKER 0x53505254u /* "SPRT" */
+
+/* ---- Failures, misuse and bounded work. ----
+ *
+ * VwStreamRead answers SF_READ_FAILED for a chunk in which
+ * - a host stream operation failed: a Read, Seek or Tell that answered other than 0, or a Read
+ *   that reported more bytes than it was asked for;
+ * - the data stopped at the offset limit, 0xFFFFFFFF, while the stream had more;
+ * - the call was misuse: a null argument, no VwStreamOpen on the instance yet, or a call from
+ *   inside one of that instance's own output routines while its VwStreamRead runs. Such a call
+ *   reads nothing and sends nothing.
+ * A failed stream operation ends the data where it happened, as the end of the stream would: the
+ * chunk still ends with the end-of-document break, and nothing read from elsewhere in the stream
+ * reaches the host. The next call asks the stream again (a failed Seek is asked for again).
+ *
+ * Every other pointer argument may be null too: the call then does nothing; a status result is
+ * -1, VwGetInfo answers 0, VwLocalUp and VwLocalDown store null in a non-null out-parameter.
+ * Records used after VwFreeProc or VwLocalDown are the host's fault and are not detected.
+ *
+ * Work is bounded by the document's size. A chunk start reads the most recent format line again,
+ * but no more than SF_FORMAT_LINE_REREAD_MAX bytes of it, counted from the byte after its 11: a
+ * longer line is read in full where it stands, and at each later chunk start only its first
+ * SF_FORMAT_LINE_REREAD_MAX bytes are read again, the line then ending as if its byte 10 stood
+ * there (its echo stops, keys after that point are not read again, and the layout is announced).
+ * So, whatever the document and however the host splits its reads, reading a document in one
+ * call, or chunk by chunk, costs at most 64 host calls (output routines and stream operations
+ * together) and 16 bytes read per byte of the document, plus 6,000 host calls and 8 KiB read per
+ * VwStreamRead call. Going back to a boundary costs what that chunk cost the first time. */
+
+/* A VwStreamRead result: the host's stream failed the chunk, or the call was misuse. */
+#define SF_READ_FAILED (-1)
+/* Bytes of a format line that each chunk start reads again, at most. */
+#define SF_FORMAT_LINE_REREAD_MAX 1024
 
 /* ---- Entry points. ---- */
 
@@ -221,9 +271,11 @@ SF_API void SF_CDECL VwSetData(const void *block, ProcData *proc);
 SF_API int16_t SF_CDECL VwStreamOpen(void *unused1, void *unused2, void *unused3, FilterFileInfo *info, ProcData *proc);
 /* Announces the section (BeginSection); returns 0. */
 SF_API int16_t SF_CDECL VwStreamSection(void *unused, ProcData *proc);
-/* Converts the next chunk; returns 0. The document has ended when EmitBreak(2, 0) is sent. */
+/* Converts the next chunk: returns 0, or SF_READ_FAILED (see there). The document has ended when
+ * a call has sent EmitBreak(SF_BREAK_DOCUMENT, 0); the end of the document above says which call
+ * is its last. */
 SF_API int16_t SF_CDECL VwStreamRead(ReadBuffer *buffer, ProcData *proc);
-/* Stores the offset of the next byte to read; returns 0. */
+/* Stores the offset of the next byte to read; returns 0 (-1 for a null argument). */
 SF_API int16_t SF_CDECL VwStreamTell(ReadBuffer *buffer, uint32_t *offset);
 /* Moves to *offset from the start of the stream; returns 0, or -1 when the stream failed. */
 SF_API int16_t SF_CDECL VwStreamSeek(ReadBuffer *buffer, const uint32_t *offset);

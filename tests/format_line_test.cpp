@@ -2,6 +2,7 @@
 // step, the end of the data inside a line, and the re-read that starts every later chunk.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -268,6 +269,86 @@ TEST(FormatLine, FormatLineOffsetPastTheEndOfTheStream) {
       EXPECT_EQ(doc.Read(), kEndStop + On(2) + C("cd") + kEndStop);
       EXPECT_EQ(doc.Tell(), size);
     }
+  }
+}
+
+// ---- A long line costs each chunk start a bounded amount ----
+
+// "" when the traces are equal; else the line number and the two lines where they first differ.
+std::string FirstDifference(const std::string& got, const std::string& want) {
+  if (got == want) return "";
+  size_t at = 0;
+  while (at < got.size() && at < want.size() && got[at] == want[at]) ++at;
+  const size_t from = got.rfind('\n', at == 0 ? 0 : at - 1);
+  const size_t start = from == std::string::npos ? 0 : from + 1;
+  const auto lineOf = [start](const std::string& s) { return s.substr(start, s.find('\n', start) - start); };
+  const auto number = std::count(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(start), '\n') + 1;
+  return "line " + std::to_string(number) + ": got '" + lineOf(got) + "', want '" + lineOf(want) + "'";
+}
+
+// Up to SF_FORMAT_LINE_REREAD_MAX bytes after the 11 the re-read is the line itself; a longer
+// line is read again only that far, and ends there as at its byte 10: the echo stops, a key cut
+// there ends as at the end of the data, and the layout is announced.
+TEST(FormatLine, LongLineIsReadAgainUpToTheBound) {
+  constexpr size_t kMax = SF_FORMAT_LINE_REREAD_MAX;
+  struct Case {
+    const char* name;
+    std::string line;       // between the 11 and the 10
+    std::string reread;     // what the chunk start echoes of it
+    int firstTab, tabStep;  // the re-read's tab list
+  };
+  const std::string inside = std::string(kMax - 6, 'a') + "T4 6";  // with its 13, the 10 is the last byte of the bound
+  const std::string across = std::string(kMax - 3, 'a') + "T4 6";  // the 6 is the first byte past it
+  for (const Case& c : std::vector<Case>{
+           {"the line and its 10 fill the bound", std::string(kMax - 2, 'a'), std::string(kMax - 2, 'a'), 5, 5},
+           {"the 10 falls just past the bound", std::string(kMax - 1, 'a'), std::string(kMax - 1, 'a'), 5, 5},
+           {"the 13 falls just past the bound", std::string(kMax, 'a'), std::string(kMax, 'a'), 5, 5},
+           {"text past the bound", std::string(kMax + 1, 'a'), std::string(kMax, 'a'), 5, 5},
+           {"far past the bound", std::string(8 * kMax, 'a'), std::string(kMax, 'a'), 5, 5},
+           {"a T key inside the bound", inside, inside, 4, 2},
+           {"a T key cut at the bound: its 6 is not read again", across, across.substr(0, kMax), 4, 4},
+       }) {
+    SCOPED_TRACE(c.name);
+    const int lineStep = c.line.find('T') != std::string::npos ? 2 : 5;
+    const int lineFirst = c.line.find('T') != std::string::npos ? 4 : 5;
+    std::vector<uint8_t> bytes = Bytes({11});
+    bytes.insert(bytes.end(), c.line.begin(), c.line.end());
+    bytes = Join({bytes, Bytes({13, 10, "x", 13})});
+    TestDocument doc(bytes);
+    doc.AnswerBreaks(SF_BREAK_STOP);
+    // Compared whole, but reported by the first line that differs: the traces are long.
+    EXPECT_EQ(FirstDifference(doc.Read(), kStart + C(c.line) + Spacing(240) + PlainTabListTrace(lineFirst, lineStep) +
+                                              kParaStop), "");
+    const std::string reread = C(c.reread) + Spacing(240) + PlainTabListTrace(c.firstTab, c.tabStep);
+    EXPECT_EQ(FirstDifference(doc.Read(), reread + C("x") + kParaStop), "");
+    EXPECT_EQ(FirstDifference(doc.Read(), reread + kEndStop), "");
+    EXPECT_EQ(doc.lastResult, 0);
+    EXPECT_EQ(doc.Tell(), bytes.size());
+  }
+}
+
+// A long format line and then a chunk per byte: each chunk start reads the line again. The
+// host calls (routines and stream operations) and the bytes read stay within the header's bound,
+// 64 calls and 16 bytes per byte of the document plus 6,000 calls and 8 KiB per VwStreamRead,
+// for hosts that read whole windows or one byte at a time.
+TEST(FormatLine, WorkOfAChunkedReadingIsLinearInTheDocument) {
+  const std::vector<uint8_t> bytes =
+      Join({Bytes({11}), std::vector<uint8_t>(8 * SF_FORMAT_LINE_REREAD_MAX, 'A'), Bytes({10}), std::vector<uint8_t>(1024, 13)});
+  for (uint32_t maxRead : {UINT32_MAX, 1u}) {
+    SCOPED_TRACE("reads of at most " + std::to_string(maxRead));
+    StreamScript script;
+    script.maxRead = maxRead;
+    TestDocument doc(bytes, script);
+    doc.AnswerBreaks(SF_BREAK_STOP);
+    uint64_t routineCalls = 0, readCalls = 0;
+    for (; readCalls < 5000 && doc.recorder.lastBreakKind() != SF_BREAK_DOCUMENT; ++readCalls) {
+      const std::string trace = doc.Read();
+      routineCalls += static_cast<uint64_t>(std::count(trace.begin(), trace.end(), '\n'));
+    }
+    EXPECT_EQ(readCalls, 1026u) << "one chunk for the line, one per byte 13, one for the end";
+    const uint64_t hostCalls = routineCalls + static_cast<uint64_t>(doc.stream.reads + doc.stream.seeks + doc.stream.tells);
+    EXPECT_LE(hostCalls, 64 * bytes.size() + 6000 * readCalls);
+    EXPECT_LE(doc.stream.bytesRead, 16 * bytes.size() + 8192 * readCalls);
   }
 }
 

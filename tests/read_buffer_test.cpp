@@ -205,7 +205,8 @@ TEST(ReadBuffer, StreamNotAtTheStartIsSeekedToIt) {
 
 // ---- Streams that misbehave ----
 
-// A Read that answers failure counts as no bytes, whatever count it wrote.
+// A Read that answers failure counts as no bytes, whatever count it wrote: the data ends there,
+// with the end-of-document break as ever, and the chunk reports the failure.
 TEST(ReadBuffer, FailedReadIsTheEndOfData) {
   struct Case {
     int64_t failFrom;
@@ -220,42 +221,45 @@ TEST(ReadBuffer, FailedReadIsTheEndOfData) {
     script.maxRead = c.maxRead;
     TestDocument doc(Bytes({"abcdefgh"}), script);
     EXPECT_EQ(doc.Read(), kStart + CharsTrace(c.text) + kEnd);
+    EXPECT_EQ(doc.lastResult, SF_READ_FAILED) << "a truncated document is not a whole one";
     EXPECT_EQ(doc.Tell(), static_cast<uint32_t>(c.failFrom));
     const int reads = doc.stream.reads;
     EXPECT_EQ(doc.Read(), kStart + kEnd);
+    EXPECT_EQ(doc.lastResult, SF_READ_FAILED);
     EXPECT_EQ(doc.stream.reads, reads + 1);
     EXPECT_EQ(doc.Tell(), static_cast<uint32_t>(c.failFrom));
   }
 }
 
-// A Read that claims more bytes than it was asked for counts as the 2048 that were asked: the
-// filter reads nothing outside its window (the sanitizer builds watch that), a host that did fill
-// the window gives the same trace as an honest one, and what the host did write comes out in
-// its order. Bytes past what it wrote are the host's fault and are not asserted.
-TEST(ReadBuffer, ReadReportingMoreThanAskedCountsAsTheWindow) {
+// A Read that claims more bytes than it was asked for has failed: the data ends where it
+// stands, what came before comes out, and the chunk says so. The filter reads nothing outside
+// its window (the sanitizer builds watch that), and a host that over-reports at the end of its
+// data cannot make the reading go on forever.
+TEST(ReadBuffer, ReadReportingMoreThanAskedFails) {
   struct Case {
-    uint32_t size, maxRead, overReport;
-    uint32_t honestPrefix;  // bytes the host really wrote before its count stops meaning anything
+    uint32_t size, maxRead, overReport, overReportFrom;
+    uint32_t endsAt;  // where the data ends
   };
-  for (const Case& c : {Case{2 * kWindow, kUncapped, 5000, 2 * kWindow}, Case{kWindow, kUncapped, 1, kWindow},
-                        Case{3000, kUncapped, 5000, 3000}, Case{3000, 1000, 1100, 1000},
-                        Case{5000, kUncapped, 0xFFFFF000u, 5000}}) {
+  for (const Case& c : {Case{2 * kWindow, kUncapped, 5000, 0, 0}, Case{kWindow, kUncapped, 1, 0, 0},
+                        Case{3000, 1000, 1100, 0, 0}, Case{5000, kUncapped, 0xFFFFF000u, 0, 0},
+                        Case{5000, kUncapped, 1, kWindow, kWindow}, Case{5000, 1000, 1049, 2000, 2000}}) {
     SCOPED_TRACE("size " + std::to_string(c.size) + ", reads of at most " + std::to_string(c.maxRead) +
-                 ", over by " + std::to_string(c.overReport));
+                 ", over by " + std::to_string(c.overReport) + " from " + std::to_string(c.overReportFrom));
     const std::vector<uint8_t> bytes = Text(c.size);
     StreamScript script;
     script.maxRead = c.maxRead;
     script.overReport = c.overReport;
+    script.overReportFrom = c.overReportFrom;
     TestDocument doc(bytes, script);
-    const std::string trace = doc.Read();
-    EXPECT_EQ(doc.recorder.lastBreakKind(), uint32_t{SF_BREAK_DOCUMENT});
-    EXPECT_EQ(doc.Tell() % kWindow, 0u) << "every window counted as 2048 bytes";
-    const std::string honest = Chars(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(c.honestPrefix)));
-    EXPECT_EQ(trace.substr(0, kStart.size() + honest.size()), kStart + honest);
-    if (c.size % kWindow == 0 && c.maxRead == kUncapped) {
-      EXPECT_EQ(trace, kStart + Chars(bytes) + kEnd);
-      EXPECT_EQ(doc.Tell(), c.size);
-    }
+    const auto endsAt = static_cast<std::ptrdiff_t>(c.endsAt);
+    EXPECT_EQ(doc.Read(), kStart + Chars(std::vector<uint8_t>(bytes.begin(), bytes.begin() + endsAt)) + kEnd);
+    EXPECT_EQ(doc.lastResult, SF_READ_FAILED);
+    EXPECT_EQ(doc.Tell(), c.endsAt);
+    // Every later call asks the host again, and fails again.
+    const int reads = doc.stream.reads;
+    EXPECT_EQ(doc.Read(), kStart + kEnd);
+    EXPECT_EQ(doc.lastResult, SF_READ_FAILED);
+    EXPECT_EQ(doc.stream.reads, reads + 1);
   }
 }
 
