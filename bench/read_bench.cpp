@@ -1,11 +1,20 @@
-// read_bench.cpp -- throughput of VwStreamRead: a document straight through, chunk by chunk, and
-// resumed at saved boundaries, with trivial host routines; and the allocations each run makes.
+// read_bench.cpp -- VwStreamRead against the floor of its interface, document by document, mode by
+// mode and size by size, with trivial host routines; the ratios are printed at the end of the run.
+//
+// Every reading is timed twice in the same run: through the filter, and through the floor
+// (floor.h), the plain floor for straight readings and the chunk floor for chunked ones. The
+// ratio is the filter's throughput over the floor's (1.0: as fast as the interface allows).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <numeric>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <numeric>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "alloc_counter.h"
@@ -15,90 +24,103 @@ using namespace sprintbench;
 
 namespace {
 
-constexpr size_t kDocumentSize = 4u << 20;  // 4 MB
-constexpr size_t kPlainParagraph = 400;
-constexpr size_t kSmallDocumentSize = 4u << 10;
-
-const std::vector<uint8_t>& Mixed() {
-  static const std::vector<uint8_t> bytes = MixedDocument(kDocumentSize);
-  return bytes;
-}
-
-const std::vector<uint8_t>& Plain() {
-  static const std::vector<uint8_t> bytes = PlainDocument(kDocumentSize, kPlainParagraph);
-  return bytes;
-}
-
-struct Boundary {
-  SaveBlock block;
-  uint32_t offset;
-};
-
-void Report(benchmark::State& state, size_t bytesPerIteration, uint64_t allocations, double chunks) {
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytesPerIteration));
-  state.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
-  if (chunks > 0) state.counters["chunks/iter"] = benchmark::Counter(chunks, benchmark::Counter::kAvgIterations);
-}
-
-void ReadThrough(benchmark::State& state, const std::vector<uint8_t>& bytes) {
-  BenchDocument doc(bytes, false);
-  const uint64_t before = SprintBenchAllocationCount();
-  for (auto _ : state) {
-    doc.Rewind();
-    if (!doc.ReadChunk()) throw std::logic_error("one read did not reach the end");
+enum class Mode { kStraight, kChunked, kResume };
+constexpr Mode kModes[] = {Mode::kStraight, Mode::kChunked, Mode::kResume};
+const char* ModeName(Mode mode) {
+  switch (mode) {
+    case Mode::kStraight: return "straight";
+    case Mode::kChunked: return "chunked";
+    case Mode::kResume: return "resume";
   }
-  Report(state, bytes.size(), SprintBenchAllocationCount() - before, 0);
-  benchmark::DoNotOptimize(doc.counts.chars);
+  return "";
 }
 
-// The whole document in one VwStreamRead: the host never stops at a paragraph end.
-void BM_ReadThrough(benchmark::State& state) { ReadThrough(state, Mixed()); }
-BENCHMARK(BM_ReadThrough)->Unit(benchmark::kMillisecond);
+constexpr size_t kMegabyte = 1u << 20;
+constexpr size_t kSizes[] = {1 * kMegabyte, 10 * kMegabyte, 100 * kMegabyte};
 
-// Text and paragraph ends only: the reader loop, GetByte and EmitChar, nothing else.
-void BM_ReadPlainText(benchmark::State& state) { ReadThrough(state, Plain()); }
-BENCHMARK(BM_ReadPlainText)->Unit(benchmark::kMillisecond);
+// Targets: the floor's share each reading must reach.
+constexpr double kPlainStraightTarget = 0.95;
+constexpr double kChunkedTarget = 0.85;       // every document by chunks but the mixed one
+constexpr double kMixedChunkedTarget = 0.60;  // the mixed document by chunks
+constexpr double kPerByteSpread = 0.10;       // cost per byte, 1 to 100 MB
 
-// The host stops at every break: one VwStreamRead per paragraph, each starting with the layout.
-void BM_ReadChunks(benchmark::State& state) {
-  BenchDocument doc(Mixed(), true);
+double Target(Kind kind, Mode mode) {
+  if (mode == Mode::kStraight) return kind == Kind::kPlain ? kPlainStraightTarget : 0;
+  return kind == Kind::kMixed ? kMixedChunkedTarget : kChunkedTarget;
+}
+
+const std::vector<uint8_t>& Document(Kind kind, size_t size) {
+  static std::map<std::pair<Kind, size_t>, std::unique_ptr<std::vector<uint8_t>>> made;
+  auto& slot = made[{kind, size}];
+  if (!slot) slot = std::make_unique<std::vector<uint8_t>>(MakeDocument(kind, size));
+  return *slot;
+}
+
+std::string Name(const char* reader, Kind kind, Mode mode, size_t size) {
+  return std::string(reader) + "/" + KindName(kind) + "/" + ModeName(mode) + "/" + std::to_string(size / kMegabyte) + "M";
+}
+
+// One reading from the start to the end of the data, as the mode reads it; the chunks it took.
+template <typename Doc>
+uint64_t ReadDocument(Doc& doc, Mode mode) {
+  doc.Rewind();
+  uint64_t chunks = 1;
+  while (!doc.ReadChunk()) {
+    if (mode == Mode::kStraight) throw std::logic_error("one read did not reach the end");
+    if (mode == Mode::kResume) doc.SaveAndRestore();
+    ++chunks;
+  }
+  return chunks;
+}
+
+template <typename Doc>
+void Measure(benchmark::State& state, Doc& doc, Mode mode, size_t bytes) {
   uint64_t chunks = 0;
   const uint64_t before = SprintBenchAllocationCount();
-  for (auto _ : state) {
-    doc.Rewind();
-    do ++chunks;
-    while (!doc.ReadChunk());
-  }
-  Report(state, Mixed().size(), SprintBenchAllocationCount() - before, static_cast<double>(chunks));
+  for (auto _ : state) chunks += ReadDocument(doc, mode);
+  const auto allocations = static_cast<double>(SprintBenchAllocationCount() - before);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
+  state.counters["chunks/iter"] = benchmark::Counter(static_cast<double>(chunks), benchmark::Counter::kAvgIterations);
+  state.counters["allocs/chunk"] = benchmark::Counter(chunks > 0 ? allocations / static_cast<double>(chunks) : 0);
+  state.counters["calls/byte"] =
+      benchmark::Counter(static_cast<double>(doc.counts.Calls()) / static_cast<double>(state.iterations()) /
+                         static_cast<double>(bytes));
+  doc.counts = HostCounts{};
 }
-BENCHMARK(BM_ReadChunks)->Unit(benchmark::kMillisecond);
 
-// As BM_ReadChunks, and at every boundary the host saves the block and the offset and resumes
-// from them: VwGetData, VwStreamTell, VwSetData, VwStreamSeek.
-void BM_ReadResume(benchmark::State& state) {
-  BenchDocument doc(Mixed(), true);
-  uint64_t chunks = 0;
-  const uint64_t before = SprintBenchAllocationCount();
-  for (auto _ : state) {
-    doc.Rewind();
-    for (;;) {
-      Boundary b{};
-      VwGetData(&b.block, doc.proc);
-      VwStreamTell(doc.buffer, &b.offset);
-      VwSetData(&b.block, doc.proc);
-      VwStreamSeek(doc.buffer, &b.offset);
-      ++chunks;
-      if (doc.ReadChunk()) break;
-    }
-  }
-  Report(state, Mixed().size(), SprintBenchAllocationCount() - before, static_cast<double>(chunks));
+void RegisterReadings() {
+  for (Kind kind : kKinds)
+    for (Mode mode : kModes)
+      for (size_t size : kSizes) {
+        const bool stop = mode != Mode::kStraight;
+        benchmark::RegisterBenchmark(Name(stop ? "chunkfloor" : "floor", kind, mode, size).c_str(),
+                                     [=](benchmark::State& state) {
+                                       const auto& bytes = Document(kind, size);
+                                       FloorDocument doc(bytes, stop, stop);
+                                       Measure(state, doc, mode, bytes.size());
+                                     })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(Name("filter", kind, mode, size).c_str(),
+                                     [=](benchmark::State& state) {
+                                       const auto& bytes = Document(kind, size);
+                                       BenchDocument doc(bytes, stop);
+                                       Measure(state, doc, mode, bytes.size());
+                                     })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+      }
 }
-BENCHMARK(BM_ReadResume)->Unit(benchmark::kMillisecond);
 
 // A viewer jumping about: every chunk once, each resumed from its saved boundary, in a scattered
 // order, so that most resumptions seek outside the window.
 void BM_ResumeScattered(benchmark::State& state) {
-  BenchDocument doc(Mixed(), true);
+  static const std::vector<uint8_t> bytes = MixedDocument(4 * kMegabyte);
+  struct Boundary {
+    SaveBlock block;
+    uint32_t offset;
+  };
+  BenchDocument doc(bytes, true);
   std::vector<Boundary> boundaries;
   for (;;) {
     Boundary b{};
@@ -121,22 +143,139 @@ void BM_ResumeScattered(benchmark::State& state) {
       ++chunks;
     }
   }
-  Report(state, Mixed().size(), SprintBenchAllocationCount() - before, static_cast<double>(chunks));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+  state.counters["allocs/chunk"] =
+      benchmark::Counter(static_cast<double>(SprintBenchAllocationCount() - before) / static_cast<double>(chunks));
 }
 BENCHMARK(BM_ResumeScattered)->Unit(benchmark::kMillisecond);
 
-// A small document from VwAllocProc to VwFreeProc: the records are the only allocations.
+// A small document from VwAllocProc to VwFreeProc: the two records are its only allocations.
 void BM_DocumentLifecycle(benchmark::State& state) {
-  static const std::vector<uint8_t> bytes = MixedDocument(kSmallDocumentSize);
+  static const std::vector<uint8_t> bytes = MixedDocument(4u << 10);
   const uint64_t before = SprintBenchAllocationCount();
   for (auto _ : state) {
     BenchDocument doc(bytes, false);
     doc.ReadChunk();
   }
-  Report(state, bytes.size(), SprintBenchAllocationCount() - before, 0);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+  state.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(SprintBenchAllocationCount() - before),
+                                                     benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_DocumentLifecycle)->Unit(benchmark::kMicrosecond);
 
+// The console's lines as usual, and every repetition's time kept for the summary.
+class SummaryReporter : public benchmark::ConsoleReporter {
+ public:
+  struct Timing {
+    std::vector<double> secondsPerIteration;
+    double allocsPerChunk = 0;
+  };
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) continue;
+      Timing& t = timings_[run.run_name.function_name];
+      t.secondsPerIteration.push_back(run.real_accumulated_time / static_cast<double>(run.iterations));
+      if (auto c = run.counters.find("allocs/chunk"); c != run.counters.end())
+        t.allocsPerChunk = std::max(t.allocsPerChunk, c->second.value);
+    }
+  }
+
+  // The median time per reading, or NaN when the benchmark did not run.
+  double Median(const std::string& name) const {
+    auto found = timings_.find(name);
+    if (found == timings_.end() || found->second.secondsPerIteration.empty()) return std::nan("");
+    std::vector<double> v = found->second.secondsPerIteration;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  }
+  double AllocsPerChunk(const std::string& name) const {
+    auto found = timings_.find(name);
+    return found == timings_.end() ? 0 : found->second.allocsPerChunk;
+  }
+  size_t Repetitions(const std::string& name) const {
+    auto found = timings_.find(name);
+    return found == timings_.end() ? 0 : found->second.secondsPerIteration.size();
+  }
+
+ private:
+  std::map<std::string, Timing> timings_;
+};
+
+const char* Verdict(bool met) { return met ? "met" : "MISSED"; }
+
+void PrintSummary(const SummaryReporter& r) {
+  std::printf("\nRatios to the floor: the filter's throughput over the floor's, same document, mode and size\n");
+  std::printf("(median of each benchmark's repetitions; straight: the plain floor; chunked, resume: the chunk floor)\n\n");
+  std::printf("%-12s %-9s %5s %12s %12s %7s %8s %7s %13s\n", "document", "mode", "size", "filter MB/s", "floor MB/s",
+              "ratio", "target", "", "allocs/chunk");
+  bool allMet = true;
+  double worstAllocs = 0;
+  for (Kind kind : kKinds)
+    for (Mode mode : kModes)
+      for (size_t size : kSizes) {
+        const bool stop = mode != Mode::kStraight;
+        const std::string filter = Name("filter", kind, mode, size);
+        const double tFilter = r.Median(filter);
+        const double tFloor = r.Median(Name(stop ? "chunkfloor" : "floor", kind, mode, size));
+        if (std::isnan(tFilter) || std::isnan(tFloor)) continue;
+        const double bytes = static_cast<double>(Document(kind, size).size());
+        const double ratio = tFloor / tFilter;
+        const double target = Target(kind, mode);
+        const double allocs = r.AllocsPerChunk(filter);
+        worstAllocs = std::max(worstAllocs, allocs);
+        char targetText[16] = "-";
+        const char* verdict = "";
+        if (target > 0) {
+          std::snprintf(targetText, sizeof targetText, ">= %.2f", target);
+          verdict = Verdict(ratio >= target);
+          allMet = allMet && ratio >= target;
+        }
+        std::printf("%-12s %-9s %4zuM %12.1f %12.1f %7.3f %8s %7s %13.6f\n", KindName(kind), ModeName(mode),
+                    size / kMegabyte, bytes / tFilter / 1e6, bytes / tFloor / 1e6, ratio, targetText, verdict, allocs);
+      }
+
+  std::printf("\nCost per byte from 1 to 100 MB (filter, ns per byte; spread: largest over smallest, less 1; "
+              "target <= %.0f%%)\n\n", kPerByteSpread * 100);
+  std::printf("%-12s %-9s %9s %9s %9s %8s %7s\n", "document", "mode", "1M", "10M", "100M", "spread", "");
+  for (Kind kind : kKinds)
+    for (Mode mode : kModes) {
+      double least = INFINITY, most = 0;
+      double ns[std::size(kSizes)] = {};
+      bool all = true;
+      for (size_t i = 0; i < std::size(kSizes); ++i) {
+        const double t = r.Median(Name("filter", kind, mode, kSizes[i]));
+        if (std::isnan(t)) {
+          all = false;
+          continue;
+        }
+        ns[i] = t * 1e9 / static_cast<double>(Document(kind, kSizes[i]).size());
+        least = std::min(least, ns[i]);
+        most = std::max(most, ns[i]);
+      }
+      if (!all) continue;
+      const double spread = most / least - 1;
+      allMet = allMet && spread <= kPerByteSpread;
+      std::printf("%-12s %-9s %9.3f %9.3f %9.3f %7.1f%% %7s\n", KindName(kind), ModeName(mode), ns[0], ns[1], ns[2],
+                  spread * 100, Verdict(spread <= kPerByteSpread));
+    }
+  allMet = allMet && worstAllocs == 0;
+  std::printf("\nAllocations per chunk, the most of any reading: %g (target 0: %s)\n", worstAllocs,
+              Verdict(worstAllocs == 0));
+  std::printf("Every target: %s\n", allMet ? "met" : "not all met");
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  RegisterReadings();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  SummaryReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  PrintSummary(reporter);
+  benchmark::Shutdown();
+  return 0;
+}
