@@ -46,24 +46,15 @@ trap 'rm -rf "$work"' EXIT
 sprintcat="$build/sprintcat"
 "$build/bench/write_document" mixed 104857600 "$work/100M.spr"
 "$build/bench/write_document" mixed 1048576 "$work/1M.spr"
-hyperfine --warmup 1 --runs "${RUNS:-5}" --export-markdown "$work/times.md" \
+hyperfine --warmup 1 --runs "${RUNS:-5}" --export-json "$work/times.json" \
   -n "sprintcat --to text" "$sprintcat --to text $work/100M.spr > /dev/null" \
   -n "tr -d '\\000-\\037'" "tr -d '\\000-\\037' < $work/100M.spr > /dev/null" \
   -n "sprintcat --to trace" "$sprintcat --to trace $work/100M.spr > /dev/null"
-cat "$work/times.md"
-# Throughput from hyperfine's mean, and the mean ratio of text to tr.
-hyperfine --runs 3 --export-json "$work/trace.json" -n trace "$sprintcat --to trace $work/100M.spr > /dev/null" >/dev/null
-python3 - "$work/times.md" "$work/trace.json" <<'PY'
-import json, re, sys
-rows = {}
-for line in open(sys.argv[1]):
-    m = re.match(r"\| `(.+?)` \| ([\d.]+)", line)
-    if m: rows[m.group(1)] = float(m.group(2))
-text = next(v for k, v in rows.items() if k.startswith("sprintcat --to text"))
-tr = next(v for k, v in rows.items() if k.startswith("tr"))
-unit = 1e3 if "[ms]" in open(sys.argv[1]).read() else 1.0
-trace = json.load(open(sys.argv[2]))["results"][0]["mean"]
-print(f"--to text / tr: {text / tr:.2f} (target <= 3)")
+python3 - "$work/times.json" <<'PY'
+import json, sys
+mean = {r["command"]: r["mean"] for r in json.load(open(sys.argv[1]))["results"]}
+text, tr, trace = mean["sprintcat --to text"], mean["tr -d '\\000-\\037'"], mean["sprintcat --to trace"]
+print(f"--to text over tr -d: {text / tr:.2f} times tr's time (target <= 3)")
 print(f"--to trace: {104857600 / trace / 1e6:.1f} MB/s (target >= 70)")
 PY
 for size in 1M 100M; do
