@@ -34,6 +34,32 @@ void StartChunk(ReadBuffer* rb, ProcData* pd) {
 
 bool HostStops(const ProcData* pd, uint32_t kind) { return EmitBreak(pd, kind) == SF_BREAK_STOP; }
 
+// EmitChar for every text byte from the window's position up to the next control byte, which it
+// then takes as GetByte would and returns; at the end of the window, GetByte's answer, which may
+// be text again. Cursor, end, routine and userData stay in registers for the whole run, and the
+// window is written back once, at its end: while VwStreamRead runs, the entry points refuse the
+// routines' calls that would move the window or change the routines (sprintfilter.h).
+inline int16_t SendTextRun(ReadBuffer* rb, const ProcData* pd) {
+  if (rb->remaining > 0) {
+    uint8_t* p = rb->next;
+    uint8_t* const end = p + rb->remaining;
+    if (const auto emit = SlotRoutine<EmitCharRoutine>(pd, SF_SLOT_EMIT_CHAR)) {
+      const uint32_t user1 = pd->userData[0], user2 = pd->userData[1];
+      for (; p != end && *p >= kFirstTextByte; ++p) emit(*p, user1, user2);
+    } else {
+      while (p != end && *p >= kFirstTextByte) ++p;
+    }
+    if (p != end) {
+      rb->remaining = static_cast<int16_t>(end - p - 1);
+      rb->next = p + 1;
+      return *p;
+    }
+    rb->remaining = 0;
+    rb->next = p;
+  }
+  return GetByte(rb);
+}
+
 // What the chunk reports: whether the host's stream failed it somewhere.
 int16_t ChunkResult(const ReadBuffer* rb) { return rb->streamFailed ? int16_t{SF_READ_FAILED} : int16_t{0}; }
 
@@ -45,8 +71,8 @@ int16_t ReadChunk(ReadBuffer* rb, ProcData* pd) {
   StartChunk(rb, pd);
 
   for (;;) {
-    const int16_t byte = GetByte(rb);
-    if (byte >= kFirstTextByte) {
+    const int16_t byte = SendTextRun(rb, pd);
+    if (byte >= kFirstTextByte) {  // the first byte of a new window
       EmitChar(pd, static_cast<uint32_t>(byte));
       continue;
     }

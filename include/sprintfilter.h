@@ -220,6 +220,18 @@ typedef void(SF_CDECL *SetFormatRoutine)(uint32_t sub, int32_t a, int32_t b, int
 /* Bytes of a format line that each chunk start reads again, at most. */
 #define SF_FORMAT_LINE_REREAD_MAX 1024
 
+/* ---- Calls from inside the output routines. ----
+ *
+ * While VwStreamRead runs, its instance and its read window are its own. A routine it calls may
+ * call VwGetData (the state as it stands at that call), VwGetInfo and the entry points of other
+ * instances and windows; the calls that would move, change or release this instance or window do
+ * nothing: VwStreamSeek and VwStreamTell answer -1 (the window does not move; *offset is not
+ * written), VwStreamRead answers SF_READ_FAILED (on this window, through any instance),
+ * VwStreamOpen answers -1, VwSetUser, VwSetSoRtn, VwSetData and VwFreeProc do nothing, and
+ * VwLocalUp and VwLocalDown store null. So the routines and userData words in force when a
+ * VwStreamRead begins are those of all its calls. Take boundaries, seek and change routines
+ * between VwStreamRead calls. */
+
 /* ---- Entry points. ---- */
 
 typedef void(SF_CDECL *VwEntry)(void); /* generic entry type; cast to the entry's own type */
