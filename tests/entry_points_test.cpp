@@ -430,10 +430,10 @@ TEST(EntryPoints, NullPointerArgumentsDoNothing) {
   const auto routine = reinterpret_cast<SoRoutine>(Sentinel);
   struct Case {
     const char* call;
-    std::function<long()> run;
-    long result;  // 0 for the calls without one
+    std::function<int64_t()> run;
+    int64_t result;  // 0 for the calls without one
   };
-  const auto none = [](auto f) { return [f] { f(); return 0L; }; };
+  const auto none = [](auto f) { return [f] { f(); return int64_t{0}; }; };
   const std::vector<Case> cases = {
       {"VwGetRtns(null, 22)", none([] { VwGetRtns(nullptr, 22); }), 0},
       {"VwFreeProc(null)", none([] { VwFreeProc(nullptr); }), 0},
@@ -448,16 +448,16 @@ TEST(EntryPoints, NullPointerArgumentsDoNothing) {
       {"VwGetData(null proc)", none([&] { VwGetData(block.data(), nullptr); }), 0},
       {"VwSetData(null block)", none([&] { VwSetData(nullptr, doc.proc); }), 0},
       {"VwSetData(null proc)", none([&] { VwSetData(block.data(), nullptr); }), 0},
-      {"VwStreamOpen(null info)", [&] { return long{VwStreamOpen(nullptr, nullptr, nullptr, nullptr, doc.proc)}; }, -1},
-      {"VwStreamOpen(null proc)", [&] { return long{VwStreamOpen(nullptr, nullptr, nullptr, &info, nullptr)}; }, -1},
-      {"VwStreamSection(null proc)", [] { return long{VwStreamSection(nullptr, nullptr)}; }, -1},
-      {"VwStreamRead(null buffer)", [&] { return long{VwStreamRead(nullptr, doc.proc)}; }, SF_READ_FAILED},
-      {"VwStreamRead(null proc)", [&] { return long{VwStreamRead(doc.buffer, nullptr)}; }, SF_READ_FAILED},
-      {"VwStreamTell(null buffer)", [&] { return long{VwStreamTell(nullptr, &offset)}; }, -1},
-      {"VwStreamTell(null offset)", [&] { return long{VwStreamTell(doc.buffer, nullptr)}; }, -1},
-      {"VwStreamSeek(null buffer)", [&] { return long{VwStreamSeek(nullptr, &offset)}; }, -1},
-      {"VwStreamSeek(null offset)", [&] { return long{VwStreamSeek(doc.buffer, nullptr)}; }, -1},
-      {"VwGetInfo(null answer)", [] { return long{VwGetInfo(nullptr, SF_INFO_MARKER)}; }, 0},
+      {"VwStreamOpen(null info)", [&] { return int64_t{VwStreamOpen(nullptr, nullptr, nullptr, nullptr, doc.proc)}; }, -1},
+      {"VwStreamOpen(null proc)", [&] { return int64_t{VwStreamOpen(nullptr, nullptr, nullptr, &info, nullptr)}; }, -1},
+      {"VwStreamSection(null proc)", [] { return int64_t{VwStreamSection(nullptr, nullptr)}; }, -1},
+      {"VwStreamRead(null buffer)", [&] { return int64_t{VwStreamRead(nullptr, doc.proc)}; }, SF_READ_FAILED},
+      {"VwStreamRead(null proc)", [&] { return int64_t{VwStreamRead(doc.buffer, nullptr)}; }, SF_READ_FAILED},
+      {"VwStreamTell(null buffer)", [&] { return int64_t{VwStreamTell(nullptr, &offset)}; }, -1},
+      {"VwStreamTell(null offset)", [&] { return int64_t{VwStreamTell(doc.buffer, nullptr)}; }, -1},
+      {"VwStreamSeek(null buffer)", [&] { return int64_t{VwStreamSeek(nullptr, &offset)}; }, -1},
+      {"VwStreamSeek(null offset)", [&] { return int64_t{VwStreamSeek(doc.buffer, nullptr)}; }, -1},
+      {"VwGetInfo(null answer)", [] { return int64_t{VwGetInfo(nullptr, SF_INFO_MARKER)}; }, 0},
   };
   const RecordBytes record = BytesOf(doc.proc);
   for (const Case& c : cases) {
