@@ -196,7 +196,7 @@ typedef void(SF_CDECL *SetFormatRoutine)(uint32_t sub, int32_t a, int32_t b, int
  * So, whatever the document and however the host splits its reads, reading a document in one
  * call, or chunk by chunk, costs at most 64 host calls (output routines and stream operations
  * together) and 16 bytes read per byte of the document, plus 6,000 host calls and 8 KiB read per
- * VwStreamRead call. Going back to a boundary costs what that chunk cost the first time. */
+ * VwStreamRead call. */
 
 /* A VwStreamRead result: the host's stream failed the chunk, or the call was misuse. */
 #define SF_READ_FAILED (-1)
