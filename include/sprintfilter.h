@@ -213,7 +213,7 @@ typedef void(SF_CDECL *SetFormatRoutine)(uint32_t sub, int32_t a, int32_t b, int
  * So, whatever the document and however the host splits its reads, reading a document in one
  * call, or chunk by chunk, costs at most 64 host calls (output routines and stream operations
  * together) and 16 bytes read per byte of the document, plus 6,000 host calls and 8 KiB read per
- * VwStreamRead call. Going back to a boundary costs what that chunk cost the first time. */
+ * VwStreamRead call. */
 
 /* A VwStreamRead result: the host's stream failed the chunk, or the call was misuse. */
 #define SF_READ_FAILED (-1)
@@ -261,10 +261,12 @@ enum {
 };
 
 /* Fills entries 0 to 17; entry 18 too when level >= 19, and the null entries 19 to 21 when
- * level >= 22. Entries the level does not reach are left as they are. */
+ * level >= 22. Entries the level does not reach are left as they are. A null pointer argument to
+ * any entry point makes it do nothing: see "Failures, misuse and bounded work" above. */
 SF_API void SF_CDECL VwGetRtns(EntryTable table, uint16_t level);
 /* A new instance, or null when memory runs out. */
 SF_API ProcData *SF_CDECL VwAllocProc(void);
+/* Releases the instance; a call that uses it afterwards is the host's fault, not detected. */
 SF_API void SF_CDECL VwFreeProc(ProcData *proc);
 /* Binds a stream: *out receives the new read window (null when memory runs out). Empties every
  * output-routine slot, so routines are installed after this call. */
@@ -278,10 +280,10 @@ SF_API void SF_CDECL VwSetSoRtn(int16_t slot, SoRoutine routine, ProcData *proc)
 /* Copies the SF_SAVE_BLOCK_SIZE bytes of the save block out of / into the instance. */
 SF_API void SF_CDECL VwGetData(void *block, ProcData *proc);
 SF_API void SF_CDECL VwSetData(const void *block, ProcData *proc);
-/* Fills *info and sets the document state to its opening values; returns 0. The first three
- * arguments are not read. */
+/* Fills *info and sets the document state to its opening values; returns 0 (-1 for a null info
+ * or proc). The first three arguments are not read. */
 SF_API int16_t SF_CDECL VwStreamOpen(void *unused1, void *unused2, void *unused3, FilterFileInfo *info, ProcData *proc);
-/* Announces the section (BeginSection); returns 0. */
+/* Announces the section (BeginSection); returns 0 (-1 for a null proc). */
 SF_API int16_t SF_CDECL VwStreamSection(void *unused, ProcData *proc);
 /* Converts the next chunk: returns 0, or SF_READ_FAILED (see there). The document has ended when
  * a call has sent EmitBreak(SF_BREAK_DOCUMENT, 0); the end of the document above says which call
@@ -289,7 +291,8 @@ SF_API int16_t SF_CDECL VwStreamSection(void *unused, ProcData *proc);
 SF_API int16_t SF_CDECL VwStreamRead(ReadBuffer *buffer, ProcData *proc);
 /* Stores the offset of the next byte to read; returns 0 (-1 for a null argument). */
 SF_API int16_t SF_CDECL VwStreamTell(ReadBuffer *buffer, uint32_t *offset);
-/* Moves to *offset from the start of the stream; returns 0, or -1 when the stream failed. */
+/* Moves to *offset from the start of the stream; returns 0, or -1 when the stream failed (the
+ * next VwStreamRead asks for the Seek again) or an argument is null. */
 SF_API int16_t SF_CDECL VwStreamSeek(ReadBuffer *buffer, const uint32_t *offset);
 /* Writes the answer to query code at the start of answer (at least SF_INFO_ANSWER_MIN bytes);
  * returns 1, or 0 for a code it does not answer, leaving the buffer alone. */

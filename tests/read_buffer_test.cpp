@@ -278,8 +278,135 @@ TEST(ReadBuffer, FailingTellLeadsToASeekBeforeEveryRead) {
       script.maxRead = cap;
       TestDocument doc(bytes, script);
       EXPECT_EQ(ReadWithTells(doc), expected);
+      EXPECT_EQ(doc.lastResult, SF_READ_FAILED) << "the trace stands, but the host hears of its failing Tell";
       EXPECT_EQ(doc.stream.seeks, doc.stream.reads);
     }
+  }
+}
+
+// A Seek that fails where the chunk start goes back to its format line: the line reads as the
+// end of the data, and so does the text after it while the Seek back fails too, rather than
+// bytes from wherever the stream stands. Once the host's Seeks work again the next call reads
+// on from where the chunk stood.
+TEST(ReadBuffer, FailedSeekInTheChunkStartIsReported) {
+  const std::vector<uint8_t> text = Text(3000);
+  const std::vector<uint8_t> bytes = Join({Bytes({11, "L5,", 10}), text, Bytes({13, "tail"})});
+  TestDocument doc(bytes);
+  doc.AnswerBreaks(SF_BREAK_STOP);
+  const std::string line = CharsTrace("L5,") + "SetSpacing 3 240 0 0\n" + PlainTabListTrace();
+  EXPECT_EQ(doc.Read(), kStart + line + kParaStop);
+  EXPECT_EQ(doc.Read(), line + Chars(text) + kParaStop);  // the text ends in the second window
+  EXPECT_EQ(doc.lastResult, 0);
+  const uint32_t boundary = doc.Tell();
+
+  doc.stream.script.failSeek = true;
+  EXPECT_EQ(doc.Read(), "EmitBreak 2 0 -> 1\nEmitBreak 2 0 -> 1\n");
+  EXPECT_EQ(doc.lastResult, SF_READ_FAILED);
+  EXPECT_EQ(doc.Tell(), boundary);
+
+  doc.stream.script.failSeek = false;
+  EXPECT_EQ(doc.Read(), line + CharsTrace("tail") + "EmitBreak 2 0 -> 1\n");
+  EXPECT_EQ(doc.lastResult, 0);
+}
+
+// The aligned-tab look-ahead reads into the next window and cannot seek back to its mark: the
+// data ends at the mark, the text after it is not replaced by bytes from elsewhere, and the chunk
+// says so.
+TEST(ReadBuffer, FailedSeekAfterTheLookAheadIsReported) {
+  const std::vector<uint8_t> before = Text(2040);
+  const std::vector<uint8_t> bytes = Join({before, Bytes({6}), Text(20), Bytes({9, ".5"}), Text(5000), Bytes({13})});
+  StreamScript script;
+  script.failSeek = true;  // the filter needs no Seek before the one back to the mark
+  TestDocument doc(bytes, script);
+  std::string list = "SetFormat 21 0 0 0\nEmitTabStop 4 46 32 720\n";
+  for (int i = 2; i <= 30; ++i) list += "EmitTabStop 1 0 32 " + std::to_string(720 * i) + "\n";
+  list += "SetFormat 23 0 0 0\n";
+  EXPECT_EQ(doc.Read(), kStart + Chars(before) + list + "EmitSpecial 1\n" + kEnd);
+  EXPECT_EQ(doc.lastResult, SF_READ_FAILED);
+  EXPECT_EQ(doc.Tell(), before.size() + 1);
+  EXPECT_EQ(doc.stream.seeks, 2);  // back to the mark, and once more before the refill
+}
+
+// ---- The 4 GiB offset limit ----
+
+// A stream of up to 2^64 bytes, none of them stored: the byte at offset n is 'a' + n % 26. It
+// serves no more than kReadBudget Reads, so that a reading that would never end cannot hang.
+struct BigStream {
+  static constexpr int kReadBudget = 64;
+  HostStream ops;
+  uint64_t size;
+  bool failTell;
+  uint64_t position = 0;
+  int reads = 0;
+
+  BigStream(uint64_t bytes, bool tellFails) : ops{Unused, Read, Unused, Seek, Tell}, size(bytes), failTell(tellFails) {}
+
+  static BigStream* Self(HostStream* s) { return reinterpret_cast<BigStream*>(s); }
+  static int32_t SF_CDECL Unused(HostStream*) { return 0; }
+  static int32_t SF_CDECL Read(HostStream* s, void* buffer, uint32_t count, uint32_t* got) {
+    BigStream* self = Self(s);
+    const uint64_t left = ++self->reads > kReadBudget || self->position >= self->size ? 0 : self->size - self->position;
+    *got = static_cast<uint32_t>(std::min<uint64_t>(count, left));
+    auto* out = static_cast<uint8_t*>(buffer);
+    for (uint32_t i = 0; i < *got; ++i) out[i] = static_cast<uint8_t>('a' + (self->position + i) % 26);
+    self->position += *got;
+    return 0;
+  }
+  static int32_t SF_CDECL Seek(HostStream* s, int32_t origin, uint32_t offset) {
+    BigStream* self = Self(s);
+    self->position = origin == 2 ? self->size + offset : offset;
+    return 0;
+  }
+  static int32_t SF_CDECL Tell(HostStream* s, uint32_t* position) {
+    BigStream* self = Self(s);
+    if (self->failTell) return -1;
+    *position = static_cast<uint32_t>(self->position);  // a real host's 32-bit answer wraps too
+    return 0;
+  }
+};
+
+// Offsets are 32-bit, so the data ends at offset 0xFFFFFFFF at the latest: a longer stream is
+// reported as failed there, and a stream that ends exactly there is read whole. Without a Tell
+// the reading still ends.
+TEST(ReadBuffer, DataEndsAtTheOffsetLimit) {
+  constexpr uint32_t kLimit = 0xFFFFFFFFu;
+  constexpr uint32_t kFrom = kLimit - 255;
+  struct Case {
+    uint64_t size;
+    bool tellFails;
+    int16_t result;
+  };
+  for (const Case& c : {Case{uint64_t{9} << 29, false, SF_READ_FAILED}, Case{uint64_t{9} << 29, true, SF_READ_FAILED},
+                        Case{uint64_t{kLimit} + 1, false, SF_READ_FAILED}, Case{kLimit, false, 0},
+                        Case{kLimit, true, SF_READ_FAILED}}) {
+    SCOPED_TRACE("stream of " + std::to_string(c.size) + " bytes" + (c.tellFails ? ", Tell failing" : ""));
+    BigStream stream(c.size, c.tellFails);
+    ProcData* proc = VwAllocProc();
+    ASSERT_NE(proc, nullptr);
+    ReadBuffer* buffer = nullptr;
+    VwLocalUp(&stream.ops, &buffer, proc);
+    ASSERT_NE(buffer, nullptr);
+    sprintcat::TraceRecorder recorder;
+    recorder.Install(VwSetUser, VwSetSoRtn, proc);
+    FilterFileInfo info{};
+    VwStreamOpen(nullptr, nullptr, nullptr, &info, proc);
+    uint32_t offset = kFrom;
+    EXPECT_EQ(VwStreamSeek(buffer, &offset), 0);
+
+    std::string want = kStart;
+    for (uint64_t n = kFrom; n < kLimit; ++n) want += CharsTrace(std::string(1, static_cast<char>('a' + n % 26)));
+    want += kEnd;
+    EXPECT_EQ(VwStreamRead(buffer, proc), c.result);
+    EXPECT_EQ(recorder.Take(), want);
+    EXPECT_EQ(VwStreamTell(buffer, &offset), 0);
+    EXPECT_EQ(offset, kLimit);
+    EXPECT_LE(stream.reads, 2) << "the window below the limit, and one byte to learn whether the stream goes on";
+
+    EXPECT_EQ(VwStreamRead(buffer, proc), c.result);  // asked again, the same answer
+    EXPECT_EQ(recorder.Take(), kStart + kEnd);
+    HostStream* back = nullptr;
+    VwLocalDown(buffer, &back);
+    VwFreeProc(proc);
   }
 }
 
