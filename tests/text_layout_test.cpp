@@ -106,7 +106,7 @@ TEST(TextLayout, TerminalAttributes) {
   ConvertOptions options;
   options.terminalAttributes = true;
   EXPECT_EQ(Text(Bytes({2, "B", 14, " i", 5, "t", 14, 13, 10}), options),
-            "\x1b[0;1mB\x1b[0m i\x1b[0;3mt\x1b[0m\n");
+            "\x1b[0;1mB\x1b[0m i\x1b[0;4mt\x1b[0m\n");
   EXPECT_EQ(Text(Bytes({2, "B", 14, " i", 5, "t", 14, 13, 10})), "B it\n") << "none unless asked for";
 }
 
