@@ -34,11 +34,13 @@ void StartChunk(ReadBuffer* rb, ProcData* pd) {
 
 bool HostStops(const ProcData* pd, uint32_t kind) { return EmitBreak(pd, kind) == SF_BREAK_STOP; }
 
+constexpr int16_t kWindowEnded = -2;  // SendTextRun reached the end of the window
+
 // EmitChar for every text byte from the window's position up to the next control byte, which it
-// then takes as GetByte would and returns; at the end of the window, GetByte's answer, which may
-// be text again. Cursor, end, routine and userData stay in registers for the whole run, and the
-// window is written back once, at its end: while VwStreamRead runs, the entry points refuse the
-// routines' calls that would move the window or change the routines (sprintfilter.h).
+// then takes as GetByte would and returns; kWindowEnded at the end of the window. Cursor, end,
+// routine and userData stay in registers for the whole run, and the window is written back once,
+// at its end: while VwStreamRead runs, the entry points refuse the routines' calls that would move
+// the window or change the routines (sprintfilter.h).
 inline int16_t SendTextRun(ReadBuffer* rb, const ProcData* pd) {
   if (rb->remaining > 0) {
     uint8_t* p = rb->next;
@@ -57,7 +59,7 @@ inline int16_t SendTextRun(ReadBuffer* rb, const ProcData* pd) {
     rb->remaining = 0;
     rb->next = p;
   }
-  return GetByte(rb);
+  return kWindowEnded;
 }
 
 // What the chunk reports: whether the host's stream failed it somewhere.
@@ -71,7 +73,8 @@ int16_t ReadChunk(ReadBuffer* rb, ProcData* pd) {
   StartChunk(rb, pd);
 
   for (;;) {
-    const int16_t byte = SendTextRun(rb, pd);
+    int16_t byte = SendTextRun(rb, pd);
+    if (byte == kWindowEnded) byte = GetByte(rb);  // refills the window
     if (byte >= kFirstTextByte) {  // the first byte of a new window
       EmitChar(pd, static_cast<uint32_t>(byte));
       continue;
