@@ -39,7 +39,7 @@ class Output {
 
   // Room for `count` bytes (at most kReserveMax) at the end of the buffer, to be written in place
   // and then taken with Commit: the hot paths format straight into the buffer.
-  static constexpr size_t kReserveMax = 256;
+  static constexpr size_t kReserveMax = 64 * 1024;
   char* Reserve(size_t count) {
     if (count > kCapacity - used_) Flush();
     return buffer_.data() + used_;
@@ -63,7 +63,7 @@ class Output {
   }
 
  private:
-  static constexpr size_t kCapacity = 64 * 1024;
+  static constexpr size_t kCapacity = kReserveMax;
   static constexpr size_t kNumberRoom = 24;  // any 64-bit number in decimal
   std::vector<char> buffer_;
   size_t used_ = 0;

@@ -16,8 +16,14 @@ std::atomic<Routines*> slots[kSlotCount];
 
 inline uint32_t SecondWord(uint32_t slot) { return slot ^ kCookie; }
 
-Routines* Check(uint32_t user1, uint32_t user2) {
-  Routines* r = Routines::Find(user1, user2);
+// Inline in every routine: a call costs one load and two compares to find its consumer.
+inline Routines* FindSlot(uint32_t user1, uint32_t user2) {
+  if (user1 >= kSlotCount || SecondWord(user1) != user2) return nullptr;
+  return slots[user1].load(std::memory_order_acquire);
+}
+
+inline Routines* Check(uint32_t user1, uint32_t user2) {
+  Routines* r = FindSlot(user1, user2);
   if (r == nullptr) std::fprintf(stderr, "sprintcat: an output routine got unknown userData %u %u\n", user1, user2);
   return r;
 }
@@ -69,10 +75,7 @@ Routines::Routines(CallSink& sink) : sink_(sink) {
 
 Routines::~Routines() { slots[slot_].store(nullptr, std::memory_order_release); }
 
-Routines* Routines::Find(uint32_t user1, uint32_t user2) {
-  if (user1 >= kSlotCount || SecondWord(user1) != user2) return nullptr;
-  return slots[user1].load(std::memory_order_acquire);
-}
+Routines* Routines::Find(uint32_t user1, uint32_t user2) { return FindSlot(user1, user2); }
 
 void Routines::Install(VwSetUserFn setUser, VwSetSoRtnFn setSoRtn, ProcData* proc) const {
   setUser(slot_, SecondWord(slot_), proc);

@@ -8,6 +8,8 @@ namespace sprintlayout {
 
 namespace {
 
+constexpr size_t kLineRoom = 256;  // the longest line: a name of 64 and six numbers
+
 // Formats `value` in decimal at `at`; the end.
 template <typename Integer>
 char* Decimal(char* at, Integer value) {
@@ -25,7 +27,7 @@ char* Text(char* at, std::string_view text) {
 template <typename... Numbers>
 void TraceWriter::Line(std::string_view name, Numbers... numbers) {
   static_assert(sizeof...(Numbers) <= 6);
-  char* const start = out_.Reserve(Output::kReserveMax);
+  char* const start = out_.Reserve(kLineRoom);
   char* at = Text(start, name.substr(0, 64));
   ((*at++ = ' ', at = Decimal(at, numbers)), ...);
   *at++ = '\n';
@@ -53,7 +55,7 @@ void TraceWriter::EmitChar(uint32_t ch) {
     return;
   }
   uint32_t c = ch & 0xFFFF;  // the host reads only the low 16 bits
-  char* const start = out_.Reserve(Output::kReserveMax);
+  char* const start = out_.Reserve(kLineRoom);
   char* at = Text(start, "EmitChar ");
   if (c >= 32 && c < 127) {
     at = Decimal(at, c);
