@@ -6,6 +6,7 @@
 #   REPETITIONS=3 MIN_TIME=0.1 bash bench/run.sh   a quicker, noisier run
 #   bash bench/run.sh --benchmark_filter=plain     extra arguments go to read_bench; sprintcat's part is
 #                                                  skipped when any are given
+#   BENCH_CPU=13 bash bench/run.sh                  read_bench pinned to one core (steadier on a busy machine)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${BENCH_BUILD_DIR:-$top/build-bench}
@@ -35,7 +36,9 @@ lscpu | sed -n 's/^Model name: *//p' | head -1
 echo "$(nproc) cores, $(free -g | awk '/^Mem:/ {print $2}') GiB, $(uname -sr), $(c++ --version | head -1)"
 
 echo "== the filter against the floor"
-"$build/bench/read_bench" --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true \
+pin=()
+[ -z "${BENCH_CPU:-}" ] || pin=(taskset -c "$BENCH_CPU")
+"${pin[@]}" "$build/bench/read_bench" --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true \
   --benchmark_min_time="$min_time" --benchmark_color=false "$@"
 
 [ $# -eq 0 ] || exit 0
