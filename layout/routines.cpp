@@ -29,19 +29,26 @@ inline Routines* Check(uint32_t user1, uint32_t user2) {
 }
 
 void SF_CDECL OnEmitChar(uint32_t ch, uint32_t user1, uint32_t user2) {
-  if (Routines* r = Check(user1, user2)) r->sink().EmitChar(ch);
+  if (Routines* r = Check(user1, user2)) r->HoldChar(ch);
+}
+
+// Every other routine hands the characters held so far on first, so the sink sees the calls in order.
+Routines* CheckAndHandOn(uint32_t user1, uint32_t user2) {
+  Routines* r = Check(user1, user2);
+  if (r != nullptr) r->HandOnChars();
+  return r;
 }
 
 void SF_CDECL OnEmitSpecial(uint32_t code, uint32_t user1, uint32_t user2) {
-  if (Routines* r = Check(user1, user2)) r->sink().EmitSpecial(code);
+  if (Routines* r = CheckAndHandOn(user1, user2)) r->sink().EmitSpecial(code);
 }
 
 void SF_CDECL OnEmitTabStop(const TabStopRecord* stop, uint32_t user1, uint32_t user2) {
-  if (Routines* r = Check(user1, user2)) r->sink().EmitTabStop(*stop);
+  if (Routines* r = CheckAndHandOn(user1, user2)) r->sink().EmitTabStop(*stop);
 }
 
 int16_t SF_CDECL OnEmitBreak(uint32_t kind, uint32_t zero, uint32_t user1, uint32_t user2) {
-  Routines* r = Check(user1, user2);
+  Routines* r = CheckAndHandOn(user1, user2);
   if (r == nullptr) return 0;
   int16_t answer = r->AnswerBreak(kind);
   r->sink().EmitBreak(kind, zero, answer);
@@ -49,15 +56,15 @@ int16_t SF_CDECL OnEmitBreak(uint32_t kind, uint32_t zero, uint32_t user1, uint3
 }
 
 void SF_CDECL OnBeginSection(uint32_t a, uint32_t b, uint32_t c, uint32_t user1, uint32_t user2) {
-  if (Routines* r = Check(user1, user2)) r->sink().BeginSection(a, b, c);
+  if (Routines* r = CheckAndHandOn(user1, user2)) r->sink().BeginSection(a, b, c);
 }
 
 void SF_CDECL OnSetSpacing(uint32_t mode, uint32_t height, uint32_t a, uint32_t b, uint32_t user1, uint32_t user2) {
-  if (Routines* r = Check(user1, user2)) r->sink().SetSpacing(mode, height, a, b);
+  if (Routines* r = CheckAndHandOn(user1, user2)) r->sink().SetSpacing(mode, height, a, b);
 }
 
 void SF_CDECL OnSetFormat(uint32_t sub, int32_t a, int32_t b, int32_t c, uint32_t user1, uint32_t user2) {
-  if (Routines* r = Check(user1, user2)) r->sink().SetFormat(sub, a, b, c);
+  if (Routines* r = CheckAndHandOn(user1, user2)) r->sink().SetFormat(sub, a, b, c);
 }
 
 }  // namespace

@@ -44,6 +44,23 @@ class Routines {
   // Used by the routines themselves.
   static Routines* Find(uint32_t user1, uint32_t user2);
   int16_t AnswerBreak(uint32_t kind);
+  // EmitChar calls are held here and handed on as one run, before any other call reaches the
+  // sink; the driver hands on what is left when a VwStreamRead returns.
+  void HoldChar(uint32_t ch) {
+    if (ch > 0xFF) {
+      HandOnChars();
+      sink_.EmitChar(ch);
+      return;
+    }
+    heldChars_[heldCount_++] = static_cast<uint8_t>(ch);
+    if (heldCount_ == kHeldChars) HandOnChars();
+  }
+  void HandOnChars() {
+    if (heldCount_ == 0) return;
+    const size_t count = heldCount_;
+    heldCount_ = 0;
+    sink_.EmitChars(heldChars_, count);
+  }
 
  private:
   CallSink& sink_;
@@ -52,6 +69,9 @@ class Routines {
   const Output* watched_ = nullptr;
   BreakAnswer breakAnswer_;
   uint32_t lastBreakKind_ = 0;
+  static constexpr size_t kHeldChars = 4096;
+  size_t heldCount_ = 0;
+  uint8_t heldChars_[kHeldChars];
 };
 
 }  // namespace sprintlayout

@@ -47,12 +47,9 @@ void TextRenderer::Render(const Paragraph& paragraph) {
           const int32_t column = Column();
           if (!cellActive_ && !breakPending_ && column < margin_ && column >= lineStart_) {
             const size_t fit = std::min(piece.text.size() - i, static_cast<size_t>(margin_ - column));
-            const size_t at = line_.size();
-            line_.resize(at + fit);
-            Cell* cell = line_.data() + at;
             for (size_t j = 0; j < fit; ++j) {
               const auto byte = static_cast<uint8_t>(piece.text[i + j]);
-              cell[j] = {byte, piece.attributes, byte == ' ' ? CellKind::kSpace : CellKind::kChar, false};
+              line_.push_back({byte, piece.attributes, byte == ' ' ? CellKind::kSpace : CellKind::kChar, false});
             }
             paragraphHasLine_ = true;
             i += fit;

@@ -69,6 +69,15 @@ void TraceWriter::EmitChar(uint32_t ch) {
   out_.Commit(static_cast<size_t>(at - start));
 }
 
+void TraceWriter::EmitChars(const uint8_t* chars, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    const CharLine& line = charLines_[chars[i]];
+    char* at = out_.Reserve(sizeof line.text);
+    std::memcpy(at, line.text, sizeof line.text);
+    out_.Commit(line.length);
+  }
+}
+
 void TraceWriter::EmitSpecial(uint32_t code) { Line("EmitSpecial", code); }
 
 void TraceWriter::EmitTabStop(const TabStopRecord& stop) {

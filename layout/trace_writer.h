@@ -23,6 +23,7 @@ class TraceWriter final : public CallSink {
   TraceWriter(Output& out, bool markChunks);
 
   void EmitChar(uint32_t ch) override;
+  void EmitChars(const uint8_t* chars, size_t count) override;
   void EmitSpecial(uint32_t code) override;
   void EmitTabStop(const TabStopRecord& stop) override;
   void EmitBreak(uint32_t kind, uint32_t zero, int16_t answer) override;
