@@ -105,12 +105,19 @@ void FloorRewind(FloorReader* f) {
   FloorSeek(f, &start);
 }
 
+// Each run of text bytes goes with the cursor, the end, EmitChar and the user words in registers,
+// as the tightest reader would send it.
 int16_t FloorRead(FloorReader* f) {
   if (f->chunkStart != 0) StartChunk(f);
-  const FloorRoutines r = f->r;
+  const FloorRoutines& r = f->r;
   const uint8_t* p = f->next;
   const uint8_t* end = f->buf + f->bufLen;
   for (;;) {
+    {
+      const EmitCharRoutine emit = r.emitChar;
+      const uint32_t user1 = r.user1, user2 = r.user2;
+      for (; p != end && *p >= kFirstText; ++p) emit(*p, user1, user2);
+    }
     if (p == end) {
       if (!Fill(f)) {
         f->next = f->buf;
@@ -119,12 +126,9 @@ int16_t FloorRead(FloorReader* f) {
       }
       p = f->next;
       end = f->buf + f->bufLen;
-    }
-    const uint8_t byte = *p++;
-    if (byte >= kFirstText) {
-      r.emitChar(byte, r.user1, r.user2);
       continue;
     }
+    const uint8_t byte = *p++;
     const Control c = kControls[byte];
     State& st = f->state;
     switch (c.kind) {

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "alloc_counter.h"
 #include "bench_document.h"
 
@@ -166,6 +168,8 @@ BENCHMARK(BM_DocumentLifecycle)->Unit(benchmark::kMicrosecond);
 // The console's lines as usual, and every repetition's time kept for the summary.
 class SummaryReporter : public benchmark::ConsoleReporter {
  public:
+  explicit SummaryReporter(bool color) : ConsoleReporter(color ? OO_Defaults : OO_Tabular) {}
+
   struct Timing {
     std::vector<double> secondsPerIteration;
     double allocsPerChunk = 0;
@@ -273,7 +277,7 @@ int main(int argc, char** argv) {
   RegisterReadings();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  SummaryReporter reporter;
+  SummaryReporter reporter(isatty(fileno(stdout)) != 0);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   PrintSummary(reporter);
   benchmark::Shutdown();
