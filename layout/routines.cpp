@@ -22,9 +22,13 @@ inline Routines* FindSlot(uint32_t user1, uint32_t user2) {
   return slots[user1].load(std::memory_order_acquire);
 }
 
+[[gnu::cold, gnu::noinline]] void ReportUnknown(uint32_t user1, uint32_t user2) {
+  std::fprintf(stderr, "sprintcat: an output routine got unknown userData %u %u\n", user1, user2);
+}
+
 inline Routines* Check(uint32_t user1, uint32_t user2) {
   Routines* r = FindSlot(user1, user2);
-  if (r == nullptr) std::fprintf(stderr, "sprintcat: an output routine got unknown userData %u %u\n", user1, user2);
+  if (r == nullptr) ReportUnknown(user1, user2);
   return r;
 }
 
@@ -93,6 +97,22 @@ void Routines::Install(VwSetUserFn setUser, VwSetSoRtnFn setSoRtn, ProcData* pro
   setSoRtn(SF_SLOT_BEGIN_SECTION, reinterpret_cast<SoRoutine>(OnBeginSection), proc);
   setSoRtn(SF_SLOT_SET_SPACING, reinterpret_cast<SoRoutine>(OnSetSpacing), proc);
   setSoRtn(SF_SLOT_SET_FORMAT, reinterpret_cast<SoRoutine>(OnSetFormat), proc);
+}
+
+void Routines::HoldCharAtLimit(uint32_t ch) {
+  if (ch > 0xFF) {
+    HandOnChars();
+    sink_.EmitChar(ch);
+    return;
+  }
+  heldChars_[heldCount_++] = static_cast<uint8_t>(ch);
+  HandOnHeld();  // the hold is full
+}
+
+void Routines::HandOnHeld() {
+  const size_t count = heldCount_;
+  heldCount_ = 0;
+  sink_.EmitChars(heldChars_, count);
 }
 
 int16_t Routines::AnswerBreak(uint32_t kind) {

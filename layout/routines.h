@@ -47,19 +47,14 @@ class Routines {
   // EmitChar calls are held here and handed on as one run, before any other call reaches the
   // sink; the driver hands on what is left when a VwStreamRead returns.
   void HoldChar(uint32_t ch) {
-    if (ch > 0xFF) {
-      HandOnChars();
-      sink_.EmitChar(ch);
+    if (ch <= 0xFF && heldCount_ + 1 < kHeldChars) {
+      heldChars_[heldCount_++] = static_cast<uint8_t>(ch);
       return;
     }
-    heldChars_[heldCount_++] = static_cast<uint8_t>(ch);
-    if (heldCount_ == kHeldChars) HandOnChars();
+    HoldCharAtLimit(ch);
   }
   void HandOnChars() {
-    if (heldCount_ == 0) return;
-    const size_t count = heldCount_;
-    heldCount_ = 0;
-    sink_.EmitChars(heldChars_, count);
+    if (heldCount_ != 0) HandOnHeld();
   }
 
  private:
@@ -69,6 +64,10 @@ class Routines {
   const Output* watched_ = nullptr;
   BreakAnswer breakAnswer_;
   uint32_t lastBreakKind_ = 0;
+  // Out of line, so that holding a character needs no registers saved.
+  void HoldCharAtLimit(uint32_t ch);  // a character above 255, or the last the hold takes
+  void HandOnHeld();
+
   static constexpr size_t kHeldChars = 4096;
   size_t heldCount_ = 0;
   uint8_t heldChars_[kHeldChars];
