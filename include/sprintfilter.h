@@ -195,10 +195,10 @@ typedef void(SF_CDECL *SetFormatRoutine)(uint32_t sub, int32_t a, int32_t b, int
  * its 11. In a longer line the bytes after them, up to its next byte 10, are skipped: not echoed,
  * not read as keys (a key that they cut ends as at the end of the data); the line's layout is then
  * announced as at its byte 10. The line reads the same in the text and at every chunk start, and a
- * chunk start reads no more than SF_FORMAT_LINE_MAX bytes of it. So, whatever the document and however the host splits its reads, reading a document in one
- * call, or chunk by chunk, costs at most 64 host calls (output routines and stream operations
- * together) and 16 bytes read per byte of the document, plus 6,000 host calls and 8 KiB read per
- * VwStreamRead call. */
+ * chunk start reads no more than SF_FORMAT_LINE_MAX bytes of it. So, whatever the document and
+ * however the host splits its reads, reading a document in one call, or chunk by chunk, costs at
+ * most 64 host calls (output routines and stream operations together) and 16 bytes read per byte
+ * of the document, plus 6,000 host calls and 8 KiB read per VwStreamRead call. */
 
 /* A VwStreamRead result: the host's stream failed the chunk, or the call was misuse. */
 #define SF_READ_FAILED (-1)
