@@ -165,7 +165,7 @@ Options ParseOptions(int argc, const char* const* argv) {
   }
   if (!options.outputDir.empty()) {
     options.mode = Mode::kBatch;
-    if (!options.outputPath.empty()) throw UsageError("'-o' names one output; it does not go with '-O'");
+    if (!options.outputPath.empty()) throw UsageError("'-o' names one output and does not go with '-O'");
     if (files.empty()) throw UsageError("no FILE given to convert into " + Quoted(options.outputDir));
     for (const std::string& file : files)
       if (file == "-") throw UsageError("'-' (standard input) does not go with '-O': its output would have no name");
