@@ -70,3 +70,25 @@ set(expected alignedtabs.txt attributes.txt formatlines.txt report.txt sample.tx
 if(NOT left STREQUAL expected)
   message(FATAL_ERROR "${out} holds '${left}', expected '${expected}'")
 endif()
+
+# Refused before any work: a FILE whose output would replace it, and a second FILE with the
+# first one's output name. The FILE itself is left as it was.
+set(own "${WORK}/own")
+file(MAKE_DIRECTORY "${own}")
+file(COPY_FILE "${EXAMPLES}/sample.spr" "${own}/self.txt")
+file(COPY_FILE "${EXAMPLES}/sample.spr" "${own}/twin.spr")
+execute_process(COMMAND ${launcher} "${SPRINTCAT}" --to text -O "${own}" "${own}/self.txt" "${own}/twin.spr"
+    "${EXAMPLES}/../tests/golden/../../examples/sample.spr" "${EXAMPLES}/sample.spr"
+  OUTPUT_VARIABLE stdout ERROR_VARIABLE stderr RESULT_VARIABLE rc)
+foreach(expected
+    "\nsprintcat: cannot convert '[^'\n]*self.txt': its output '[^'\n]*self.txt' is the file itself\n"
+    "\nsprintcat: cannot convert '[^'\n]*examples/sample.spr': its output '[^'\n]*sample.txt' is that of '[^'\n]*examples/sample.spr'\n"
+    "\n2 converted, 2 failed\n$")
+  if(NOT rc EQUAL 1 OR NOT "\n${stderr}" MATCHES "${expected}")
+    message(FATAL_ERROR "-O into the FILEs' own directory: exit ${rc}, stderr does not match '${expected}':\n${stderr}")
+  endif()
+endforeach()
+execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${EXAMPLES}/sample.spr" "${own}/self.txt" RESULT_VARIABLE differ)
+if(differ)
+  message(FATAL_ERROR "${own}/self.txt was written over")
+endif()
