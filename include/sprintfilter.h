@@ -147,11 +147,11 @@ typedef void(SF_CDECL *SetFormatRoutine)(uint32_t sub, int32_t a, int32_t b, int
 /* The attribute ids of SF_FORMAT_ATTRIBUTE, with the meaning sprintcat and its host layer give
  * them (the filter itself knows them only as numbers). 10 and 11 are a pair: at most one is on. */
 #define SF_ATTR_BOLD 2             /* byte 2 */
-#define SF_ATTR_ITALIC 3           /* byte 5 */
-#define SF_ATTR_UNDERLINE 4        /* byte 21 */
+#define SF_ATTR_UNDERLINE 3        /* byte 5 */
+#define SF_ATTR_ITALIC 4           /* byte 21 */
 #define SF_ATTR_SUPERSCRIPT 10     /* byte 17 steps toward it */
 #define SF_ATTR_SUBSCRIPT 11       /* byte 19 steps toward it */
-#define SF_ATTR_STRIKE_THROUGH 12  /* byte 24 */
+#define SF_ATTR_HIGHLIGHT 12       /* byte 24: marked text */
 #define SF_ATTR_DOUBLE_UNDERLINE 13 /* byte 23 */
 
 /* The first argument of SetSpacing: the height that follows is the line's height in twips, the
