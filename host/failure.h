@@ -1,23 +1,30 @@
-// failure.h -- the one error sprintcat reports: a message that names what went wrong.
+// failure.h -- the errors sprintcat reports, and its exit codes.
 #ifndef SPRINTFILTER_HOST_FAILURE_H
 #define SPRINTFILTER_HOST_FAILURE_H
 
 #include <stdexcept>
 
+#include "../layout/failure.h"
+
 namespace sprintcat {
 
-// Thrown with a one-line message; main prints it on stderr and exits with kExitFailure.
-struct Failure : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
+// A document, a library or an output that fails; main prints it and exits with kExitFailure.
+using sprintlayout::Failure;
 
 // A command line sprintcat cannot follow; main exits with kExitUsage.
 struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A FILE that does not look like a Sprint document, converted without --force; main exits with
+// kExitNotSprint.
+struct NotSprintDocument : Failure {
+  using Failure::Failure;
+};
+
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
+constexpr int kExitNotSprint = 3;
 
 }  // namespace sprintcat
 

@@ -8,6 +8,9 @@
 
 namespace sprintcat {
 
+using sprintlayout::FilterLibrary;
+using sprintlayout::FilterEntries;
+
 // One line per query code 1 to 13: the code, what it asks, and the filter's answer.
 std::string InfoReport(const FilterLibrary& filter);
 

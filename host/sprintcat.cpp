@@ -1,14 +1,22 @@
-// sprintcat.cpp -- our own host: loads the filter library, reads a Sprint document, prints the trace.
+// sprintcat.cpp -- our own host: loads the filter library and converts Sprint documents.
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 
-#include "document_file.h"
+#include "batch.h"
+#include "code_page.h"
+#include "convert.h"
 #include "failure.h"
+#include "file_stream.h"
+#include "identify.h"
 #include "info_report.h"
 #include "library_loader.h"
 #include "options.h"
-#include "trace_run.h"
+#include "output_file.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -17,35 +25,122 @@
 
 namespace {
 
-// Bytes in and out unchanged, so that a trace made on Windows is identical with Linux's.
-void UseBinaryStdio() {
+using namespace sprintcat;
+namespace layout = sprintlayout;
+
+// Bytes in and out unchanged, so that output made on Windows is identical with Linux's; and a
+// closed pipe is an error to report, not a signal that ends the program without a word.
+void PrepareStdio() {
 #ifdef _WIN32
   _setmode(_fileno(stdin), _O_BINARY);
   _setmode(_fileno(stdout), _O_BINARY);
+#else
+  std::signal(SIGPIPE, SIG_IGN);
 #endif
 }
 
-int Fail(const char* message, int status) {
-  std::fprintf(stderr, "sprintcat: %s\n", message);
+std::string WriteReason(int error) { return error > 0 ? std::strerror(error) : "write error"; }
+
+int Fail(const std::string& message, int status) {
+  std::fprintf(stderr, "sprintcat: %s\n", message.c_str());
   return status;
 }
 
-int Run(int argc, char** argv) {
-  using namespace sprintcat;
-  Options options = ParseOptions(argc, argv);
-  if (options.mode == Mode::kHelp) {
-    std::fputs(UsageText(), stdout);
-    return 0;
+// Writes text whole to standard output, or throws.
+void Print(const std::string& text) {
+  layout::FileOutput out(stdout);
+  out.Write(text);
+  if (!out.Finish()) throw Failure("cannot write standard output: " + WriteReason(out.error()));
+}
+
+FilterLibrary LoadFilter(const Options& options) {
+  return FilterLibrary(options.filterPath.empty() ? layout::DefaultFilterPath() : options.filterPath);
+}
+
+void Convert(const Options& options) {
+  layout::CodePage{options.convert.encoding};  // an unknown name is a usage error before any work
+  FilterLibrary filter = LoadFilter(options);
+  layout::DocumentFile document(options.documentPath);
+  if (!options.force) RefuseUnlessSprint(document);
+  layout::FileStream stream(document.file());
+
+  std::unique_ptr<OutputFile> file;
+  if (!options.outputPath.empty()) file = std::make_unique<OutputFile>(options.outputPath);
+  std::FILE* target = file ? file->file() : stdout;
+  const std::string outputName = file ? "'" + options.outputPath + "'" : "standard output";
+
+  layout::ConvertOptions convert = options.convert;
+  convert.terminalAttributes =
+      options.color == Color::kAlways ||
+      (options.color == Color::kAuto && !file && IsTerminal(stdout));
+  layout::FileOutput out(target);
+  layout::ReadOutcome outcome = layout::Convert(filter.entries(), &stream.ops, convert, out, document.name());
+  bool written = out.Finish();
+  if (outcome == layout::ReadOutcome::kStreamFailed) {
+    int error = stream.error;
+    throw Failure("cannot read " + document.name() + ": " +
+                  (error > 0 ? std::strerror(error) : "the document's stream failed part-way"));
   }
-  UseBinaryStdio();
-  FilterLibrary filter(options.filterPath.empty() ? DefaultFilterPath() : options.filterPath);
-  // Everything is done before the first byte is printed, so a failure leaves stdout empty.
-  std::string out = options.mode == Mode::kInfo
-                        ? InfoReport(filter)
-                        : TraceDocument(filter, ReadDocument(options.documentPath),
-                                        TraceSettings{options.stopAtBreaks, options.resume});
-  if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0)
-    throw Failure("cannot write the output");
+  if (!written) throw Failure("cannot write " + outputName + ": " + WriteReason(out.error()));
+  if (file) file->Commit();
+}
+
+// One line per FILE: its name, the verdict and the reason. Returns 0, kExitNotSprint when any
+// FILE is not a Sprint document, or kExitFailure when any could not be read.
+int Identify(const Options& options) {
+  layout::FileOutput out(stdout);
+  bool unreadable = false, other = false;
+  for (const std::string& path : options.documentPaths) {
+    try {
+      layout::DocumentFile document(path);
+      layout::Identification id = layout::IdentifyFile(document.file(), document.name());
+      other = other || !id.sprint;
+      out.Write(path == "-" ? "standard input" : path);
+      out.Write(id.sprint ? ": Sprint document (" : ": not a Sprint document (");
+      out.Write(id.reason);
+      out.Write(")\n");
+    } catch (const Failure& e) {
+      out.Flush();
+      std::fflush(stdout);
+      Fail(e.what(), kExitFailure);
+      unreadable = true;
+    }
+  }
+  if (!out.Finish()) throw Failure("cannot write standard output: " + WriteReason(out.error()));
+  return unreadable ? kExitFailure : other ? kExitNotSprint : 0;
+}
+
+// "sprintcat VERSION", then the library that would be loaded and its build date, when it loads.
+std::string VersionText(const Options& options) {
+  std::string text = "sprintcat " SPRINTCAT_VERSION "\n";
+  try {
+    FilterLibrary filter = LoadFilter(options);
+    char date[SF_INFO_ANSWER_MIN + 1] = {}, time[SF_INFO_ANSWER_MIN + 1] = {};
+    bool dated = filter.entries().getInfo(date, SF_INFO_BUILD_DATE) == 1 &&
+                 filter.entries().getInfo(time, SF_INFO_BUILD_TIME) == 1;
+    text += "filter library: " + filter.path();
+    if (dated) text += ", built " + std::string(date) + " " + time;
+    text += "\n";
+  } catch (const Failure& e) {
+    text += std::string("filter library: none loaded (") + e.what() + ")\n";
+  }
+  return text;
+}
+
+int Run(int argc, char** argv) {
+  Options options = ParseOptions(argc, argv);
+  PrepareStdio();
+  switch (options.mode) {
+    case Mode::kHelp: Print(UsageText()); break;
+    case Mode::kVersion: Print(VersionText(options)); break;
+    case Mode::kInfo: Print(InfoReport(LoadFilter(options))); break;
+    case Mode::kIdentify: return Identify(options);
+    case Mode::kBatch: {
+      layout::CodePage{options.convert.encoding};  // an unknown name is a usage error before any work
+      return RunBatch(options, LoadFilter(options));
+    }
+    case Mode::kConvert: Convert(options); break;
+  }
   return 0;
 }
 
@@ -54,12 +149,15 @@ int Run(int argc, char** argv) {
 int main(int argc, char** argv) {
   try {
     return Run(argc, argv);
-  } catch (const sprintcat::UsageError& e) {
-    std::string message = std::string(e.what()) + " (see 'sprintcat --help')";
-    return Fail(message.c_str(), sprintcat::kExitUsage);
-  } catch (const sprintcat::Failure& e) {
-    return Fail(e.what(), sprintcat::kExitFailure);
+  } catch (const UsageError& e) {
+    return Fail(std::string(e.what()) + " (see 'sprintcat --help')", kExitUsage);
+  } catch (const layout::UnknownEncoding& e) {
+    return Fail(std::string(e.what()) + " for '--encoding' (see 'sprintcat --help')", kExitUsage);
+  } catch (const NotSprintDocument& e) {
+    return Fail(e.what(), kExitNotSprint);
+  } catch (const Failure& e) {
+    return Fail(e.what(), kExitFailure);
   } catch (const std::bad_alloc&) {
-    return Fail("out of memory", sprintcat::kExitFailure);
+    return Fail("out of memory", kExitFailure);
   }
 }

@@ -132,6 +132,9 @@ typedef void(SF_CDECL *SetFormatRoutine)(uint32_t sub, int32_t a, int32_t b, int
 
 #define SF_SPECIAL_TAB 1
 #define SF_SPECIAL_PAGE 4
+/* The two codes the filter leaves to the host, as sprintcat and its host layer read them. */
+#define SF_SPECIAL_SOFT_HYPHEN 3 /* byte 30: a hyphen shown only where a line is broken */
+#define SF_SPECIAL_HARD_SPACE 6  /* byte 28: a space at which no line is broken */
 
 #define SF_BREAK_PARAGRAPH 1
 #define SF_BREAK_DOCUMENT 2
@@ -160,6 +163,20 @@ typedef void(SF_CDECL *SetFormatRoutine)(uint32_t sub, int32_t a, int32_t b, int
 #define SF_FORMAT_INDENTS 13   /* (left indent, right indent, first-line indent), twips */
 #define SF_FORMAT_TABS_BEGIN 21 /* (0, 0, 0); exactly 30 EmitTabStop calls follow */
 #define SF_FORMAT_TABS_END 23  /* (0, 0, 0) */
+
+/* The attribute ids of SF_FORMAT_ATTRIBUTE, with the meaning sprintcat and its host layer give
+ * them (the filter itself knows them only as numbers). 10 and 11 are a pair: at most one is on. */
+#define SF_ATTR_BOLD 2             /* byte 2 */
+#define SF_ATTR_UNDERLINE 3        /* byte 5 */
+#define SF_ATTR_ITALIC 4           /* byte 21 */
+#define SF_ATTR_SUPERSCRIPT 10     /* byte 17 steps toward it */
+#define SF_ATTR_SUBSCRIPT 11       /* byte 19 steps toward it */
+#define SF_ATTR_HIGHLIGHT 12       /* byte 24: marked text */
+#define SF_ATTR_DOUBLE_UNDERLINE 13 /* byte 23 */
+
+/* The first argument of SetSpacing: the height that follows is the line's height in twips, the
+ * distance from one baseline to the next. */
+#define SF_SPACING_TWIPS 3
 
 /* ---- Information queries (VwGetInfo). ---- */
 

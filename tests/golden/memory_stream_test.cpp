@@ -9,7 +9,7 @@
 
 namespace {
 
-using sprintcat::MemoryStream;
+using sprintlayout::MemoryStream;
 
 const std::vector<uint8_t> kTen = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
 

@@ -1,6 +1,6 @@
 // library_loader.h -- a filter library loaded at run time by file name, checked, with its entries.
-#ifndef SPRINTFILTER_HOST_LIBRARY_LOADER_H
-#define SPRINTFILTER_HOST_LIBRARY_LOADER_H
+#ifndef SPRINTFILTER_LAYOUT_LIBRARY_LOADER_H
+#define SPRINTFILTER_LAYOUT_LIBRARY_LOADER_H
 
 #include <string>
 
@@ -12,7 +12,7 @@
 #define SPRINTCAT_DEFAULT_LIBRARY "libsprintfilter.so"
 #endif
 
-namespace sprintcat {
+namespace sprintlayout {
 
 // The entries a host calls, taken from the table that the library's VwGetRtns fills.
 struct FilterEntries {
@@ -55,9 +55,11 @@ class FilterLibrary {
   FilterEntries entries_{};
 };
 
-// SPRINTCAT_DEFAULT_LIBRARY in the directory of the running program.
+// SPRINTCAT_DEFAULT_LIBRARY in the directory of the running program; when it is not there but is
+// in the library directory of an installation (SPRINTFILTER_BIN_TO_LIB from the program's
+// directory, e.g. "../lib"), that one.
 std::string DefaultFilterPath();
 
-}  // namespace sprintcat
+}  // namespace sprintlayout
 
 #endif

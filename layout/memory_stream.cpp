@@ -5,7 +5,7 @@
 #include <cstring>
 #include <type_traits>
 
-namespace sprintcat {
+namespace sprintlayout {
 
 namespace {
 
@@ -53,10 +53,7 @@ int32_t SF_CDECL Tell(HostStream* stream, uint32_t* position) {
 
 }  // namespace
 
-MemoryStream::MemoryStream(const std::vector<uint8_t>& document)
-    : ops{Unused, Read, Unused, Seek, Tell},
-      data(document.data()),
-      size(static_cast<uint32_t>(document.size())),
-      position(0) {}
+MemoryStream::MemoryStream(const uint8_t* bytes, uint32_t length)
+    : ops{Unused, Read, Unused, Seek, Tell}, data(bytes), size(length), position(0) {}
 
-}  // namespace sprintcat
+}  // namespace sprintlayout

@@ -1,13 +1,13 @@
-// memory_stream.h -- the host stream sprintcat hands the filter: a document held in memory.
-#ifndef SPRINTFILTER_HOST_MEMORY_STREAM_H
-#define SPRINTFILTER_HOST_MEMORY_STREAM_H
+// memory_stream.h -- a host stream over a document held in memory (tests, the Python package).
+#ifndef SPRINTFILTER_LAYOUT_MEMORY_STREAM_H
+#define SPRINTFILTER_LAYOUT_MEMORY_STREAM_H
 
 #include <cstdint>
 #include <vector>
 
 #include "sprintfilter.h"
 
-namespace sprintcat {
+namespace sprintlayout {
 
 // Read, Seek (origin 0 from the start, 2 from the end) and Tell over bytes that outlive it.
 // The position may stand past the end; a Read there gives 0 bytes.
@@ -18,9 +18,11 @@ struct MemoryStream {
   uint32_t position;
 
   // The document must be smaller than 4 GiB: stream offsets are 32-bit.
-  explicit MemoryStream(const std::vector<uint8_t>& document);
+  MemoryStream(const uint8_t* bytes, uint32_t length);
+  explicit MemoryStream(const std::vector<uint8_t>& document)
+      : MemoryStream(document.data(), static_cast<uint32_t>(document.size())) {}
 };
 
-}  // namespace sprintcat
+}  // namespace sprintlayout
 
 #endif

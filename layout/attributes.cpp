@@ -1,0 +1,22 @@
+// attributes.cpp -- the one table that gives the filter's attribute ids their meaning.
+#include "attributes.h"
+
+namespace sprintlayout {
+
+const AttributeMeaning kAttributeTable[kAttributeCount] = {
+    {SF_ATTR_BOLD, Attribute::kBold, "bold"},
+    {SF_ATTR_UNDERLINE, Attribute::kUnderline, "underline"},
+    {SF_ATTR_ITALIC, Attribute::kItalic, "italic"},
+    {SF_ATTR_SUPERSCRIPT, Attribute::kSuperscript, "superscript"},
+    {SF_ATTR_SUBSCRIPT, Attribute::kSubscript, "subscript"},
+    {SF_ATTR_HIGHLIGHT, Attribute::kHighlight, "highlight"},
+    {SF_ATTR_DOUBLE_UNDERLINE, Attribute::kDoubleUnderline, "double underline"},
+};
+
+std::optional<Attribute> AttributeOfId(uint32_t id) {
+  for (const AttributeMeaning& m : kAttributeTable)
+    if (m.id == id) return m.attribute;
+  return std::nullopt;
+}
+
+}  // namespace sprintlayout

@@ -1,0 +1,53 @@
+// code_page.h -- the document's bytes as Unicode: one table of 256 characters, made by the
+// platform's converter (iconv, or Windows's own) for the code page the user names.
+//
+// Internal to the host side. The filter passes bytes through unchanged; the renderers decode them
+// here. A byte the code page does not map, and one that decodes to a control character (C0, DEL
+// or C1), becomes U+FFFD: control characters must not reach a terminal or a page as such.
+#ifndef SPRINTFILTER_LAYOUT_CODE_PAGE_H
+#define SPRINTFILTER_LAYOUT_CODE_PAGE_H
+
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace sprintlayout {
+
+// Documents of this format come from DOS.
+inline constexpr const char* kDefaultEncoding = "CP437";
+
+struct UnknownEncoding : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class CodePage {
+ public:
+  // Throws UnknownEncoding (naming it) when the platform's converter does not know the name.
+  explicit CodePage(const std::string& name);
+
+  const std::string& name() const { return name_; }
+  char32_t CodePoint(uint8_t byte) const { return codePoints_[byte]; }
+  std::string_view Utf8(uint8_t byte) const {
+    return std::string_view(utf8_[byte].bytes, utf8_[byte].length);
+  }
+
+  static constexpr char32_t kReplacement = 0xFFFD;
+
+ private:
+  struct Encoded {
+    char bytes[4];
+    uint8_t length;
+  };
+  std::string name_;
+  std::array<char32_t, 256> codePoints_{};
+  std::array<Encoded, 256> utf8_{};
+};
+
+// Appends the UTF-8 form of a code point.
+void AppendUtf8(std::string& out, char32_t c);
+
+}  // namespace sprintlayout
+
+#endif

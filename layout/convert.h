@@ -1,0 +1,42 @@
+// convert.h -- one document to one output form: the host layer's entry for sprintcat and the
+// Python package, which only pick a form and an output.
+#ifndef SPRINTFILTER_LAYOUT_CONVERT_H
+#define SPRINTFILTER_LAYOUT_CONVERT_H
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "document_reader.h"
+#include "library_loader.h"
+#include "output.h"
+
+namespace sprintlayout {
+
+enum class Form { kText, kTrace, kHtml, kRtf };
+
+// "text", "trace", ...; none for a name that is not a form.
+std::optional<Form> FormNamed(std::string_view name);
+// The forms' names, for usage messages: "text, trace, ...".
+const char* FormNames();
+// The file-name extension of a form's output, with its dot: ".txt".
+const char* FormExtension(Form form);
+
+struct ConvertOptions {
+  Form form = Form::kText;
+  std::string encoding = "CP437";   // the code page of bytes 128 to 255
+  bool terminalAttributes = false;  // text: attributes as terminal escape sequences
+  bool showFormatLines = false;     // keep format lines' text
+  ReadSettings read;                // chunked reading, resuming at every boundary
+  std::string title;                // HTML: the page's title (the document's file name)
+};
+
+// Converts the document read through stream into out. Throws Failure naming documentName (or
+// UnknownEncoding) when it cannot; a failed write is left in out.failed() for the caller, which
+// knows the output's name. Returns the reading's outcome.
+ReadOutcome Convert(const FilterEntries& vw, HostStream* stream, const ConvertOptions& options, Output& out,
+                    const std::string& documentName);
+
+}  // namespace sprintlayout
+
+#endif

@@ -1,0 +1,93 @@
+// document_reader.cpp -- the chunk loop, with save blocks kept and put back as a viewer does.
+#include "document_reader.h"
+
+#include "failure.h"
+#include "routines.h"
+
+namespace sprintlayout {
+
+namespace {
+
+// The instance record and the read window, released in the host's order however the run ends.
+class Instance {
+ public:
+  Instance(const FilterEntries& vw, HostStream* stream) : vw_(vw) {
+    proc = vw_.allocProc();
+    if (proc == nullptr) throw Failure("the filter could not allocate an instance (VwAllocProc)");
+    vw_.localUp(stream, &buffer, proc);
+    if (buffer == nullptr) {
+      vw_.freeProc(proc);
+      throw Failure("the filter could not allocate its read window (VwLocalUp)");
+    }
+  }
+  ~Instance() {
+    HostStream* back = nullptr;
+    vw_.localDown(buffer, &back);
+    vw_.freeProc(proc);
+  }
+  Instance(const Instance&) = delete;
+  Instance& operator=(const Instance&) = delete;
+
+  uint32_t Tell() const {
+    uint32_t offset = 0;
+    vw_.streamTell(buffer, &offset);
+    return offset;
+  }
+
+  ProcData* proc = nullptr;
+  ReadBuffer* buffer = nullptr;
+
+ private:
+  const FilterEntries& vw_;
+};
+
+// A chunk boundary as a viewer keeps it: the opaque save block and the stream offset.
+struct Boundary {
+  uint8_t block[SF_SAVE_BLOCK_SIZE];
+  uint32_t offset;
+};
+
+}  // namespace
+
+ReadOutcome ReadDocument(const FilterEntries& vw, HostStream* stream, CallSink& sink, ReadSettings settings,
+                         const Output* out, const std::string& documentName) {
+  Routines routines(sink);
+  routines.StopAtParagraphs(settings.stopAtBreaks);
+  routines.Watch(out);
+  Instance doc(vw, stream);
+  routines.Install(vw.setUser, vw.setSoRtn, doc.proc);
+  FilterFileInfo info{};
+  vw.streamOpen(nullptr, nullptr, nullptr, &info, doc.proc);
+  vw.streamSection(nullptr, doc.proc);
+
+  ReadOutcome outcome = ReadOutcome::kComplete;
+  Boundary saved{};
+  for (uint64_t chunk = 1;; ++chunk) {
+    const bool resumed = settings.resume && chunk > 1;
+    if (resumed) {
+      vw.setData(saved.block, doc.proc);
+      if (vw.streamSeek(doc.buffer, &saved.offset) != 0)
+        throw Failure("the filter could not seek back to offset " + std::to_string(saved.offset) + " of " +
+                      documentName);
+    }
+    const uint32_t start = doc.Tell();
+    sink.ChunkStart(chunk, start, resumed ? saved.block : nullptr);
+    if (vw.streamRead(doc.buffer, doc.proc) != 0) outcome = ReadOutcome::kStreamFailed;
+    if (out != nullptr && out->failed()) return ReadOutcome::kOutputFailed;
+    if (outcome != ReadOutcome::kComplete || routines.lastBreakKind() == SF_BREAK_DOCUMENT) break;
+    // Every chunk but the last ends after a byte 13 or a format line, so it reads at least one
+    // byte: a filter that stands still has lost its way.
+    const uint32_t end = doc.Tell();
+    if (end <= start)
+      throw Failure("the filter made no progress at offset " + std::to_string(start) + " of " + documentName);
+    if (settings.resume) {
+      vw.getData(saved.block, doc.proc);
+      saved.offset = end;
+    }
+  }
+  vw.streamClose();
+  sink.DocumentEnd();
+  return outcome;
+}
+
+}  // namespace sprintlayout

@@ -1,0 +1,134 @@
+// file_stream.cpp -- the stdio host stream, with 64-bit seeks, and opening or spooling a document.
+#include "file_stream.h"
+
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+#include <type_traits>
+
+#include "failure.h"
+
+#ifdef _WIN32
+#define SPRINT_FSEEK _fseeki64
+#define SPRINT_FTELL _ftelli64
+#else
+#define SPRINT_FSEEK fseeko
+#define SPRINT_FTELL ftello
+#endif
+
+namespace sprintlayout {
+
+namespace {
+
+constexpr int32_t kOk = 0;
+constexpr int32_t kFailed = -1;
+constexpr int32_t kFromStart = 0;
+constexpr int32_t kFromEnd = 2;
+
+static_assert(std::is_standard_layout_v<FileStream> && offsetof(FileStream, ops) == 0,
+              "the filter's HostStream pointer must be the FileStream's address");
+
+FileStream* Self(HostStream* stream) { return reinterpret_cast<FileStream*>(stream); }
+
+int32_t Fail(FileStream* s) {
+  if (s->error == 0) s->error = errno != 0 ? errno : -1;
+  return kFailed;
+}
+
+int32_t SF_CDECL Unused(HostStream*) { return kFailed; }
+
+int32_t SF_CDECL Read(HostStream* stream, void* buffer, uint32_t count, uint32_t* got) {
+  FileStream* s = Self(stream);
+  errno = 0;
+  size_t n = std::fread(buffer, 1, count, s->file);
+  *got = static_cast<uint32_t>(n);
+  if (n < count && std::ferror(s->file)) return Fail(s);
+  return kOk;
+}
+
+// The offset counts from the start, or back and forth from the end as a signed 32-bit step, as
+// the in-memory stream's does.
+int32_t SF_CDECL Seek(HostStream* stream, int32_t origin, uint32_t offset) {
+  FileStream* s = Self(stream);
+  errno = 0;
+  std::clearerr(s->file);
+  int result;
+  if (origin == kFromStart)
+    result = SPRINT_FSEEK(s->file, int64_t{offset}, SEEK_SET);
+  else if (origin == kFromEnd)
+    result = SPRINT_FSEEK(s->file, int64_t{static_cast<int32_t>(offset)}, SEEK_END);
+  else
+    return kFailed;
+  return result == 0 ? kOk : Fail(s);
+}
+
+int32_t SF_CDECL Tell(HostStream* stream, uint32_t* position) {
+  FileStream* s = Self(stream);
+  errno = 0;
+  int64_t at = SPRINT_FTELL(s->file);
+  if (at < 0) return Fail(s);
+  if (at > int64_t{UINT32_MAX}) {
+    errno = EOVERFLOW;  // stream offsets are 32-bit
+    return Fail(s);
+  }
+  *position = static_cast<uint32_t>(at);
+  return kOk;
+}
+
+std::string Reason(int error) { return error > 0 ? std::strerror(error) : "read error"; }
+
+}  // namespace
+
+FileStream::FileStream(std::FILE* openFile) : ops{Unused, Read, Unused, Seek, Tell}, file(openFile) {}
+
+DocumentFile::DocumentFile(const std::string& path) {
+  if (path != "-") {
+    name_ = "'" + path + "'";
+    errno = 0;
+    file_ = std::fopen(path.c_str(), "rb");
+    if (file_ == nullptr) throw Failure("cannot open " + name_ + ": " + Reason(errno));
+    // A directory opens on some systems but does not read: find out now, not part-way.
+    char probe;
+    errno = 0;
+    if (std::fread(&probe, 1, 1, file_) == 0 && std::ferror(file_)) {
+      int error = errno;
+      std::fclose(file_);
+      throw Failure("cannot read " + name_ + ": " + Reason(error));
+    }
+    std::rewind(file_);
+    return;
+  }
+  name_ = "standard input";
+  file_ = std::tmpfile();
+  if (file_ == nullptr) throw Failure("cannot make a temporary file for standard input: " + Reason(errno));
+  char piece[64 * 1024];
+  for (;;) {
+    errno = 0;
+    size_t n = std::fread(piece, 1, sizeof piece, stdin);
+    if (n > 0 && std::fwrite(piece, 1, n, file_) != n) {
+      int error = errno;
+      std::fclose(file_);
+      throw Failure("cannot copy standard input to a temporary file: " + Reason(error));
+    }
+    if (n < sizeof piece) {
+      if (std::ferror(stdin)) {
+        int error = errno;
+        std::fclose(file_);
+        throw Failure("cannot read standard input: " + Reason(error));
+      }
+      break;
+    }
+  }
+  if (std::fflush(file_) != 0) {
+    int error = errno;
+    std::fclose(file_);
+    throw Failure("cannot copy standard input to a temporary file: " + Reason(error));
+  }
+  std::rewind(file_);
+}
+
+DocumentFile::~DocumentFile() {
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+}  // namespace sprintlayout

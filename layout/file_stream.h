@@ -1,0 +1,46 @@
+// file_stream.h -- a host stream over an open file: Read, Seek and Tell on the file itself, so a
+// document is never held in memory whole.
+//
+// Internal to the host side. A failed operation answers -1 to the filter and is kept in error(),
+// so the host can tell a read error from the end of the document.
+#ifndef SPRINTFILTER_LAYOUT_FILE_STREAM_H
+#define SPRINTFILTER_LAYOUT_FILE_STREAM_H
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "sprintfilter.h"
+
+namespace sprintlayout {
+
+struct FileStream {
+  HostStream ops;  // first: the filter holds the stream by this record's address
+  std::FILE* file;
+  int error = 0;   // errno of the first failed operation (-1 when it gave none), 0 if none failed
+
+  explicit FileStream(std::FILE* openFile);
+};
+
+// An open document file, closed when it goes. Standard input, which cannot seek, is copied to a
+// temporary file first (in pieces, never whole in memory).
+class DocumentFile {
+ public:
+  // path "-" is standard input. Throws Failure naming the file when it cannot be opened or read.
+  explicit DocumentFile(const std::string& path);
+  ~DocumentFile();
+  DocumentFile(const DocumentFile&) = delete;
+  DocumentFile& operator=(const DocumentFile&) = delete;
+
+  // How the messages name it: 'path' or standard input.
+  const std::string& name() const { return name_; }
+  std::FILE* file() const { return file_; }
+
+ private:
+  std::string name_;
+  std::FILE* file_ = nullptr;
+};
+
+}  // namespace sprintlayout
+
+#endif

@@ -1,0 +1,98 @@
+// output.h -- where a rendering goes: one large buffer in front of a file or a string, every
+// write checked.
+//
+// Internal to the host side. A failed write is latched, not thrown: the routines run inside the
+// filter's call, so the driver looks at failed() between calls and stops the document there.
+#ifndef SPRINTFILTER_LAYOUT_OUTPUT_H
+#define SPRINTFILTER_LAYOUT_OUTPUT_H
+
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sprintlayout {
+
+class Output {
+ public:
+  virtual ~Output() = default;
+
+  void Write(std::string_view bytes) {
+    if (bytes.size() > kCapacity - used_) {
+      Flush();
+      if (bytes.size() > kCapacity) return Send(bytes.data(), bytes.size());
+    }
+    bytes.copy(buffer_.data() + used_, bytes.size());
+    used_ += bytes.size();
+  }
+  void Put(char c) {
+    if (used_ == kCapacity) Flush();
+    buffer_[used_++] = c;
+  }
+  template <typename Integer>
+  void Number(Integer value) {
+    char digits[24];
+    auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    Write(std::string_view(digits, static_cast<size_t>(end - digits)));
+  }
+
+  // Hands the buffer on; a failure is kept in failed() and error().
+  void Flush() {
+    if (used_ != 0) Send(buffer_.data(), used_);
+    used_ = 0;
+  }
+  bool failed() const { return error_ != 0; }
+  int error() const { return error_; }  // errno of the first failed write, or -1 if none was given
+
+ protected:
+  Output() : buffer_(kCapacity) {}
+  // Writes out count bytes, or sets the error.
+  virtual void Send(const char* data, size_t count) = 0;
+  void Fail(int error) {
+    if (error_ == 0) error_ = error != 0 ? error : -1;
+  }
+
+ private:
+  static constexpr size_t kCapacity = 64 * 1024;
+  std::vector<char> buffer_;
+  size_t used_ = 0;
+  int error_ = 0;
+};
+
+// Output to an open stdio file; Finish flushes the file too, so that a full disk is seen.
+class FileOutput final : public Output {
+ public:
+  explicit FileOutput(std::FILE* file) : file_(file) {}
+  ~FileOutput() override { Flush(); }
+  bool Finish();  // false when a write or the flush failed
+
+ protected:
+  void Send(const char* data, size_t count) override;
+
+ private:
+  std::FILE* file_;
+};
+
+// Output collected in memory, for the tests and the Python package.
+class StringOutput final : public Output {
+ public:
+  ~StringOutput() override { Flush(); }
+  std::string Take() {
+    Flush();
+    std::string taken;
+    taken.swap(text_);
+    return taken;
+  }
+
+ protected:
+  void Send(const char* data, size_t count) override { text_.append(data, count); }
+
+ private:
+  std::string text_;
+};
+
+}  // namespace sprintlayout
+
+#endif

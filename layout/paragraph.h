@@ -1,0 +1,67 @@
+// paragraph.h -- what the host layer hands a renderer: one paragraph, its layout and its pieces.
+//
+// Internal to the host side. Plain structs: a renderer reads what it needs and ignores the rest.
+#ifndef SPRINTFILTER_LAYOUT_PARAGRAPH_H
+#define SPRINTFILTER_LAYOUT_PARAGRAPH_H
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "attributes.h"
+
+namespace sprintlayout {
+
+constexpr int kTabStopCount = 30;
+constexpr int32_t kTwipsPerColumn = 144;  // the monospace grid the format is laid out on
+constexpr int32_t kTwipsPerLine = 240;
+constexpr int32_t kPageWidthTwips = 9360;  // the right indent is counted back from here
+
+enum class Alignment : uint8_t { kLeft = 1, kRight = 2, kCentre = 3, kJustify = 4 };
+
+struct TabStop {
+  bool aligned = false;  // an aligned stop: alignChar falls on the stop
+  int32_t alignChar = 0;  // document byte, or -1 when the data ended where it stood
+  int32_t position = 0;  // twips from the left edge; may be negative
+};
+
+// The layout in force for a paragraph, as the calls set it.
+struct ParagraphLayout {
+  Alignment alignment = Alignment::kLeft;
+  int32_t leftIndent = 0;   // twips from the left edge
+  int32_t rightIndent = 0;  // twips in from the page width (kPageWidthTwips); may be negative
+  int32_t firstIndent = 0;  // twips, the first line's start counted from leftIndent
+  int32_t lineHeight = kTwipsPerLine;  // twips from baseline to baseline
+  std::array<TabStop, kTabStopCount> tabs{};
+
+  int32_t RightMargin() const { return kPageWidthTwips - rightIndent; }  // twips from the left edge
+};
+
+enum class PieceKind : uint8_t {
+  kText,       // document bytes, as sent (no code page applied)
+  kTab,
+  kPageBreak,
+  kSoftHyphen,
+  kHardSpace,
+};
+
+struct Piece {
+  PieceKind kind;
+  AttributeSet attributes;  // the attributes on where the piece stands
+  std::string_view text;    // kText only: the bytes; valid during the Paragraph call
+};
+
+// One paragraph, or one stretch of it: a paragraph longer than the layer holds at once comes in
+// several deliveries, each but the last with continuesNext set. The layout is the one in force
+// when the delivery is made, so it includes the aligned stops announced inside the paragraph.
+struct Paragraph {
+  const ParagraphLayout& layout;
+  std::span<const Piece> pieces;
+  bool continuesPrevious;  // the stretch goes on from the previous delivery
+  bool continuesNext;      // the paragraph goes on in the next delivery
+};
+
+}  // namespace sprintlayout
+
+#endif

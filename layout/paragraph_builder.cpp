@@ -1,0 +1,124 @@
+// paragraph_builder.cpp -- layout state from the calls; text held per paragraph and handed on.
+#include "paragraph_builder.h"
+
+namespace sprintlayout {
+
+ParagraphBuilder::ParagraphBuilder(Renderer& renderer, bool showFormatLines)
+    : renderer_(renderer), showFormatLines_(showFormatLines) {
+  text_.reserve(kMaxHeldBytes);
+  // What a chunk start announces before any format line: a stop every 5 columns.
+  for (size_t i = 0; i < layout_.tabs.size(); ++i)
+    layout_.tabs[i].position = static_cast<int32_t>(i + 1) * 5 * kTwipsPerColumn;
+}
+
+void ParagraphBuilder::Hold(PieceKind kind) {
+  formatLineOnly_ = false;
+  held_.push_back({kind, attributes_, static_cast<uint32_t>(text_.size()), static_cast<uint32_t>(text_.size())});
+}
+
+void ParagraphBuilder::EmitChar(uint32_t ch) {
+  if (held_.empty() || held_.back().kind != PieceKind::kText || held_.back().attributes != attributes_)
+    Hold(PieceKind::kText);
+  text_.push_back(static_cast<char>(ch & 0xFF));
+  held_.back().end = static_cast<uint32_t>(text_.size());
+  if (text_.size() >= kMaxHeldBytes) Deliver(true);
+}
+
+void ParagraphBuilder::EmitSpecial(uint32_t code) {
+  switch (code) {
+    case SF_SPECIAL_TAB: Hold(PieceKind::kTab); break;
+    case SF_SPECIAL_PAGE: Hold(PieceKind::kPageBreak); break;
+    case SF_SPECIAL_SOFT_HYPHEN: Hold(PieceKind::kSoftHyphen); break;
+    case SF_SPECIAL_HARD_SPACE: Hold(PieceKind::kHardSpace); break;
+    default: break;  // no meaning here
+  }
+  if (held_.size() >= kMaxHeldBytes) Deliver(true);
+}
+
+void ParagraphBuilder::EmitTabStop(const TabStopRecord& stop) {
+  if (incomingTabCount_ < 0 || incomingTabCount_ >= kTabStopCount) return;
+  incomingTabs_[static_cast<size_t>(incomingTabCount_++)] = {stop.kind == SF_TAB_ALIGNED,
+                                                              stop.kind == SF_TAB_ALIGNED ? stop.alignChar : 0,
+                                                              stop.position};
+}
+
+void ParagraphBuilder::EmitBreak(uint32_t kind, uint32_t, int16_t) {
+  // The end of the document is rendered at DocumentEnd: a format line cut by the end of the data
+  // still has its end step to come.
+  if (kind != SF_BREAK_PARAGRAPH) return;
+  if (held_.empty() && formatLineOnly_ && !continuing_) {
+    formatLineOnly_ = false;  // the line's own break: layout only
+    return;
+  }
+  Deliver(false);
+}
+
+void ParagraphBuilder::SetSpacing(uint32_t, uint32_t height, uint32_t, uint32_t) {
+  layout_.lineHeight = static_cast<int32_t>(height & 0xFFFF);
+  if (inChunkStartLayout_) {
+    inChunkStartLayout_ = false;  // what came before was the re-read: a repeat, never shown
+    DropHeld();
+    return;
+  }
+  if (showFormatLines_) return;
+  DropHeld();
+  formatLineOnly_ = true;
+}
+
+void ParagraphBuilder::SetFormat(uint32_t sub, int32_t a, int32_t b, int32_t c) {
+  switch (sub) {
+    case SF_FORMAT_ATTRIBUTE:
+      if (auto attribute = AttributeOfId(static_cast<uint32_t>(a))) {
+        if (b != 0)
+          attributes_ = static_cast<AttributeSet>(attributes_ | Bit(*attribute));
+        else
+          attributes_ = static_cast<AttributeSet>(attributes_ & ~Bit(*attribute));
+      }
+      break;
+    case SF_FORMAT_ALIGNMENT:
+      if (a >= 1 && a <= 4) layout_.alignment = static_cast<Alignment>(a);
+      break;
+    case SF_FORMAT_INDENTS:
+      layout_.leftIndent = a, layout_.rightIndent = b, layout_.firstIndent = c;
+      break;
+    case SF_FORMAT_TABS_BEGIN:
+      incomingTabCount_ = 0;
+      break;
+    case SF_FORMAT_TABS_END:
+      for (int i = 0; i < incomingTabCount_; ++i) layout_.tabs[static_cast<size_t>(i)] = incomingTabs_[static_cast<size_t>(i)];
+      incomingTabCount_ = -1;
+      break;
+    default:
+      break;
+  }
+}
+
+void ParagraphBuilder::ChunkStart(uint64_t, uint32_t, const uint8_t*) {
+  if (!begun_) renderer_.Begin(), begun_ = true;
+  inChunkStartLayout_ = true;
+  // A chunk starts with the attributes in force announced again; they start from none.
+  attributes_ = 0;
+}
+
+void ParagraphBuilder::DocumentEnd() {
+  if (!begun_) renderer_.Begin(), begun_ = true;
+  if (!held_.empty() || continuing_) Deliver(false);
+  renderer_.End();
+}
+
+void ParagraphBuilder::DropHeld() {
+  text_.clear();
+  held_.clear();
+}
+
+void ParagraphBuilder::Deliver(bool continuesNext) {
+  delivery_.clear();
+  for (const HeldPiece& h : held_)
+    delivery_.push_back({h.kind, h.attributes, std::string_view(text_).substr(h.begin, h.end - h.begin)});
+  renderer_.Render(Paragraph{layout_, delivery_, continuing_, continuesNext});
+  continuing_ = continuesNext;
+  formatLineOnly_ = false;
+  DropHeld();
+}
+
+}  // namespace sprintlayout

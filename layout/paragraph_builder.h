@@ -1,0 +1,75 @@
+// paragraph_builder.h -- the host layer: the filter's calls in, paragraphs with their layout out.
+//
+// Internal to the host side. It keeps the state the calls set (attributes, alignment, indents,
+// line height, the 30 tab stops) and hands its renderer each paragraph when its break comes.
+//
+// Format lines are layout, not text. The filter shows a format line's text as characters, and
+// re-reads the latest one at every chunk start; from the calls alone, that echo is what arrives
+// between a break (or a chunk start) and the SetSpacing of the line's end step, so those
+// characters are dropped when the SetSpacing comes, and the paragraph the line's own break ends
+// is not rendered. Limits: text before a byte 11 in the same paragraph is dropped with the echo;
+// characters held longer than kMaxHeldBytes are released as text, so a format line longer than
+// that shows; a format line cut by the end of the data is still recognised, because the
+// paragraph at the end of the document is rendered only when the driver says it has ended.
+#ifndef SPRINTFILTER_LAYOUT_PARAGRAPH_BUILDER_H
+#define SPRINTFILTER_LAYOUT_PARAGRAPH_BUILDER_H
+
+#include <string>
+#include <vector>
+
+#include "call_sink.h"
+#include "renderer.h"
+
+namespace sprintlayout {
+
+class ParagraphBuilder final : public CallSink {
+ public:
+  // A paragraph holding more text than this is handed on in stretches.
+  static constexpr size_t kMaxHeldBytes = 64 * 1024;
+
+  // showFormatLines: keep the echo of format lines as text (each line its own paragraph).
+  ParagraphBuilder(Renderer& renderer, bool showFormatLines);
+
+  void EmitChar(uint32_t ch) override;
+  void EmitSpecial(uint32_t code) override;
+  void EmitTabStop(const TabStopRecord& stop) override;
+  void EmitBreak(uint32_t kind, uint32_t zero, int16_t answer) override;
+  void BeginSection(uint32_t, uint32_t, uint32_t) override {}
+  void SetSpacing(uint32_t mode, uint32_t height, uint32_t a, uint32_t b) override;
+  void SetFormat(uint32_t sub, int32_t a, int32_t b, int32_t c) override;
+  void ChunkStart(uint64_t chunk, uint32_t offset, const uint8_t* resumedWith) override;
+  void DocumentEnd() override;
+
+  const ParagraphLayout& layout() const { return layout_; }
+
+ private:
+  struct HeldPiece {
+    PieceKind kind;
+    AttributeSet attributes;
+    uint32_t begin, end;  // into text_
+  };
+
+  void Hold(PieceKind kind);
+  void Deliver(bool continuesNext);
+  void DropHeld();
+
+  Renderer& renderer_;
+  bool showFormatLines_;
+  bool begun_ = false;
+
+  ParagraphLayout layout_;
+  AttributeSet attributes_ = 0;
+  std::array<TabStop, kTabStopCount> incomingTabs_{};
+  int incomingTabCount_ = -1;  // -1: no tab list is being received
+
+  std::string text_;
+  std::vector<HeldPiece> held_;
+  std::vector<Piece> delivery_;    // reused for every delivery
+  bool continuing_ = false;        // the current paragraph has had a stretch delivered
+  bool formatLineOnly_ = false;    // the current paragraph so far is a format line's echo
+  bool inChunkStartLayout_ = false;  // between a chunk start and its layout's SetSpacing
+};
+
+}  // namespace sprintlayout
+
+#endif

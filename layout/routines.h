@@ -1,0 +1,59 @@
+// routines.h -- the seven output routines of our host, and how a call finds its consumer.
+//
+// Internal to the host side. userData is two 32-bit words, too small for a pointer everywhere:
+// the first word is a slot in a fixed table, the second the slot mixed with a cookie, so that a
+// wrong pair is seen. A lookup is one load, with no lock, so documents convert in parallel.
+#ifndef SPRINTFILTER_LAYOUT_ROUTINES_H
+#define SPRINTFILTER_LAYOUT_ROUTINES_H
+
+#include <cstdint>
+#include <functional>
+
+#include "call_sink.h"
+#include "output.h"
+#include "sprintfilter.h"
+
+namespace sprintlayout {
+
+class Routines {
+ public:
+  // The answer to a break, given its kind, when the host does not stop on its own account.
+  using BreakAnswer = std::function<int16_t(uint32_t kind)>;
+
+  // Takes a free slot; throws std::runtime_error when every slot is in use.
+  explicit Routines(CallSink& sink);
+  ~Routines();
+  Routines(const Routines&) = delete;
+  Routines& operator=(const Routines&) = delete;
+
+  // Installs the seven routines and this object's userData words on an instance, through the
+  // entry points the host obtained.
+  void Install(VwSetUserFn setUser, VwSetSoRtnFn setSoRtn, ProcData* proc) const;
+
+  // 1 to paragraph breaks ends every chunk there; the default answers 0 to every break.
+  void StopAtParagraphs(bool stop) { stopAtParagraphs_ = stop; }
+  void SetBreakAnswer(BreakAnswer answer) { breakAnswer_ = std::move(answer); }
+  // Once out has failed, every break is answered 1, so the filter returns as soon as it can.
+  void Watch(const Output* out) { watched_ = out; }
+
+  // Kind of the latest EmitBreak (0 before the first): a VwStreamRead call whose latest break was
+  // SF_BREAK_DOCUMENT has reached the end of the data.
+  uint32_t lastBreakKind() const { return lastBreakKind_; }
+  CallSink& sink() const { return sink_; }
+
+  // Used by the routines themselves.
+  static Routines* Find(uint32_t user1, uint32_t user2);
+  int16_t AnswerBreak(uint32_t kind);
+
+ private:
+  CallSink& sink_;
+  uint32_t slot_;
+  bool stopAtParagraphs_ = false;
+  const Output* watched_ = nullptr;
+  BreakAnswer breakAnswer_;
+  uint32_t lastBreakKind_ = 0;
+};
+
+}  // namespace sprintlayout
+
+#endif

@@ -1,0 +1,263 @@
+// text_renderer.cpp -- laying paragraphs out line by line on the column grid.
+#include "text_renderer.h"
+
+#include <algorithm>
+
+namespace sprintlayout {
+
+namespace {
+
+// Twips to the nearest column.
+int32_t ToColumn(int64_t twips) {
+  int64_t half = kTwipsPerColumn / 2;
+  int64_t column = twips >= 0 ? (twips + half) / kTwipsPerColumn : -((-twips + half) / kTwipsPerColumn);
+  return static_cast<int32_t>(std::clamp<int64_t>(column, INT32_MIN / 2, INT32_MAX / 2));
+}
+
+// SGR parameters of each attribute, in Attribute order (highlight as reverse video); superscript
+// and subscript have none.
+constexpr const char* kSgr[kAttributeCount] = {"1", "4", "3", nullptr, nullptr, "7", "21"};
+
+}  // namespace
+
+TextRenderer::TextRenderer(Output& out, const CodePage& codePage, bool terminalAttributes)
+    : out_(out), codePage_(codePage), terminalAttributes_(terminalAttributes) {
+  for (std::vector<Cell>* v : {&line_, &cell_, &placing_, &carry_, &spread_}) v->reserve(2 * (kMaxColumn + 1));
+  scratch_.reserve(4 * (kMaxColumn + 1));
+}
+
+void TextRenderer::StartParagraph(const ParagraphLayout& layout) {
+  margin_ = std::clamp(ToColumn(layout.RightMargin()), kMinLineWidth, kMaxColumn);
+  auto start = [&](int64_t twips) { return std::clamp(ToColumn(twips), 0, margin_ - kMinLineWidth); };
+  leftStart_ = start(layout.leftIndent);
+  lineStart_ = start(int64_t{layout.leftIndent} + layout.firstIndent);
+  paragraphHasLine_ = true;
+}
+
+void TextRenderer::Render(const Paragraph& paragraph) {
+  layout_ = &paragraph.layout;
+  if (!paragraph.continuesPrevious) StartParagraph(paragraph.layout);
+  for (const Piece& piece : paragraph.pieces) {
+    switch (piece.kind) {
+      case PieceKind::kText:
+        for (char c : piece.text) PutChar(static_cast<uint8_t>(c), piece.attributes);
+        break;
+      case PieceKind::kTab: Tab(); break;
+      case PieceKind::kPageBreak: PageBreak(); break;
+      case PieceKind::kSoftHyphen:
+        if (!cellActive_ && !line_.empty() && line_.back().kind == CellKind::kChar) line_.back().softHyphenAfter = true;
+        break;
+      case PieceKind::kHardSpace: PutCell({' ', piece.attributes, CellKind::kHardSpace, false}); break;
+    }
+  }
+  if (paragraph.continuesNext) return;
+  if (cellActive_) FlushAlignedCell(false);
+  if (paragraphHasLine_) EmitLine(true);
+}
+
+void TextRenderer::End() {
+  if (atPageTop_) out_.Put('\n');  // a page break last: end the file with a line end all the same
+}
+
+void TextRenderer::PutChar(uint8_t byte, AttributeSet attributes) {
+  PutCell({byte, attributes, byte == ' ' ? CellKind::kSpace : CellKind::kChar, false});
+}
+
+void TextRenderer::PutCell(Cell cell) {
+  paragraphHasLine_ = true;
+  if (cellActive_) {
+    cell_.push_back(cell);
+    if (cell.kind == CellKind::kChar && cell.byte == cellAlignChar_)
+      FlushAlignedCell(true);
+    else if (static_cast<int32_t>(cell_.size()) > cellStop_ - Column())
+      FlushAlignedCell(false);  // no longer fits before the stop: it starts where the tab stood
+    return;
+  }
+  if (cell.kind == CellKind::kSpace) {
+    if (Column() >= margin_) {
+      breakPending_ = true;  // the line breaks here; spaces past the margin are not kept
+      return;
+    }
+  } else {
+    if (breakPending_) {
+      breakPending_ = false;
+      EmitLine(false);
+    } else if (Column() >= margin_) {
+      Wrap();
+    }
+  }
+  while (Column() < lineStart_) line_.push_back({' ', 0, CellKind::kFill, false});
+  line_.push_back(cell);
+}
+
+// The current line is full and a character is to follow: break at the latest space or soft
+// hyphen after the text's start and the last tab, and carry what follows it to the next line.
+void TextRenderer::Wrap() {
+  size_t from = static_cast<size_t>(std::max(lineStart_, lastTabEnd_));
+  size_t at = line_.size();  // the first cell carried over
+  bool hyphen = false;
+  for (size_t i = line_.size(); i-- > from;) {
+    if (line_[i].kind == CellKind::kSpace && i > from) {
+      at = i;
+      break;
+    }
+    if (line_[i].softHyphenAfter && i + 1 < line_.size()) {
+      at = i + 1, hyphen = true;
+      break;
+    }
+  }
+  if (at == line_.size()) {
+    // One long word. In a table (a line with a tab) it runs past the margin, since the columns
+    // must stay where they are; elsewhere it is cut at the margin.
+    if (!lineHasTab_) EmitLine(false);
+    return;
+  }
+
+  // Carry the cells after the break (and after the spaces of the break) to the next line.
+  size_t carryFrom = at;
+  while (carryFrom < line_.size() && line_[carryFrom].kind == CellKind::kSpace) ++carryFrom;
+  std::vector<Cell>& carry = carry_;
+  carry.assign(line_.begin() + static_cast<std::ptrdiff_t>(carryFrom), line_.end());
+  line_.resize(at);
+  if (hyphen) line_.push_back({'-', line_.back().attributes, CellKind::kChar, false});
+  EmitLine(false);
+  while (Column() < lineStart_) line_.push_back({' ', 0, CellKind::kFill, false});
+  line_.insert(line_.end(), carry.begin(), carry.end());
+  carry.clear();
+}
+
+int32_t TextRenderer::NextStop(int32_t column, const TabStop** found) const {
+  int32_t best = INT32_MAX;
+  *found = nullptr;
+  for (const TabStop& stop : layout_->tabs) {
+    int32_t at = ToColumn(stop.position);
+    if (at > column && at <= kMaxColumn && at < best) best = at, *found = &stop;
+  }
+  return best;
+}
+
+void TextRenderer::Tab() {
+  paragraphHasLine_ = true;
+  if (cellActive_) FlushAlignedCell(false);
+  breakPending_ = false;
+  while (Column() < lineStart_) line_.push_back({' ', 0, CellKind::kFill, false});
+  const TabStop* stop = nullptr;
+  int32_t at = NextStop(Column(), &stop);
+  lineHasTab_ = true;
+  if (stop == nullptr) {
+    line_.push_back({' ', 0, CellKind::kFill, false});
+  } else if (stop->aligned) {
+    cellActive_ = true, cellStop_ = at, cellAlignChar_ = stop->alignChar;
+    return;
+  } else {
+    while (Column() < at) line_.push_back({' ', 0, CellKind::kFill, false});
+  }
+  lastTabEnd_ = Column();
+}
+
+// Places the text collected after a tab to an aligned stop: its alignment character on the stop,
+// or, without one, the text ending at the stop; never left of where the tab stood.
+void TextRenderer::FlushAlignedCell(bool foundAlignChar) {
+  cellActive_ = false;
+  int32_t width = static_cast<int32_t>(cell_.size());
+  int32_t start = foundAlignChar ? cellStop_ - (width - 1) : cellStop_ - width;
+  while (Column() < start) line_.push_back({' ', 0, CellKind::kFill, false});
+  lastTabEnd_ = Column();
+  placing_.swap(cell_);  // PutCell may start another cell while these are placed
+  for (const Cell& c : placing_) PutCell(c);
+  placing_.clear();
+}
+
+void TextRenderer::PageBreak() {
+  if (cellActive_) FlushAlignedCell(false);
+  bool hasText = std::any_of(line_.begin(), line_.end(), [](const Cell& c) { return c.kind != CellKind::kFill; });
+  if (hasText) EmitLine(false);
+  ResetLine();
+  out_.Put('\f');
+  atPageTop_ = true;
+  paragraphHasLine_ = false;
+}
+
+void TextRenderer::ResetLine() {
+  line_.clear();
+  lineHasTab_ = false;
+  lastTabEnd_ = 0;
+  breakPending_ = false;
+}
+
+void TextRenderer::EmitLine(bool lastOfParagraph) {
+  size_t end = line_.size();
+  while (end > 0 && (line_[end - 1].kind == CellKind::kSpace || line_[end - 1].kind == CellKind::kFill)) --end;
+
+  if (wroteLine_ && !atPageTop_) {
+    int blank = std::min(layout_->lineHeight / kTwipsPerLine - 1, kMaxBlankLines);
+    for (int i = 0; i < blank; ++i) out_.Put('\n');
+  }
+
+  size_t from = static_cast<size_t>(std::min<int32_t>(lineStart_, static_cast<int32_t>(end)));
+  int32_t width = static_cast<int32_t>(end) - static_cast<int32_t>(from);
+  int32_t room = margin_ - lineStart_ - width;
+  int32_t shift = 0;
+  if (!lineHasTab_ && room > 0 && width > 0) {
+    switch (layout_->alignment) {
+      case Alignment::kRight: shift = room; break;
+      case Alignment::kCentre: shift = room / 2; break;
+      case Alignment::kJustify:
+        if (!lastOfParagraph) {
+          // Spread the room over the gaps between words, the first gaps taking one more.
+          std::vector<Cell>& spread = spread_;
+          spread.clear();
+          size_t gaps = 0;
+          for (size_t i = from + 1; i < end; ++i)
+            if (line_[i].kind == CellKind::kSpace && line_[i - 1].kind != CellKind::kSpace) ++gaps;
+          if (gaps > 0) {
+            size_t each = static_cast<size_t>(room) / gaps, extra = static_cast<size_t>(room) % gaps, gap = 0;
+            spread.assign(line_.begin(), line_.begin() + static_cast<std::ptrdiff_t>(from));
+            for (size_t i = from; i < end; ++i) {
+              spread.push_back(line_[i]);
+              if (i > from && line_[i].kind == CellKind::kSpace && line_[i - 1].kind != CellKind::kSpace) {
+                size_t add = each + (gap++ < extra ? 1 : 0);
+                spread.insert(spread.end(), add, line_[i]);
+              }
+            }
+            line_.swap(spread);
+            end = line_.size();
+            spread.clear();
+          }
+        }
+        break;
+      case Alignment::kLeft: break;
+    }
+  }
+  WriteCells(0, end, shift);
+  out_.Put('\n');
+  wroteLine_ = true;
+  atPageTop_ = false;
+  ResetLine();
+  lineStart_ = leftStart_;
+}
+
+void TextRenderer::WriteCells(size_t from, size_t to, int32_t shift) {
+  scratch_.clear();
+  scratch_.append(static_cast<size_t>(shift), ' ');
+  AttributeSet on = 0;
+  for (size_t i = from; i < to; ++i) {
+    const Cell& c = line_[i];
+    AttributeSet want = c.kind == CellKind::kFill ? 0 : c.attributes;
+    if (terminalAttributes_ && want != on) {
+      scratch_ += "\x1b[0";
+      for (int a = 0; a < kAttributeCount; ++a)
+        if ((want >> a) & 1 && kSgr[a] != nullptr) scratch_ += ';', scratch_ += kSgr[a];
+      scratch_ += 'm';
+      on = want;
+    }
+    if (c.kind == CellKind::kChar)
+      scratch_.append(codePage_.Utf8(c.byte));
+    else
+      scratch_ += ' ';
+  }
+  if (terminalAttributes_ && on != 0) scratch_ += "\x1b[0m";
+  out_.Write(scratch_);
+}
+
+}  // namespace sprintlayout

@@ -1,0 +1,90 @@
+// text_renderer.h -- the text form: UTF-8 text laid out on the document's monospace grid.
+//
+// Internal to the host side. A column is 144 twips. Paragraphs wrap at the right margin, start
+// at the left indent (the first line at the left indent plus the first-line indent), and are
+// aligned within the margins; a tab moves to the next stop after the current column, and an
+// aligned stop puts its alignment character on the stop's column (no such character: the text
+// ends at the stop); a line height of n lines puts n - 1 blank lines between lines; a page break
+// is a form feed at the start of the line that begins the new page. Attributes become terminal
+// attributes (SGR) when asked for. Where the layout cannot be honoured:
+//   - a line always keeps at least kMinLineWidth columns: an indent that leaves fewer starts the
+//     line kMinLineWidth columns before the margin (or at column 0 if the margin is that near);
+//   - tab stops at or before column 0, or past kMaxColumn, are never reached; a tab with no stop
+//     after the current column is one space;
+//   - lines that hold a tab keep their columns: they are neither shifted nor justified, and a
+//     word after the last tab that passes the margin runs on past it rather than being cut;
+//   - at most kMaxBlankLines blank lines stand between two lines.
+#ifndef SPRINTFILTER_LAYOUT_TEXT_RENDERER_H
+#define SPRINTFILTER_LAYOUT_TEXT_RENDERER_H
+
+#include <string>
+#include <vector>
+
+#include "code_page.h"
+#include "output.h"
+#include "renderer.h"
+
+namespace sprintlayout {
+
+class TextRenderer final : public Renderer {
+ public:
+  static constexpr int32_t kMinLineWidth = 10;
+  static constexpr int32_t kMaxColumn = 1000;
+  static constexpr int kMaxBlankLines = 9;
+
+  // terminalAttributes: show attributes as SGR escape sequences (for a terminal only).
+  TextRenderer(Output& out, const CodePage& codePage, bool terminalAttributes);
+
+  void Render(const Paragraph& paragraph) override;
+  void End() override;
+
+ private:
+  enum class CellKind : uint8_t { kChar, kSpace, kFill, kHardSpace };
+  struct Cell {
+    uint8_t byte;
+    AttributeSet attributes;
+    CellKind kind;
+    bool softHyphenAfter;  // the line may break after this cell, with a hyphen shown
+  };
+
+  void StartParagraph(const ParagraphLayout& layout);
+  void PutChar(uint8_t byte, AttributeSet attributes);
+  void PutCell(Cell cell);
+  void Tab();
+  void FlushAlignedCell(bool foundAlignChar);
+  void PageBreak();
+  void ResetLine();
+  void Wrap();
+  void EmitLine(bool lastOfParagraph);
+  void WriteCells(size_t from, size_t to, int32_t shift);
+  int32_t NextStop(int32_t column, const TabStop** stop) const;
+  int32_t Column() const { return static_cast<int32_t>(line_.size()); }
+
+  Output& out_;
+  const CodePage& codePage_;
+  bool terminalAttributes_;
+
+  const ParagraphLayout* layout_ = nullptr;  // of the paragraph being rendered
+  int32_t margin_ = 0;      // column of the right margin, at least kMinLineWidth
+  int32_t leftStart_ = 0;   // column where the lines after the first start
+  int32_t lineStart_ = 0;   // column where the current line's text starts
+  std::vector<Cell> line_;  // the current line, one cell per column from column 0
+  bool lineHasTab_ = false;
+  int32_t lastTabEnd_ = 0;  // lines break only after this column
+  bool breakPending_ = false;  // a space fell past the margin: the next character starts a line
+
+  bool cellActive_ = false;  // collecting the text after a tab to an aligned stop
+  int32_t cellStop_ = 0;
+  int32_t cellAlignChar_ = 0;
+  std::vector<Cell> cell_;
+  std::vector<Cell> placing_, carry_, spread_;  // scratch, kept to spare allocations
+
+  bool paragraphHasLine_ = false;  // the paragraph has content since its last page break
+  bool wroteLine_ = false;        // a line has been written (blank lines go between lines)
+  bool atPageTop_ = false;        // a form feed was just written
+  std::string scratch_;
+};
+
+}  // namespace sprintlayout
+
+#endif
