@@ -111,9 +111,19 @@ void FinishFormatLine(ProcData* pd, const KeysSeen& seen) {
 
 }  // namespace
 
-// line: (key | any byte)* (10 | end)
-void ReadFormatLine(ReadBuffer* rb, ProcData* pd, uint32_t limit) {
-  LineReader reader{rb, limit};
+// Past the bytes that count: the rest of the line, up to and including its next byte 10. True
+// when the data ends there instead.
+bool SkipRestOfLine(ReadBuffer* rb) {
+  for (;;) {
+    const int16_t byte = GetByte(rb);
+    if (byte == kByteLineFeed) return false;
+    if (byte == kEndOfData) return true;
+  }
+}
+
+// line: (key | any byte)* (10 | end), of which the first kFormatLineMax bytes count
+void ReadFormatLine(ReadBuffer* rb, ProcData* pd, LineReading reading) {
+  LineReader reader{rb, kFormatLineMax};
   LineReader* in = &reader;
   KeysSeen seen;
   for (;;) {
@@ -121,7 +131,8 @@ void ReadFormatLine(ReadBuffer* rb, ProcData* pd, uint32_t limit) {
     if (byte >= kFirstTextByte) EmitChar(pd, static_cast<uint32_t>(byte));  // key letters too
     switch (byte) {
       case kEndOfData:
-        if (in->cut) {  // the re-read's budget is spent: the line ends here, as at a byte 10
+        // A chunk start need not know where a long line ends: it seeks back to its chunk.
+        if (in->cut && (reading == LineReading::kAgain || !SkipRestOfLine(rb))) {
           FinishFormatLine(pd, seen);
           return;
         }

@@ -10,10 +10,14 @@
 
 namespace sprint {
 
+// Where a reading of a format line stands: in the text, or again at a chunk start.
+enum class LineReading { kInText, kAgain };
+
 // Reads from the byte after a byte 11 up to and including the byte 10 that ends the line, or to
-// the end of the data; stores the layout and announces it. After `limit` bytes (kRereadLimit at a
-// chunk start, else kNoLimit) the line ends as if its byte 10 stood there.
-void ReadFormatLine(ReadBuffer* rb, ProcData* pd, uint32_t limit);
+// the end of the data; stores the layout and announces it. Only the first kFormatLineMax bytes
+// count; the rest of a longer line, up to its next byte 10, is skipped where the line stands in
+// the text, and not read at all when it is read again. Either way the host hears the same.
+void ReadFormatLine(ReadBuffer* rb, ProcData* pd, LineReading reading);
 
 }  // namespace sprint
 

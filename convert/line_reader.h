@@ -8,14 +8,13 @@
 
 namespace sprint {
 
-// A chunk start reads its format line again from the byte after the 11, but no more than this
-// many bytes of it (SF_FORMAT_LINE_REREAD_MAX): so a long line costs each chunk a bounded amount,
-// and a whole reading stays linear in the document's size.
-inline constexpr uint32_t kRereadLimit = SF_FORMAT_LINE_REREAD_MAX;
-inline constexpr uint32_t kNoLimit = 0xFFFFFFFFu;  // the offset limit comes first
+// The bytes of a format line that count, from the byte after its 11 (SF_FORMAT_LINE_MAX). Every
+// chunk start reads its line again, so a longer line would cost every chunk its whole length; cut
+// here, it costs each chunk a bounded amount, and a whole reading stays linear in the document.
+inline constexpr uint32_t kFormatLineMax = SF_FORMAT_LINE_MAX;
 
-// Once the budget is spent the line reads as if its data ended there (kEndOfData, with cut set);
-// the top level then ends the line as at its byte 10.
+// Once the budget is spent the line reads as if its data ended there (kEndOfData, with cut set):
+// a key being read ends as at the end of the data, and the top level ends the line.
 struct LineReader {
   ReadBuffer* rb;
   uint32_t left;  // bytes the reading may still take

@@ -22,11 +22,11 @@ void StartChunk(ReadBuffer* rb, ProcData* pd) {
     ApplyDefaultLayout(pd);
     SetSpacing(pd, pd->save.lineHeight);
   } else {
-    // The most recent format line, read again from the byte after its 11, up to the budget.
-    // A failed seek is in the stream's failure flag, which the chunk reports.
+    // The most recent format line, read again from the byte after its 11. A failed seek is in
+    // the stream's failure flag, which the chunk reports.
     const uint32_t chunkStart = TellBuffer(rb);
     SeekBuffer(rb, pd->save.formatLinePos, kSeekFromStart);
-    ReadFormatLine(rb, pd, kRereadLimit);
+    ReadFormatLine(rb, pd, LineReading::kAgain);
     SeekBuffer(rb, chunkStart, kSeekFromStart);
   }
   ReissueAttributes(pd);
@@ -109,7 +109,7 @@ int16_t ReadChunk(ReadBuffer* rb, ProcData* pd) {
         break;
       case ControlAction::kFormatLine:
         pd->save.formatLinePos = TellBuffer(rb);
-        ReadFormatLine(rb, pd, kNoLimit);
+        ReadFormatLine(rb, pd, LineReading::kInText);
         if (HostStops(pd, SF_BREAK_PARAGRAPH)) return ChunkResult(rb);
         break;
       case ControlAction::kParagraphEnd:

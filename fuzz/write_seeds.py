@@ -42,7 +42,8 @@ while len(big) < 4100:
 big += doc(6, "end", 9)
 DOCUMENTS["long"] = bytes(big)
 
-# Past findings, kept as seeds so that every replay runs them again:
+# Past findings, kept as seeds so that every replay runs them again (the fuzzers' own findings are
+# kept as they came, as corpus/<target>/finding_*, which this script leaves alone):
 # - a format line far longer than a chunk start reads again, then a chunk per byte: each chunk
 #   start once read the whole line again, so the work grew with the line's length times the chunks;
 # - a stream that over-reports also at the end of its data: the end never came.

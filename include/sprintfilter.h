@@ -154,7 +154,9 @@ typedef void(SF_CDECL *SetFormatRoutine)(uint32_t sub, int32_t a, int32_t b, int
  *   on (SetFormat 8) and the reader's EmitBreak(SF_BREAK_DOCUMENT, 0) follow.
  * So a host that answers SF_BREAK_STOP to every break gets, after the first end-of-document
  * break, no more than the line's EmitBreak(SF_BREAK_PARAGRAPH, 0), or the attributes and the
- * reader's EmitBreak(SF_BREAK_DOCUMENT, 0) when the call started at the end. */
+ * reader's EmitBreak(SF_BREAK_DOCUMENT, 0) when the call started at the end. Only a save block
+ * whose format-line offset lies past the end of the data, or a stream that fails during the read
+ * again (SF_READ_FAILED), can make a chunk start meet the end before the chunk's own text. */
 
 #define SF_FORMAT_ATTRIBUTE 8  /* (attribute id, 1 on / 0 off, 0) */
 #define SF_FORMAT_ALIGNMENT 12 /* (1 left, 2 right, 3 centred, 4 justified, 0, 0) */
@@ -205,20 +207,20 @@ typedef void(SF_CDECL *SetFormatRoutine)(uint32_t sub, int32_t a, int32_t b, int
  * -1, VwGetInfo answers 0, VwLocalUp and VwLocalDown store null in a non-null out-parameter.
  * Records used after VwFreeProc or VwLocalDown are the host's fault and are not detected.
  *
- * Work is bounded by the document's size. A chunk start reads the most recent format line again,
- * but no more than SF_FORMAT_LINE_REREAD_MAX bytes of it, counted from the byte after its 11: a
- * longer line is read in full where it stands, and at each later chunk start only its first
- * SF_FORMAT_LINE_REREAD_MAX bytes are read again, the line then ending as if its byte 10 stood
- * there (its echo stops, keys after that point are not read again, and the layout is announced).
- * So, whatever the document and however the host splits its reads, reading a document in one
- * call, or chunk by chunk, costs at most 64 host calls (output routines and stream operations
- * together) and 16 bytes read per byte of the document, plus 6,000 host calls and 8 KiB read per
- * VwStreamRead call. */
+ * Work is bounded by the document's size. Every chunk start reads the most recent format line
+ * again, so only the first SF_FORMAT_LINE_MAX bytes of a format line count, from the byte after
+ * its 11. In a longer line the bytes after them, up to its next byte 10, are skipped: not echoed,
+ * not read as keys (a key that they cut ends as at the end of the data); the line's layout is then
+ * announced as at its byte 10. The line reads the same in the text and at every chunk start, and a
+ * chunk start reads no more than SF_FORMAT_LINE_MAX bytes of it. So, whatever the document and
+ * however the host splits its reads, reading a document in one call, or chunk by chunk, costs at
+ * most 64 host calls (output routines and stream operations together) and 16 bytes read per byte
+ * of the document, plus 6,000 host calls and 8 KiB read per VwStreamRead call. */
 
 /* A VwStreamRead result: the host's stream failed the chunk, or the call was misuse. */
 #define SF_READ_FAILED (-1)
-/* Bytes of a format line that each chunk start reads again, at most. */
-#define SF_FORMAT_LINE_REREAD_MAX 1024
+/* The bytes of a format line that count, from the byte after its 11. */
+#define SF_FORMAT_LINE_MAX 1024
 
 /* ---- Calls from inside the output routines. ----
  *

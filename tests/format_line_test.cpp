@@ -286,44 +286,63 @@ std::string FirstDifference(const std::string& got, const std::string& want) {
   return "line " + std::to_string(number) + ": got '" + lineOf(got) + "', want '" + lineOf(want) + "'";
 }
 
-// Up to SF_FORMAT_LINE_REREAD_MAX bytes after the 11 the re-read is the line itself; a longer
-// line is read again only that far, and ends there as at its byte 10: the echo stops, a key cut
-// there ends as at the end of the data, and the layout is announced.
-TEST(FormatLine, LongLineIsReadAgainUpToTheBound) {
-  constexpr size_t kMax = SF_FORMAT_LINE_REREAD_MAX;
+// The first SF_FORMAT_LINE_MAX bytes after the 11 count; the rest of a longer line, up to its
+// next byte 10, is skipped: not echoed, no keys, and a key cut there ends as at the end of the
+// data. The line reads the same in the text and at every chunk start.
+TEST(FormatLine, OnlyTheFirstBytesOfALongLineCount) {
+  constexpr size_t kMax = SF_FORMAT_LINE_MAX;
   struct Case {
     const char* name;
-    std::string line;       // between the 11 and the 10
-    std::string reread;     // what the chunk start echoes of it
-    int firstTab, tabStep;  // the re-read's tab list
+    std::string line;      // between the 11 and its 13, 10
+    std::string counts;    // what is echoed of it
+    int firstTab, tabStep;  // the tab list it gives
   };
-  const std::string inside = std::string(kMax - 6, 'a') + "T4 6";  // with its 13, the 10 is the last byte of the bound
-  const std::string across = std::string(kMax - 3, 'a') + "T4 6";  // the 6 is the first byte past it
+  const std::string inside = std::string(kMax - 6, 'a') + "T4 6";  // with its 13, the 10 is the last byte that counts
+  const std::string across = std::string(kMax - 3, 'a') + "T4 6";  // the 6 is the first byte past them
   for (const Case& c : std::vector<Case>{
-           {"the line and its 10 fill the bound", std::string(kMax - 2, 'a'), std::string(kMax - 2, 'a'), 5, 5},
-           {"the 10 falls just past the bound", std::string(kMax - 1, 'a'), std::string(kMax - 1, 'a'), 5, 5},
-           {"the 13 falls just past the bound", std::string(kMax, 'a'), std::string(kMax, 'a'), 5, 5},
-           {"text past the bound", std::string(kMax + 1, 'a'), std::string(kMax, 'a'), 5, 5},
-           {"far past the bound", std::string(8 * kMax, 'a'), std::string(kMax, 'a'), 5, 5},
-           {"a T key inside the bound", inside, inside, 4, 2},
-           {"a T key cut at the bound: its 6 is not read again", across, across.substr(0, kMax), 4, 4},
+           {"the line and its 10 fill the bytes that count", std::string(kMax - 2, 'a'), std::string(kMax - 2, 'a'), 5, 5},
+           {"the 10 falls just past them", std::string(kMax - 1, 'a'), std::string(kMax - 1, 'a'), 5, 5},
+           {"the 13 falls just past them", std::string(kMax, 'a'), std::string(kMax, 'a'), 5, 5},
+           {"text past them", std::string(kMax + 1, 'a'), std::string(kMax, 'a'), 5, 5},
+           {"far past them", std::string(8 * kMax, 'a'), std::string(kMax, 'a'), 5, 5},
+           {"a T key inside them", inside, inside, 4, 2},
+           {"a T key cut: its 6 does not count", across, across.substr(0, kMax), 4, 4},
        }) {
     SCOPED_TRACE(c.name);
-    const int lineStep = c.line.find('T') != std::string::npos ? 2 : 5;
-    const int lineFirst = c.line.find('T') != std::string::npos ? 4 : 5;
     std::vector<uint8_t> bytes = Bytes({11});
     bytes.insert(bytes.end(), c.line.begin(), c.line.end());
     bytes = Join({bytes, Bytes({13, 10, "x", 13})});
     TestDocument doc(bytes);
     doc.AnswerBreaks(SF_BREAK_STOP);
     // Compared whole, but reported by the first line that differs: the traces are long.
-    EXPECT_EQ(FirstDifference(doc.Read(), kStart + C(c.line) + Spacing(240) + PlainTabListTrace(lineFirst, lineStep) +
-                                              kParaStop), "");
-    const std::string reread = C(c.reread) + Spacing(240) + PlainTabListTrace(c.firstTab, c.tabStep);
-    EXPECT_EQ(FirstDifference(doc.Read(), reread + C("x") + kParaStop), "");
-    EXPECT_EQ(FirstDifference(doc.Read(), reread + kEndStop), "");
+    const std::string line = C(c.counts) + Spacing(240) + PlainTabListTrace(c.firstTab, c.tabStep);
+    EXPECT_EQ(FirstDifference(doc.Read(), kStart + line + kParaStop), "");
+    EXPECT_EQ(doc.Tell(), bytes.size() - 2) << "the line ends at its byte 10";
+    EXPECT_EQ(FirstDifference(doc.Read(), line + C("x") + kParaStop), "");
+    EXPECT_EQ(FirstDifference(doc.Read(), line + kEndStop), "");
     EXPECT_EQ(doc.lastResult, 0);
-    EXPECT_EQ(doc.Tell(), bytes.size());
+  }
+}
+
+// Where the bytes that count end inside a value, the value ends there, and the line at the next
+// byte 10, although the whole value would have taken that 10 in. With no byte 10 after them the
+// line runs to the end of the data, which its end-of-document break says.
+TEST(FormatLine, LongLineCutInsideAValue) {
+  constexpr size_t kMax = SF_FORMAT_LINE_MAX;
+  const std::string before = std::string(kMax - 2, 'a');
+  {
+    TestDocument doc(Join({Bytes({11}), Bytes({before.c_str(), "L5", 10, "R6", 13, 10, "x"})}));
+    EXPECT_EQ(FirstDifference(doc.Read(), kStart + C(before + "L5") + kPlainFinish + kPara + C("R6") + kPara +
+                                              C("x") + kEnd),
+              "");
+    EXPECT_EQ(LayoutOf(doc.proc), Layout(0, 720));
+  }
+  {
+    TestDocument doc(Join({Bytes({11}), Bytes({before.c_str(), "L5", "R6"})}));
+    doc.AnswerBreaks(SF_BREAK_STOP);
+    EXPECT_EQ(FirstDifference(doc.Read(), kStart + C(before + "L5") + kEndStop + kParaStop), "");
+    EXPECT_EQ(FirstDifference(doc.Read(), C(before + "L5") + kPlainFinish + kEndStop), "")
+        << "read again, the line ends where its bytes that count do";
   }
 }
 
@@ -333,7 +352,7 @@ TEST(FormatLine, LongLineIsReadAgainUpToTheBound) {
 // for hosts that read whole windows or one byte at a time.
 TEST(FormatLine, WorkOfAChunkedReadingIsLinearInTheDocument) {
   const std::vector<uint8_t> bytes =
-      Join({Bytes({11}), std::vector<uint8_t>(8 * SF_FORMAT_LINE_REREAD_MAX, 'A'), Bytes({10}), std::vector<uint8_t>(1024, 13)});
+      Join({Bytes({11}), std::vector<uint8_t>(8 * SF_FORMAT_LINE_MAX, 'A'), Bytes({10}), std::vector<uint8_t>(1024, 13)});
   for (uint32_t maxRead : {UINT32_MAX, 1u}) {
     SCOPED_TRACE("reads of at most " + std::to_string(maxRead));
     StreamScript script;
