@@ -1,12 +1,13 @@
 // read_bench.cpp -- VwStreamRead against the floor of its interface, document by document, mode by
 // mode and size by size, with trivial host routines; the ratios are printed at the end of the run.
 //
-// Every reading is timed twice in the same run: through the filter, and through the floor
-// (floor.h), the plain floor for straight readings and the chunk floor for chunked ones. The
-// ratio is the filter's throughput over the floor's (1.0: as fast as the interface allows).
+// Every reading is timed twice in each iteration, in turn: through the filter, and through the
+// floor (floor.h), the plain floor for straight readings and the chunk floor for chunked ones.
+// The ratio is the floor's time over the filter's (1.0: as fast as the interface allows).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -75,43 +76,64 @@ uint64_t ReadDocument(Doc& doc, Mode mode) {
   return chunks;
 }
 
-template <typename Doc>
-void Measure(benchmark::State& state, Doc& doc, Mode mode, size_t bytes) {
-  uint64_t chunks = 0;
-  const uint64_t before = SprintBenchAllocationCount();
-  for (auto _ : state) chunks += ReadDocument(doc, mode);
-  const auto allocations = static_cast<double>(SprintBenchAllocationCount() - before);
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
-  state.counters["chunks/iter"] = benchmark::Counter(static_cast<double>(chunks), benchmark::Counter::kAvgIterations);
-  state.counters["allocs/chunk"] = benchmark::Counter(chunks > 0 ? allocations / static_cast<double>(chunks) : 0);
-  state.counters["calls/byte"] =
-      benchmark::Counter(static_cast<double>(doc.counts.Calls()) / static_cast<double>(state.iterations()) /
-                         static_cast<double>(bytes));
-  doc.counts = HostCounts{};
+double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+double MedianOf(std::vector<double> v) {
+  if (v.empty()) return std::nan("");
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Every iteration reads the document through the floor and through the filter, one after the
+// other (in turn first), each timed on its own: the two see the same machine at the same moment,
+// so the ratio of their median times holds however busy the machine is.
+void MeasurePair(benchmark::State& state, Kind kind, Mode mode, size_t size) {
+  const auto& bytes = Document(kind, size);
+  const bool stop = mode != Mode::kStraight;
+  FloorDocument floor(bytes, stop, stop);
+  BenchDocument filter(bytes, stop);
+  std::vector<double> floorSeconds, filterSeconds;
+  uint64_t chunks = 0, allocations = 0;
+  bool floorFirst = true;
+  for (auto _ : state) {
+    for (int turn = 0; turn < 2; ++turn) {
+      const bool isFloor = (turn == 0) == floorFirst;
+      const uint64_t before = SprintBenchAllocationCount();
+      const auto start = std::chrono::steady_clock::now();
+      const uint64_t took = isFloor ? ReadDocument(floor, mode) : ReadDocument(filter, mode);
+      const double seconds = Seconds(std::chrono::steady_clock::now() - start);
+      const uint64_t made = SprintBenchAllocationCount() - before;  // before the times are kept
+      if (isFloor) {
+        floorSeconds.push_back(seconds);
+      } else {
+        filterSeconds.push_back(seconds);
+        chunks += took;
+        allocations += made;
+      }
+    }
+    floorFirst = !floorFirst;
+  }
+  const double n = static_cast<double>(bytes.size());
+  const double tFilter = MedianOf(filterSeconds), tFloor = MedianOf(floorSeconds);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+  state.counters["ratio"] = tFloor / tFilter;
+  state.counters["filter_ns/B"] = tFilter * 1e9 / n;
+  state.counters["floor_ns/B"] = tFloor * 1e9 / n;
+  state.counters["chunks"] = static_cast<double>(chunks) / static_cast<double>(state.iterations());
+  state.counters["allocs/chunk"] = chunks > 0 ? static_cast<double>(allocations) / static_cast<double>(chunks) : 0;
+  state.counters["calls/B"] =
+      static_cast<double>(filter.counts.Calls()) / static_cast<double>(state.iterations()) / n;
 }
 
 void RegisterReadings() {
   for (Kind kind : kKinds)
     for (Mode mode : kModes)
-      for (size_t size : kSizes) {
-        const bool stop = mode != Mode::kStraight;
-        benchmark::RegisterBenchmark(Name(stop ? "chunkfloor" : "floor", kind, mode, size).c_str(),
-                                     [=](benchmark::State& state) {
-                                       const auto& bytes = Document(kind, size);
-                                       FloorDocument doc(bytes, stop, stop);
-                                       Measure(state, doc, mode, bytes.size());
-                                     })
+      for (size_t size : kSizes)
+        benchmark::RegisterBenchmark(Name("pair", kind, mode, size).c_str(),
+                                     [=](benchmark::State& state) { MeasurePair(state, kind, mode, size); })
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
-        benchmark::RegisterBenchmark(Name("filter", kind, mode, size).c_str(),
-                                     [=](benchmark::State& state) {
-                                       const auto& bytes = Document(kind, size);
-                                       BenchDocument doc(bytes, stop);
-                                       Measure(state, doc, mode, bytes.size());
-                                     })
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-      }
 }
 
 // A viewer jumping about: every chunk once, each resumed from its saved boundary, in a scattered
@@ -165,54 +187,45 @@ void BM_DocumentLifecycle(benchmark::State& state) {
 }
 BENCHMARK(BM_DocumentLifecycle)->Unit(benchmark::kMicrosecond);
 
-// The console's lines as usual, and every repetition's time kept for the summary.
+// The console's lines as usual, and every repetition's counters kept for the summary.
 class SummaryReporter : public benchmark::ConsoleReporter {
  public:
   explicit SummaryReporter(bool color) : ConsoleReporter(color ? OO_Defaults : OO_Tabular) {}
 
-  struct Timing {
-    std::vector<double> secondsPerIteration;
-    double allocsPerChunk = 0;
-  };
-
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) continue;
-      Timing& t = timings_[run.run_name.function_name];
-      t.secondsPerIteration.push_back(run.real_accumulated_time / static_cast<double>(run.iterations));
-      if (auto c = run.counters.find("allocs/chunk"); c != run.counters.end())
-        t.allocsPerChunk = std::max(t.allocsPerChunk, c->second.value);
+      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+      auto& kept = counters_[run.run_name.function_name];
+      for (const auto& [name, counter] : run.counters) kept[name].push_back(counter.value);
     }
   }
 
-  // The median time per reading, or NaN when the benchmark did not run.
-  double Median(const std::string& name) const {
-    auto found = timings_.find(name);
-    if (found == timings_.end() || found->second.secondsPerIteration.empty()) return std::nan("");
-    std::vector<double> v = found->second.secondsPerIteration;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  // The median over the repetitions of one counter, or NaN when the benchmark did not run.
+  double Median(const std::string& benchmark, const std::string& counter) const {
+    auto found = counters_.find(benchmark);
+    if (found == counters_.end()) return std::nan("");
+    auto values = found->second.find(counter);
+    return values == found->second.end() ? std::nan("") : MedianOf(values->second);
   }
-  double AllocsPerChunk(const std::string& name) const {
-    auto found = timings_.find(name);
-    return found == timings_.end() ? 0 : found->second.allocsPerChunk;
-  }
-  size_t Repetitions(const std::string& name) const {
-    auto found = timings_.find(name);
-    return found == timings_.end() ? 0 : found->second.secondsPerIteration.size();
+  double Most(const std::string& benchmark, const std::string& counter) const {
+    auto found = counters_.find(benchmark);
+    if (found == counters_.end()) return 0;
+    auto values = found->second.find(counter);
+    if (values == found->second.end() || values->second.empty()) return 0;
+    return *std::max_element(values->second.begin(), values->second.end());
   }
 
  private:
-  std::map<std::string, Timing> timings_;
+  std::map<std::string, std::map<std::string, std::vector<double>>> counters_;
 };
 
 const char* Verdict(bool met) { return met ? "met" : "MISSED"; }
 
 void PrintSummary(const SummaryReporter& r) {
-  std::printf("\nRatios to the floor: the filter's throughput over the floor's, same document, mode and size\n");
-  std::printf("(median of each benchmark's repetitions; straight: the plain floor; chunked, resume: the chunk floor)\n\n");
+  std::printf("\nRatios to the floor: the floor's time over the filter's, same document, mode and size, read in\n");
+  std::printf("turn in the same iterations (median over the repetitions of each one's median ratio); straight:\n");
+  std::printf("the plain floor; chunked, resume: the chunk floor\n\n");
   std::printf("%-12s %-9s %5s %12s %12s %7s %8s %7s %13s\n", "document", "mode", "size", "filter MB/s", "floor MB/s",
               "ratio", "target", "", "allocs/chunk");
   bool allMet = true;
@@ -220,15 +233,11 @@ void PrintSummary(const SummaryReporter& r) {
   for (Kind kind : kKinds)
     for (Mode mode : kModes)
       for (size_t size : kSizes) {
-        const bool stop = mode != Mode::kStraight;
-        const std::string filter = Name("filter", kind, mode, size);
-        const double tFilter = r.Median(filter);
-        const double tFloor = r.Median(Name(stop ? "chunkfloor" : "floor", kind, mode, size));
-        if (std::isnan(tFilter) || std::isnan(tFloor)) continue;
-        const double bytes = static_cast<double>(Document(kind, size).size());
-        const double ratio = tFloor / tFilter;
+        const std::string name = Name("pair", kind, mode, size);
+        const double ratio = r.Median(name, "ratio");
+        if (std::isnan(ratio)) continue;
         const double target = Target(kind, mode);
-        const double allocs = r.AllocsPerChunk(filter);
+        const double allocs = r.Most(name, "allocs/chunk");
         worstAllocs = std::max(worstAllocs, allocs);
         char targetText[16] = "-";
         const char* verdict = "";
@@ -238,7 +247,8 @@ void PrintSummary(const SummaryReporter& r) {
           allMet = allMet && ratio >= target;
         }
         std::printf("%-12s %-9s %4zuM %12.1f %12.1f %7.3f %8s %7s %13.6f\n", KindName(kind), ModeName(mode),
-                    size / kMegabyte, bytes / tFilter / 1e6, bytes / tFloor / 1e6, ratio, targetText, verdict, allocs);
+                    size / kMegabyte, 1e3 / r.Median(name, "filter_ns/B"), 1e3 / r.Median(name, "floor_ns/B"), ratio,
+                    targetText, verdict, allocs);
       }
 
   std::printf("\nCost per byte from 1 to 100 MB (filter, ns per byte; spread: largest over smallest, less 1; "
@@ -250,12 +260,11 @@ void PrintSummary(const SummaryReporter& r) {
       double ns[std::size(kSizes)] = {};
       bool all = true;
       for (size_t i = 0; i < std::size(kSizes); ++i) {
-        const double t = r.Median(Name("filter", kind, mode, kSizes[i]));
-        if (std::isnan(t)) {
+        ns[i] = r.Median(Name("pair", kind, mode, kSizes[i]), "filter_ns/B");
+        if (std::isnan(ns[i])) {
           all = false;
           continue;
         }
-        ns[i] = t * 1e9 / static_cast<double>(Document(kind, kSizes[i]).size());
         least = std::min(least, ns[i]);
         most = std::max(most, ns[i]);
       }

@@ -34,33 +34,24 @@ void StartChunk(ReadBuffer* rb, ProcData* pd) {
 
 bool HostStops(const ProcData* pd, uint32_t kind) { return EmitBreak(pd, kind) == SF_BREAK_STOP; }
 
-constexpr int16_t kWindowEnded = -2;  // SendTextRun reached the end of the window
+// The window's cursor and end, held in registers by the reader loop: written back to the window
+// only before what reads through it (the refill, a mark's look-ahead, a format line) and before
+// the call returns, and taken up again after. Output routines cannot move the window meanwhile:
+// while VwStreamRead runs, the entry points refuse them that (sprintfilter.h).
+struct Cursor {
+  uint8_t* p;
+  uint8_t* end;
 
-// EmitChar for every text byte from the window's position up to the next control byte, which it
-// then takes as GetByte would and returns; kWindowEnded at the end of the window. Cursor, end,
-// routine and userData stay in registers for the whole run, and the window is written back once,
-// at its end: while VwStreamRead runs, the entry points refuse the routines' calls that would move
-// the window or change the routines (sprintfilter.h).
-inline int16_t SendTextRun(ReadBuffer* rb, const ProcData* pd) {
-  if (rb->remaining > 0) {
-    uint8_t* p = rb->next;
-    uint8_t* const end = p + rb->remaining;
-    if (const auto emit = SlotRoutine<EmitCharRoutine>(pd, SF_SLOT_EMIT_CHAR)) {
-      const uint32_t user1 = pd->userData[0], user2 = pd->userData[1];
-      for (; p != end && *p >= kFirstTextByte; ++p) emit(*p, user1, user2);
-    } else {
-      while (p != end && *p >= kFirstTextByte) ++p;
-    }
-    if (p != end) {
-      rb->remaining = static_cast<int16_t>(end - p - 1);
-      rb->next = p + 1;
-      return *p;
-    }
-    rb->remaining = 0;
+  explicit Cursor(const ReadBuffer* rb) { Load(rb); }
+  void Load(const ReadBuffer* rb) {
+    p = rb->next;
+    end = p + (rb->remaining > 0 ? rb->remaining : 0);
+  }
+  void Store(ReadBuffer* rb) const {
+    rb->remaining = static_cast<int16_t>(end - p);
     rb->next = p;
   }
-  return kWindowEnded;
-}
+};
 
 // What the chunk reports: whether the host's stream failed it somewhere.
 int16_t ChunkResult(const ReadBuffer* rb) { return rb->streamFailed ? int16_t{SF_READ_FAILED} : int16_t{0}; }
@@ -72,16 +63,32 @@ int16_t ReadChunk(ReadBuffer* rb, ProcData* pd) {
   rb->streamFailed = false;  // a failed VwStreamSeek before this call was reported by its own result
   StartChunk(rb, pd);
 
+  // The routines and userData cannot change while VwStreamRead runs: they too stay in registers.
+  const auto emit = SlotRoutine<EmitCharRoutine>(pd, SF_SLOT_EMIT_CHAR);
+  const uint32_t user1 = pd->userData[0], user2 = pd->userData[1];
+  Cursor at(rb);
   for (;;) {
-    int16_t byte = SendTextRun(rb, pd);
-    if (byte == kWindowEnded) byte = GetByte(rb);  // refills the window
-    if (byte >= kFirstTextByte) {  // the first byte of a new window
-      EmitChar(pd, static_cast<uint32_t>(byte));
-      continue;
+    // A run of text bytes: EmitChar for each, up to the next control byte or the window's end.
+    if (emit != nullptr) {
+      for (; at.p != at.end && *at.p >= kFirstTextByte; ++at.p) emit(*at.p, user1, user2);
+    } else {
+      while (at.p != at.end && *at.p >= kFirstTextByte) ++at.p;
     }
-    if (byte == kEndOfData) {
-      EmitBreak(pd, SF_BREAK_DOCUMENT);  // the answer is not read
-      return ChunkResult(rb);
+    int16_t byte;
+    if (at.p != at.end) {
+      byte = *at.p++;  // the control byte that ended the run, taken as GetByte takes it
+    } else {
+      at.Store(rb);
+      byte = GetByte(rb);  // refills the window
+      at.Load(rb);
+      if (byte >= kFirstTextByte) {  // the first byte of a new window
+        EmitChar(pd, static_cast<uint32_t>(byte));
+        continue;
+      }
+      if (byte == kEndOfData) {
+        EmitBreak(pd, SF_BREAK_DOCUMENT);  // the answer is not read
+        return ChunkResult(rb);
+      }
     }
 
     const ControlEntry& entry = kControlTable[byte];
@@ -101,20 +108,27 @@ int16_t ReadChunk(ReadBuffer* rb, ProcData* pd) {
         StepAttributePair(pd, entry.arg, entry.arg2);
         break;
       case ControlAction::kAlignedTabMark:
+        at.Store(rb);
         MarkAlignedTab(rb, pd, &cs);
+        at.Load(rb);
         break;
       case ControlAction::kTab:
         if (!cs.tabPending) EmitSpecial(pd, SF_SPECIAL_TAB);  // else the mark sent it already
         cs.tabPending = false;
         break;
       case ControlAction::kFormatLine:
+        at.Store(rb);
         pd->save.formatLinePos = TellBuffer(rb);
         ReadFormatLine(rb, pd, LineReading::kInText);
+        at.Load(rb);
         if (HostStops(pd, SF_BREAK_PARAGRAPH)) return ChunkResult(rb);
         break;
       case ControlAction::kParagraphEnd:
         pd->save.alignedTabCount = 0;
-        if (HostStops(pd, SF_BREAK_PARAGRAPH)) return ChunkResult(rb);
+        if (HostStops(pd, SF_BREAK_PARAGRAPH)) {
+          at.Store(rb);
+          return ChunkResult(rb);
+        }
         break;
       case ControlAction::kSpecial:
         EmitSpecial(pd, entry.arg);
