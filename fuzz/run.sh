@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# run.sh -- bounded fuzzing: the three libFuzzer targets built with clang, each run from its seed
+# run.sh -- bounded fuzzing: the four libFuzzer targets built with clang, each run from its seed
 # corpus for FUZZ_SECONDS (60) at once; a crash, a failed check or a slow input fails the run.
 #
 #   bash fuzz/run.sh                     build in build-fuzz (or $FUZZ_BUILD_DIR)
@@ -12,7 +12,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD_DIR:-$top/build-fuzz}
 seconds=${FUZZ_SECONDS:-60}
-targets=(read_through read_chunks resume)
+targets=(read_through read_chunks resume layout)
 
 fail() {
   echo "Fuzz stage FAILED: $1" >&2

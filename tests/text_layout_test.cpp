@@ -9,6 +9,7 @@
 
 #include "convert.h"
 #include "memory_stream.h"
+#include "scripted_stream.h"
 #include "test_document.h"
 
 namespace {
@@ -129,6 +130,27 @@ TEST(TextLayout, VeryLongParagraphWrapsAsOne) {
   EXPECT_EQ(lines, 40000u * 5 / 65 + 1);  // 13 words to a line of 65 columns
   EXPECT_EQ(longest, 64u);
   EXPECT_EQ(text.substr(0, 10), "word word ");
+}
+
+// A stream that fails part-way is a failed reading, not a shorter document: the text before
+// the failure is rendered, and the outcome says the stream failed, straight or chunked.
+TEST(TextLayout, StreamFailingPartWayIsReported) {
+  std::vector<uint8_t> document;
+  for (int i = 0; i < 1000; ++i) document.insert(document.end(), {'l', 'i', 'n', 'e', 13, 10});
+  for (bool chunked : {false, true}) {
+    sprinttest::StreamScript script;
+    script.failReadsFrom = 4096;
+    sprinttest::ScriptedStream stream(document, script);
+    sprintlayout::StringOutput out;
+    ConvertOptions options;
+    options.read.stopAtBreaks = options.read.resume = chunked;
+    EXPECT_EQ(sprintlayout::Convert(kEntries, &stream.ops, options, out, "failing"),
+              sprintlayout::ReadOutcome::kStreamFailed)
+        << (chunked ? "chunked" : "straight");
+    std::string text = out.Take();
+    EXPECT_EQ(text.substr(0, 10), "line\nline\n");
+    EXPECT_LT(text.size(), 5u * 1000);
+  }
 }
 
 }  // namespace
