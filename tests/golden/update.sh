@@ -3,8 +3,8 @@
 #   tests/golden/update.sh [BUILD_DIR [NAME...]]   (default: build, every sample)
 #   tests/golden/update.sh build tables            only examples/tables.spr
 #   SPRINTCAT_LAUNCHER=wine tests/golden/update.sh build-win32    runs sprintcat.exe under Wine
-# Writes NAME.trace (straight through) and NAME.resume.trace (--stop-at-breaks --resume) beside
-# this script. Review the changes (git diff) before committing them: the goldens are the reference.
+# Writes NAME.trace (straight through), NAME.resume.trace (--stop-at-breaks --resume), and the
+# HTML and RTF forms NAME.html and NAME.rtf beside this script. Review the changes (git diff) before committing them: the goldens are the reference.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/../.." && pwd)
@@ -48,5 +48,7 @@ for sample in "${samples[@]}"; do
   name=$(basename "$sample" .spr)
   write "$here/$name.trace" --to trace "$sample"
   write "$here/$name.resume.trace" --to trace --stop-at-breaks --resume "$sample"
-  echo "update.sh: $name.trace, $name.resume.trace"
+  write "$here/$name.html" --to html "$sample"
+  write "$here/$name.rtf" --to rtf "$sample"
+  echo "update.sh: $name.trace, $name.resume.trace, $name.html, $name.rtf"
 done
