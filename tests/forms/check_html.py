@@ -79,6 +79,43 @@ MEASURE = r"""
     const before = p && p.previousElementSibling;
     out.pageBreak = before ? {tag: before.tagName, breakAfter: getComputedStyle(before).breakAfter} : null;
   }
+  // Where lines break: the paragraph is set narrower, and the characters' lines compared.
+  const top = (node, i) => {
+    const range = document.createRange();
+    range.setStart(node, i);
+    range.setEnd(node, i + 1);
+    return range.getBoundingClientRect().top;
+  };
+  const locate = text => {
+    for (const node of textNodes(page)) {
+      const i = node.data.indexOf(text);
+      if (i >= 0) return [node, i];
+    }
+    return [null, -1];
+  };
+  const narrowed = (node, width, measure) => {
+    const p = node.parentElement.closest('p');
+    const saved = p.style.cssText;
+    p.style.width = width + 'ch';
+    p.style.marginRight = '0';
+    const result = measure();
+    p.style.cssText = saved;
+    return result;
+  };
+  if (E.soft_hyphen) {
+    const [before, after, width] = E.soft_hyphen;
+    const [node, i] = locate(before + '\u00ad' + after);
+    out.softHyphen = node && narrowed(node, width, () => ({
+      firstLine: top(node, i), wordStart: top(node, i + before.length - 1), wordEnd: top(node, i + before.length + 2)}));  // the second: the first reports the line before
+  }
+  out.hardSpaces = (E.hard_spaces || []).map(text => {
+    const [node, i] = locate(text);
+    if (!node) return null;
+    const parted = [];
+    for (let width = 10; width <= 60; ++width)
+      narrowed(node, width, () => { if (top(node, i) !== top(node, i + text.length - 1)) parted.push(width); });
+    return parted;
+  });
   return out;
 })()
 """
@@ -115,6 +152,12 @@ def check_sample(browser, checks, name, html_path, text):
             checks.expect(False, f"{name}: no run holds exactly {text!r}")
             continue
         checks.expect(set(found) == attributes, f"{name}: {text!r} is shown {sorted(set(found))}, expected {sorted(attributes)}")
+    if "soft_hyphen" in expected:
+        sh = got.get("softHyphen")
+        checks.expect(sh is not None and sh["firstLine"] == sh["wordStart"] < sh["wordEnd"],
+                      f"{name}: the soft hyphen in {expected['soft_hyphen'][:2]} does not break the line there: {sh}")
+    for text, parted in zip(expected.get("hard_spaces", []), got["hardSpaces"]):
+        checks.expect(parted == [], f"{name}: {text!r} is parted at the hard space in widths {parted} (ch)")
     if "page_break_before" in expected:
         pb = got["pageBreak"]
         checks.expect(pb is not None and pb["breakAfter"] == "page",

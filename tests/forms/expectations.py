@@ -7,6 +7,9 @@
 #               the stop on which its first, second, ... occurrence in each row stands
 #   attributes: text standing alone in a run, and the attributes on it
 #   page_break_before: text of the paragraph that a page break comes before
+#   soft_hyphen: the two halves of a word a soft hyphen may break, and a paragraph width
+#                (columns) at which the line breaks there
+#   hard_spaces: words joined by a hard space, which no width of the paragraph may part
 EXPECTED = {
     "sample": {
         "paragraphs": [
@@ -63,5 +66,7 @@ EXPECTED = {
         "columns": [(("H2O", "NaCl"), ",", (10,)), (("H2O", "NaCl"), ".", (20,))],
         "attributes": [("2", {"subscript"})],
         "page_break_before": "and after it",
+        "soft_hyphen": ("Soft hyphens let extra", "ordinary", 24),
+        "hard_spaces": ["5\u00a0km", "and\u00a0so"],
     },
 }
