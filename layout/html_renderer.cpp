@@ -54,8 +54,7 @@ constexpr const char* kAlignment[] = {"", "left", "right", "center", "justify"};
 
 HtmlRenderer::HtmlRenderer(Output& out, const CodePage& codePage, std::string title)
     : out_(out), codePage_(codePage), title_(std::move(title)) {
-  cell_.reserve(TextRenderer::kMaxColumn + 2);
-  placing_.reserve(TextRenderer::kMaxColumn + 2);
+  for (std::vector<Cell>* v : {&cell_, &placing_, &held_}) v->reserve(TextRenderer::kMaxColumn + 2);
 }
 
 void HtmlRenderer::Begin() {
@@ -110,6 +109,7 @@ void HtmlRenderer::StartParagraph(const ParagraphLayout& layout, bool hasTab) {
   lineHeight_ = ShownLineHeight(layout);
   alignment_ = hasTab ? Alignment::kLeft : layout.alignment;  // a table row keeps its columns
   hasLine_ = true, hadText_ = false;
+  rowsGivenUp_ = false, wordLength_ = 0;
 }
 
 // Writes the paragraph's <p> (again, after a page break inside it), with the layout as style.
@@ -147,7 +147,7 @@ void HtmlRenderer::OpenParagraph() {
 void HtmlRenderer::BeforeWrite() {
   hasLine_ = true;
   if (!paragraphOpen_) OpenParagraph();
-  if (tabsAhead_ && row_ == Row::kNone) OpenRow();
+  if (tabsAhead_ && row_ == Row::kNone && !rowsGivenUp_) OpenRow();
   wroteContent_ = true;
 }
 
@@ -181,6 +181,36 @@ void HtmlRenderer::Place(Cell cell) {
     else if (!space)
       rowWord_ = true;
   }
+  if (!space && column_ >= margin_) {
+    if (row_ == Row::kOpen) {
+      // Text that passes the margin before a tab is prose, not a row: it wraps from here on,
+      // at the spaces held before this word.
+      CloseRow();
+      rowsGivenUp_ = true;
+    }
+    if (rowsGivenUp_) column_ = leftStart_ + wordLength_;  // the word starts the next line
+  }
+  wordLength_ = space ? 0 : wordLength_ + 1;
+  BeforeWrite();
+  ++column_;
+  if (row_ == Row::kOpen) {
+    // Spaces and the word after them wait until the word is seen to end before the margin.
+    if (space && heldWord_) FlushHeld();
+    held_.push_back(cell);
+    heldWord_ = heldWord_ || !space;
+    return;
+  }
+  FlushHeld();
+  Emit(cell);
+}
+
+void HtmlRenderer::FlushHeld() {
+  for (const Cell& c : held_) Emit(c);
+  held_.clear();
+  heldWord_ = false;
+}
+
+void HtmlRenderer::Emit(Cell cell) {
   BeforeWrite();
   SetAttributes(cell.attributes);
   if (cell.kind == PieceKind::kHardSpace) {
@@ -193,10 +223,10 @@ void HtmlRenderer::Place(Cell cell) {
       default: out_.Write(codePage_.Utf8(cell.byte)); break;
     }
   }
-  ++column_;
 }
 
 void HtmlRenderer::Spaces(int32_t count) {
+  FlushHeld();
   BeforeWrite();
   SetAttributes(0);
   for (int32_t i = 0; i < count; ++i) out_.Put(' ');
@@ -205,7 +235,9 @@ void HtmlRenderer::Spaces(int32_t count) {
 
 void HtmlRenderer::Tab(const ParagraphLayout& layout) {
   if (cellActive_) FlushAlignedCell(false);
+  FlushHeld();
   BeforeWrite();
+  wordLength_ = 0;
   TabTarget target = NextStop(layout, column_);
   if (target.stop == nullptr) {
     Spaces(1);
@@ -231,6 +263,7 @@ void HtmlRenderer::FlushAlignedCell(bool foundAlignChar) {
 void HtmlRenderer::SoftHyphen(AttributeSet attributes) {
   if (cellActive_) return;  // inside an aligned cell the line does not break
   if (row_ == Row::kClosing && rowWord_) CloseRow();
+  FlushHeld();
   BeforeWrite();
   SetAttributes(attributes);
   out_.Write("&shy;");
@@ -238,6 +271,7 @@ void HtmlRenderer::SoftHyphen(AttributeSet attributes) {
 
 void HtmlRenderer::PageBreak() {
   if (cellActive_) FlushAlignedCell(false);
+  FlushHeld();
   CloseRow();
   SetAttributes(0);
   if (paragraphOpen_) {
@@ -251,6 +285,7 @@ void HtmlRenderer::PageBreak() {
 
 void HtmlRenderer::EndParagraph() {
   if (cellActive_) FlushAlignedCell(false);
+  FlushHeld();
   CloseRow();
   SetAttributes(0);
   if (hasLine_ && !paragraphOpen_) OpenParagraph();

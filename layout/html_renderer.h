@@ -8,7 +8,10 @@
 // form places them (tab_grid.h): a tab is the run of spaces up to its stop, and an aligned stop
 // puts its alignment character on the stop's column. So that those counts hold, a paragraph that
 // holds a tab is a table row: it is set left and is not wrapped up to the first word after its
-// last tab (of each delivery, for a paragraph long enough to come in several). Attributes are
+// last tab (of each delivery, for a paragraph long enough to come in several). Where a row's
+// text passes the right margin before its last tab, the paragraph is prose: it wraps from the
+// space before the word that passes it, and its later tabs are counted from where wrapping at spaces puts them (a
+// word too long for a line, which the text form cuts, runs on in the browser). Attributes are
 // <b>, <i>, <u>, <sup>, <sub>, <s> and <u class="double">; a page break is an <hr> that breaks
 // the printed page; a hard space is U+00A0 and a soft hyphen U+00AD. No scripts, no resources
 // from outside the page.
@@ -47,6 +50,8 @@ class HtmlRenderer final : public Renderer {
   void BeforeWrite();
   void PutCell(Cell cell);
   void Place(Cell cell);
+  void FlushHeld();
+  void Emit(Cell cell);
   void Spaces(int32_t count);
   void Tab(const ParagraphLayout& layout);
   void FlushAlignedCell(bool foundAlignChar);
@@ -73,6 +78,10 @@ class HtmlRenderer final : public Renderer {
   bool tabsAhead_ = false;  // a tab of this delivery is still to come
   Row row_ = Row::kNone;
   bool rowWord_ = false;  // kClosing: a word has followed the last tab
+  bool rowsGivenUp_ = false;  // the paragraph's text reached the margin before its last tab
+  int32_t wordLength_ = 0;    // characters since the latest space or tab
+  std::vector<Cell> held_;    // kOpen: the spaces and word not yet known to end before the margin
+  bool heldWord_ = false;     // held_ holds a word after its spaces
 
   bool cellActive_ = false;  // collecting the text after a tab to an aligned stop
   int32_t cellStop_ = 0;

@@ -161,6 +161,19 @@ std::string RenderText(Form form, const std::string& text) {
   return out.Take();
 }
 
+// A paragraph whose text reaches the margin before its tab is prose: the row ends there, and the
+// tab is counted from the line the text wraps onto.
+TEST(PageForms, HtmlRowsEndAtTheMargin) {
+  std::string words;
+  for (int i = 0; i < 14; ++i) words += "word ";  // 70 columns: past the margin at 65
+  std::string html = Render(Form::kHtml, DefaultLayout(), {{{words + "last\tx"}}});
+  std::smatch row;
+  ASSERT_TRUE(std::regex_search(html, row, std::regex("<span class=\"row\">([^<]*)</span>")));
+  EXPECT_EQ(row[1].str(), words.substr(0, 64));  // the space after it may break the line
+  // "word last" stands on the second line, columns 0 to 8: the tab goes to column 10.
+  EXPECT_NE(html.find("</span> word last x</p>"), std::string::npos) << html;
+}
+
 TEST(PageForms, EveryByteIsEscaped) {
   std::string all;
   for (int b = 32; b < 256; ++b) all += static_cast<char>(b);
