@@ -3,6 +3,7 @@
 #include "rtf_renderer.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "text_renderer.h"
 #include "utf8.h"
@@ -73,7 +74,10 @@ std::array<int32_t, kTabStopCount> AlignedRunEnds(const Paragraph& paragraph, in
 }  // namespace
 
 RtfRenderer::RtfRenderer(Output& out, const CodePage& codePage, std::string title)
-    : out_(out), codePage_(codePage), title_(std::move(title)) {}
+    : out_(out), codePage_(codePage), title_(std::move(title)) {
+  header_.reserve(1024);  // 30 stops at most: a few hundred bytes
+  lastHeader_.reserve(1024);
+}
 
 void RtfRenderer::Begin() {
   out_.Write("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl{\\f0\\fmodern\\fprq1\\fcharset0 Courier New;}}\n");
@@ -115,25 +119,42 @@ void RtfRenderer::Render(const Paragraph& paragraph) {
   out_.Write("\\par\n");
 }
 
+// The paragraph's properties; a paragraph whose properties are the previous one's writes none,
+// since RTF keeps them until the next \pard.
 void RtfRenderer::StartParagraph(const Paragraph& paragraph) {
   const ParagraphLayout& layout = paragraph.layout;
   ParagraphColumns columns(layout);
   bool hasTab = std::any_of(paragraph.pieces.begin(), paragraph.pieces.end(),
                             [](const Piece& p) { return p.kind == PieceKind::kTab; });
-  out_.Write("\\pard\\plain\\f0\\fs24");
-  if (pageBreakPending_) out_.Write("\\pagebb"), pageBreakPending_ = false;
-  out_.Write("\\li"), out_.Number(columns.leftStart * kTwipsPerColumn);
-  out_.Write("\\ri"), out_.Number((kPageWidthTwips / kTwipsPerColumn - columns.margin) * kTwipsPerColumn);
-  out_.Write("\\fi"), out_.Number((columns.lineStart - columns.leftStart) * kTwipsPerColumn);
-  out_.Write(kAlignment[static_cast<int>(hasTab ? Alignment::kLeft : layout.alignment)]);
-  out_.Write("\\sl-"), out_.Number(ShownLineHeight(layout)), out_.Write("\\slmult0");
-  WriteTabStops(paragraph, columns.lineStart);
-  out_.Put(' ');
-}
+  header_.clear();
+  header_ += "\\pard\\plain\\f0\\fs24";
+  if (pageBreakPending_) header_ += "\\pagebb", pageBreakPending_ = false;
+  auto number = [&](const char* control, int64_t value) {
+    char digits[24];
+    auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    header_ += control;
+    header_.append(digits, end);
+  };
+  number("\\li", int64_t{columns.leftStart} * kTwipsPerColumn);
+  number("\\ri", int64_t{kPageWidthTwips / kTwipsPerColumn - columns.margin} * kTwipsPerColumn);
+  number("\\fi", int64_t{columns.lineStart - columns.leftStart} * kTwipsPerColumn);
+  header_ += kAlignment[static_cast<int>(hasTab ? Alignment::kLeft : layout.alignment)];
+  number("\\sl-", ShownLineHeight(layout));
+  header_ += "\\slmult0";
 
-void RtfRenderer::WriteTabStops(const Paragraph& paragraph, int32_t lineStart) {
-  const ParagraphLayout& layout = paragraph.layout;
-  std::array<int32_t, kTabStopCount> runEnds = AlignedRunEnds(paragraph, lineStart, ParagraphColumns(layout).leftStart);
+  // The stops: a tab goes to the nearest stop after its column, the first of equal ones in the
+  // list, so stops at a column taken already, at or before column 0 or past the last column go.
+  std::array<int32_t, kTabStopCount> columnOf;
+  bool otherCharacter = false;
+  for (size_t i = 0; i < layout.tabs.size(); ++i) {
+    columnOf[i] = ColumnOfTwips(layout.tabs[i].position);
+    otherCharacter = otherCharacter || (layout.tabs[i].aligned && layout.tabs[i].alignChar != '.');
+  }
+  std::array<int32_t, kTabStopCount> runEnds;
+  if (otherCharacter)
+    runEnds = AlignedRunEnds(paragraph, columns.lineStart, columns.leftStart);
+  else
+    runEnds.fill(-1);
   struct Stop {
     int32_t column;
     const char* kind;  // the controls before \tx
@@ -142,13 +163,11 @@ void RtfRenderer::WriteTabStops(const Paragraph& paragraph, int32_t lineStart) {
   size_t count = 0;
   for (size_t i = 0; i < layout.tabs.size(); ++i) {
     const TabStop& stop = layout.tabs[i];
-    int32_t column = ColumnOfTwips(stop.position);
-    // A tab goes to the nearest stop after its column, the first of equal ones in the list.
-    if (column <= 0 || column > TextRenderer::kMaxColumn) continue;
-    bool taken = false;
-    for (size_t k = 0; k < i; ++k)
-      if (ColumnOfTwips(layout.tabs[k].position) == column) taken = true;
-    if (taken) continue;
+    int32_t column = columnOf[i];
+    if (column <= 0 || column > TextRenderer::kMaxColumn ||
+        std::find(columnOf.begin(), columnOf.begin() + static_cast<std::ptrdiff_t>(i), column) !=
+            columnOf.begin() + static_cast<std::ptrdiff_t>(i))
+      continue;
     if (!stop.aligned)
       stops[count++] = {column, ""};
     else if (stop.alignChar == '.' || runEnds[i] < 0)
@@ -161,13 +180,16 @@ void RtfRenderer::WriteTabStops(const Paragraph& paragraph, int32_t lineStart) {
   for (size_t i = 0; i < count; ++i) {
     // A right tab moved onto another stop's column takes its place.
     if (i + 1 < count && stops[i + 1].column == stops[i].column) {
-      if (*stops[i].kind == '\0') continue;
-      stops[i + 1] = stops[i];
+      if (*stops[i].kind != '\0') stops[i + 1] = stops[i];
       continue;
     }
-    out_.Write(stops[i].kind);
-    out_.Write("\\tx");
-    out_.Number(stops[i].column * kTwipsPerColumn);
+    header_ += stops[i].kind;
+    number("\\tx", int64_t{stops[i].column} * kTwipsPerColumn);
+  }
+  if (header_ != lastHeader_) {
+    out_.Write(header_);
+    out_.Put(' ');
+    header_.swap(lastHeader_);
   }
 }
 

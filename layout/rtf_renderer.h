@@ -4,8 +4,9 @@
 // Internal to the host side. The page is US Letter with 1-inch margins, so its text is 9360
 // twips wide, the page width the format counts the right indent from; the font is Courier New,
 // 12 points, whose characters are one column (144 twips) wide. Each paragraph sets its layout
-// with \pard: \li, \ri and \fi from the text form's columns (tab_grid.h), \ql \qr \qc \qj, an
-// exact line height (\sl-N\slmult0, at least one line), and its stops:
+// with \pard, unless it has the previous paragraph's, which RTF keeps until the next \pard: \li,
+// \ri and \fi from the text form's columns (tab_grid.h), \ql \qr \qc \qj, an exact line height
+// (\sl-N\slmult0, at least one line), and its stops:
 //   - a plain stop is \txN;
 //   - an aligned stop whose character is a full stop is a decimal tab, \tqdec\txN;
 //   - RTF has no tab aligned on another character. Such a stop becomes a right tab (\tqr) where
@@ -40,7 +41,6 @@ class RtfRenderer final : public Renderer {
 
  private:
   void StartParagraph(const Paragraph& paragraph);
-  void WriteTabStops(const Paragraph& paragraph, int32_t lineStart);
   void Character(char32_t c);
   void SetAttributes(AttributeSet want);
 
@@ -49,6 +49,7 @@ class RtfRenderer final : public Renderer {
   std::string title_;
   AttributeSet on_ = 0;            // the attributes of the open group; 0: no group is open
   bool pageBreakPending_ = false;  // the next paragraph begins a page
+  std::string header_, lastHeader_;  // the paragraph properties being written, and the latest
 };
 
 }  // namespace sprintlayout

@@ -210,6 +210,11 @@ TEST(PageForms, PageBreaks) {
   std::string html = Render(Form::kHtml, DefaultLayout(), {{{"One\fTwo"}}, {{"\f"}}, {{"Three"}}});
   EXPECT_NE(html.find("<p>One</p>\n<hr class=\"page-break\">\n<p>Two</p>\n<hr class=\"page-break\">\n<p>Three</p>"),
             std::string::npos);
+  // RTF keeps paragraph properties until the next \pard: a paragraph with the previous one's
+  // writes none, but the page break before one paragraph must not pass on to the next.
+  rtf = Render(Form::kRtf, DefaultLayout(), {{{"One"}}, {{"Two"}}, {{"\f"}}, {{"Three"}}, {{"Four"}}});
+  EXPECT_NE(rtf.find(" One\\par\nTwo\\par\n\\pard\\plain\\f0\\fs24\\pagebb\\li0"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find(" Three\\par\n\\pard\\plain\\f0\\fs24\\li0"), std::string::npos) << rtf;
   std::string empty = Render(Form::kHtml, DefaultLayout(), {{}});
   EXPECT_NE(empty.find("<p><br></p>"), std::string::npos) << "an empty paragraph is a blank line";
 }
