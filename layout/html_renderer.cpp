@@ -297,6 +297,8 @@ void HtmlRenderer::EndParagraph() {
 }
 
 void HtmlRenderer::SetAttributes(AttributeSet want) {
+  if (want == openSet_) return;
+  openSet_ = want;
   int keep = 0;
   while (keep < openCount_ && Has(want, open_[keep])) ++keep;
   while (openCount_ > keep) out_.Write(kElements[static_cast<int>(open_[--openCount_])].close);

@@ -90,6 +90,7 @@ class HtmlRenderer final : public Renderer {
 
   Attribute open_[kAttributeCount] = {};  // the attribute elements open, outermost first
   int openCount_ = 0;
+  AttributeSet openSet_ = 0;  // the attributes of open_
 };
 
 }  // namespace sprintlayout
