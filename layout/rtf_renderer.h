@@ -12,6 +12,8 @@
 //   - RTF has no tab aligned on another character. Such a stop becomes a right tab (\tqr) where
 //     the paragraph's text aligned on it ends, so that the character falls on the stop's column,
 //     as in the text form; a stop the paragraph does not use that way stays a decimal tab.
+//     (Where that text runs on past the next stop, a word processor sends the tab to the nearer
+//     stop instead; the text form's text then overlaps that stop too.)
 // A paragraph that holds a tab is set left, as in the text form. Attributes are groups with \b,
 // \i, \ul, \super, \sub, \strike and \uldb; a page break is \page, or \pagebb on the next
 // paragraph when a paragraph holds nothing else; a hard space is \~ and a soft hyphen \-.

@@ -2,7 +2,7 @@
 # check_html.py -- every sample's HTML form opened in headless Chromium and read as a reader sees
 # it: the words of the text form, the paragraphs' computed alignment, indents and line height,
 # aligned columns whose characters stand at one x, the attributes' computed styles, print page
-# breaks, and nothing loaded from outside the page.
+# breaks (and the pages it prints on), and nothing loaded from outside the page.
 #   check_html.py SPRINTCAT EXAMPLES_DIR WORK_DIR [--screenshot SAMPLE PNG]
 import json
 import os
@@ -158,6 +158,9 @@ def check_sample(browser, checks, name, html_path, text):
                       f"{name}: the soft hyphen in {expected['soft_hyphen'][:2]} does not break the line there: {sh}")
     for text, parted in zip(expected.get("hard_spaces", []), got["hardSpaces"]):
         checks.expect(parted == [], f"{name}: {text!r} is parted at the hard space in widths {parted} (ch)")
+    if "printed_pages" in expected:
+        pages = browser.printed_pages()
+        checks.expect(pages == expected["printed_pages"], f"{name}: prints on {pages} pages, expected {expected['printed_pages']}")
     if "page_break_before" in expected:
         pb = got["pageBreak"]
         checks.expect(pb is not None and pb["breakAfter"] == "page",

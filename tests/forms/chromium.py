@@ -86,6 +86,14 @@ class Chromium:
         with open(path, "wb") as f:
             f.write(base64.b64decode(data["data"]))
 
+    def printed_pages(self):
+        """The number of pages the page prints on (US Letter, its own @page margins)."""
+        import base64
+        import re
+        data = self.call("Page.printToPDF", session=self.session, paperWidth=8.5, paperHeight=11,
+                         preferCSSPageSize=True)["data"]
+        return len(re.findall(rb"/Type\s*/Page(?![a-zA-Z])", base64.b64decode(data)))
+
     def close(self):
         try:
             self.call("Browser.close")

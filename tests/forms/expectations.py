@@ -7,6 +7,7 @@
 #               the stop on which its first, second, ... occurrence in each row stands
 #   attributes: text standing alone in a run, and the attributes on it
 #   page_break_before: text of the paragraph that a page break comes before
+#   printed_pages: the number of pages the HTML page prints on
 #   soft_hyphen: the two halves of a word a soft hyphen may break, and a paragraph width
 #                (columns) at which the line breaks there
 #   hard_spaces: words joined by a hard space, which no width of the paragraph may part
@@ -28,6 +29,7 @@ EXPECTED = {
             ("Spending", {"double underline"}),
         ],
         "page_break_before": "Spending",
+        "printed_pages": 2,
     },
     "alignedtabs": {
         "paragraphs": [("Item", "left", 0, 65, 0, 240), ("Orders over", "left", 0, 65, 0, 240)],
@@ -36,6 +38,7 @@ EXPECTED = {
             (("Espresso", "Chocolate", "Lemonade"), ",", (20, 30, 40)),
         ],
         "attributes": [("Stationery, spring 1989", {"bold"}), ("Café prices", {"italic"})],
+        "printed_pages": 1,
     },
     "attributes": {
         "paragraphs": [("Plain text", "left", 0, 65, 0, 240)],
@@ -66,6 +69,7 @@ EXPECTED = {
         "columns": [(("H2O", "NaCl"), ",", (10,)), (("H2O", "NaCl"), ".", (20,))],
         "attributes": [("2", {"subscript"})],
         "page_break_before": "and after it",
+        "printed_pages": 2,
         "soft_hyphen": ("Soft hyphens let extra", "ordinary", 24),
         "hard_spaces": ["5\u00a0km", "and\u00a0so"],
     },
