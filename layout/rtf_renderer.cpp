@@ -48,7 +48,8 @@ std::array<int32_t, kTabStopCount> AlignedRunEnds(const Paragraph& paragraph, in
     }
     // The run: the text up to the next tab or page break, and where its character stands in it.
     int32_t length = 0, alignAt = -1;
-    for (size_t k = i + 1; k < pieces.size() && pieces[k].kind != PieceKind::kTab && pieces[k].kind != PieceKind::kPageBreak; ++k) {
+    size_t k = i + 1;
+    for (; k < pieces.size() && pieces[k].kind != PieceKind::kTab && pieces[k].kind != PieceKind::kPageBreak; ++k) {
       if (pieces[k].kind == PieceKind::kText && alignAt < 0) {
         auto found = pieces[k].text.find(static_cast<char>(target.stop->alignChar));
         if (target.stop->alignChar >= 0 && target.stop->alignChar <= 255 && found != std::string_view::npos)
@@ -58,7 +59,7 @@ std::array<int32_t, kTabStopCount> AlignedRunEnds(const Paragraph& paragraph, in
     }
     int32_t room = target.column - column;
     int32_t end;
-    if (alignAt >= 0 && alignAt < room)
+    if (alignAt >= 0 && alignAt <= room)
       end = target.column - alignAt + length;  // the character on the stop
     else if (length <= room)
       end = target.column;  // no character: the text ends at the stop
@@ -67,6 +68,7 @@ std::array<int32_t, kTabStopCount> AlignedRunEnds(const Paragraph& paragraph, in
     auto index = static_cast<size_t>(target.stop - paragraph.layout.tabs.data());
     if (ends[index] < 0) ends[index] = end;
     column = end;
+    i = k - 1;  // the run is counted
   }
   return ends;
 }

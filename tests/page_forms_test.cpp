@@ -230,6 +230,16 @@ TEST(PageForms, RtfTabStops) {
   std::string rtf = Render(Form::kRtf, layout, {{{"A\t12,5\t3.25"}}});
   // "12,5" puts its comma on column 5: the run ends at column 7, where the right tab stands.
   EXPECT_NE(rtf.find("\\slmult0\\tqr\\tx1008\\tqdec\\tx1440\\tx2160 A\\tab 12,5\\tab 3.25\\par"), std::string::npos) << rtf;
+  // Two such stops in a row: the second run is counted from where the first one ends.
+  ParagraphLayout commas = DefaultLayout();
+  commas.tabs[0] = {true, ',', 720};
+  commas.tabs[1] = {true, ',', 1440};
+  std::string two = Render(Form::kRtf, commas, {{{"A\t1,5\t2,5"}}});
+  EXPECT_NE(two.find("\\slmult0\\tqr\\tx1008\\tqr\\tx1728\\tx2160"), std::string::npos) << two;
+  // The text before the character fills the room before the stop: it still falls on the stop.
+  std::string fits = Render(Form::kRtf, commas, {{{"ABCD\t1,5"}}});
+  EXPECT_NE(fits.find("\\slmult0\\tqr\\tx1008\\tqdec\\tx1440"), std::string::npos) << fits;
+  EXPECT_EQ(Render(Form::kText, commas, {{{"ABCD\t1,5"}}}), "ABCD1,5\n");
   // A stop on another character that no tab of the paragraph reaches stays a decimal tab.
   std::string unused = Render(Form::kRtf, layout, {{{"No tabs"}}});
   EXPECT_NE(unused.find("\\slmult0\\tqdec\\tx720\\tqdec\\tx1440\\tx2160 No tabs"), std::string::npos) << unused;
