@@ -21,7 +21,7 @@ constexpr AttributeSet kItalic = Bit(Attribute::kItalic);
 
 // A paragraph written compactly: text pieces, and '\t' for a tab, '\f' for a page break, '~'
 // for a hard space and '^' for a soft hyphen, each piece with its attributes.
-struct Spec {
+struct Part {
   std::string text;
   AttributeSet attributes = 0;
 };
@@ -31,10 +31,10 @@ struct Built {
   std::vector<Piece> pieces;
 };
 
-Built Build(const std::vector<Spec>& specs) {
+Built Build(const std::vector<Part>& parts) {
   Built b;
   b.storage.reserve(1000);
-  for (const Spec& s : specs) {
+  for (const Part& s : parts) {
     std::string run;
     auto flush = [&] {
       if (run.empty()) return;
@@ -76,13 +76,13 @@ std::unique_ptr<Renderer> MakeRenderer(Form form, Output& out, const std::string
   return std::make_unique<TextRenderer>(out, codePage, false);
 }
 
-std::string Render(Form form, const ParagraphLayout& layout, const std::vector<std::vector<Spec>>& paragraphs,
+std::string Render(Form form, const ParagraphLayout& layout, const std::vector<std::vector<Part>>& paragraphs,
                    const std::vector<size_t>& cuts = {}, const std::string& title = "t.spr") {
   StringOutput out;
   std::unique_ptr<Renderer> r = MakeRenderer(form, out, title);
   r->Begin();
-  for (const auto& specs : paragraphs) {
-    Built b = Build(specs);
+  for (const auto& parts : paragraphs) {
+    Built b = Build(parts);
     std::span<const Piece> all(b.pieces);
     size_t from = 0;
     for (size_t cut : cuts) {
@@ -106,14 +106,14 @@ std::string PageText(const std::string& html) {
 }
 
 TEST(PageForms, AParagraphInStretchesIsWrittenAsInOne) {
-  std::vector<Spec> specs = {{"Plain words, "}, {"bold ones", kBold}, {" and "}, {"both", kBold | kItalic},
+  std::vector<Part> parts = {{"Plain words, "}, {"bold ones", kBold}, {" and "}, {"both", kBold | kItalic},
                              {" with a hard~space, a soft^hyphen\fand a page break."}};
-  size_t pieces = Build(specs).pieces.size();
+  size_t pieces = Build(parts).pieces.size();
   for (Form form : {Form::kHtml, Form::kRtf}) {
-    std::string whole = Render(form, DefaultLayout(), {specs, {{"Next."}}});
+    std::string whole = Render(form, DefaultLayout(), {parts, {{"Next."}}});
     for (size_t cut = 1; cut < pieces; ++cut)
-      EXPECT_EQ(Render(form, DefaultLayout(), {specs, {{"Next."}}}, {cut}), whole) << "cut before piece " << cut;
-    EXPECT_EQ(Render(form, DefaultLayout(), {specs, {{"Next."}}}, {1, 3, 5, 7}), whole);
+      EXPECT_EQ(Render(form, DefaultLayout(), {parts, {{"Next."}}}, {cut}), whole) << "cut before piece " << cut;
+    EXPECT_EQ(Render(form, DefaultLayout(), {parts, {{"Next."}}}, {1, 3, 5, 7}), whole);
   }
 }
 
@@ -122,7 +122,7 @@ TEST(PageForms, AParagraphInStretchesIsWrittenAsInOne) {
 TEST(PageForms, HtmlRowsStandOnTheTextFormsColumns) {
   struct Case {
     const char* what;
-    std::vector<Spec> row;
+    std::vector<Part> row;
     std::vector<std::pair<int, int32_t>> aligned;  // stop index, character
     int32_t leftIndent;
   };
