@@ -1,0 +1,141 @@
+"""Many documents at once, on Dask: one task per document, each output written whole or not at all.
+
+>>> from sprintfilter.batch import convert_paths
+>>> table = convert_paths(paths, "out/", to="text")               # threads on this machine
+>>> table = convert_paths(paths, "out/", client="tcp://10.0.0.5:8786")   # an existing cluster
+>>> [row for row in table if row.status != "converted"]
+
+Without a client the documents run on Dask's local threaded scheduler (``dask.bag``): the filter
+runs without the interpreter lock, so the threads convert in parallel. With a
+``distributed.Client`` (or a scheduler's address) the work is mapped over the cluster's workers
+with ``client.map``; every worker must be able to import ``sprintfilter`` and read the paths, and
+the outputs are written by the workers, so ``out_dir`` must be where they can write (a shared
+file system on a real cluster).
+
+A failed document never stops the batch: it is a row with status ``"failed"`` (or
+``"refused"`` when it is not a Sprint document) and sprintcat's message, and it leaves no
+output file, not even a partial one.
+"""
+
+from __future__ import annotations
+
+import os
+from typing import Iterable, List, NamedTuple, Optional, Sequence, Union
+
+from . import Error, NotSprintDocument, _filter, _native
+
+__all__ = ["convert_paths", "Result", "output_path"]
+
+
+class Result(NamedTuple):
+    """One row of the table ``convert_paths`` returns."""
+
+    path: str  #: the document, as given
+    status: str  #: "converted", "refused" (not a Sprint document) or "failed"
+    error: Optional[str]  #: the message, as sprintcat gives it; None when converted
+    output: Optional[str]  #: the file written; None unless converted
+
+
+def output_path(path: str, out_dir: str, to: str = "text", relative_to: Optional[str] = None) -> str:
+    """Where ``convert_paths`` writes a document's output: its name with the form's extension
+    (``report.spr`` -> ``report.txt``) in ``out_dir``, or, with ``relative_to``, at the
+    document's place under that folder, mirrored under ``out_dir``."""
+    path = os.fspath(path)
+    if relative_to is not None:
+        where = os.path.relpath(path, os.fspath(relative_to))
+        if where == os.pardir or where.startswith(os.pardir + os.sep):
+            raise ValueError("'" + path + "' is not under '" + os.fspath(relative_to) + "'")
+    else:
+        where = os.path.basename(path)
+    stem, _ = os.path.splitext(where)
+    return os.path.join(os.fspath(out_dir), stem + _native.form_extension(to))
+
+
+def _convert_one(path: str, output: str, to: str, encoding: str, show_format_lines: bool,
+                 filter: Optional[str]) -> Result:
+    """The task: one document to one file. Never raises for the document's own failures."""
+    try:
+        parent = os.path.dirname(output)
+        if parent:
+            os.makedirs(parent, exist_ok=True)
+        _native.convert_file(_filter(filter), path, output, to, encoding, show_format_lines)
+        return Result(path, "converted", None, output)
+    except NotSprintDocument as e:
+        return Result(path, "refused", str(e), None)
+    except (OSError, Error, ValueError, MemoryError, RuntimeError) as e:
+        return Result(path, "failed", str(e), None)
+
+
+def _convert_item(item: tuple) -> Result:
+    return _convert_one(*item)
+
+
+def _convert_many(items: Sequence[tuple]) -> List[Result]:
+    return [_convert_one(*item) for item in items]
+
+
+def convert_paths(
+    paths: Iterable[Union[str, "os.PathLike[str]"]],
+    out_dir: Union[str, "os.PathLike[str]"],
+    to: str = "text",
+    client: object = None,
+    *,
+    encoding: str = "cp437",
+    show_format_lines: bool = False,
+    relative_to: Optional[str] = None,
+    filter: Optional[str] = None,
+) -> List[Result]:
+    """Convert every document in ``paths`` to a file in ``out_dir``, one Dask task per document.
+
+    :param paths: the documents.
+    :param out_dir: the folder for the outputs (made if missing); see :func:`output_path` for
+        the names. Two documents that would write the same output are refused before any work.
+    :param to: the output form, as :func:`sprintfilter.convert` takes it.
+    :param client: None for Dask's local threaded scheduler; a ``distributed.Client``, or the
+        address of a scheduler (``"tcp://host:8786"``) to connect to for this call.
+    :param encoding: the code page of bytes 128 to 255.
+    :param relative_to: mirror the documents' folders under this one in ``out_dir``.
+    :param filter: the filter library (a path valid where the tasks run); default as in
+        :func:`sprintfilter.convert`.
+    :returns: one :class:`Result` per document, in the order of ``paths``.
+    """
+    _native.check_form(to)
+    _native.check_encoding(encoding)
+    paths = [os.fspath(p) for p in paths]
+    out_dir = os.fspath(out_dir)
+    outputs = [output_path(p, out_dir, to, relative_to) for p in paths]
+    first = {}
+    for path, output in zip(paths, outputs):
+        other = first.setdefault(output, path)
+        if other != path:
+            raise ValueError("'" + other + "' and '" + path + "' would both be written to '" + output
+                             + "' (give relative_to to keep their folders apart)")
+    os.makedirs(out_dir, exist_ok=True)
+    items = [(p, o, to, encoding, show_format_lines, filter) for p, o in zip(paths, outputs)]
+    if not items:
+        return []
+
+    if client is None:
+        import dask.bag
+
+        # One partition per document: one task each.
+        bag = dask.bag.from_sequence(items, npartitions=len(items))
+        return list(bag.map_partitions(_convert_many).compute(scheduler="threads"))
+
+    owned = None
+    if isinstance(client, str):
+        from distributed import Client
+
+        client = owned = Client(client)
+    try:
+        futures = client.map(_convert_item, items, pure=False)
+        table = []
+        for item, future in zip(items, futures):
+            try:
+                table.append(future.result())
+            except Exception as e:  # the task itself died (a worker lost, for one)
+                table.append(Result(item[0], "failed", "the task failed: " + str(e), None))
+        return table
+    finally:
+        if owned is not None:
+            owned.close()
