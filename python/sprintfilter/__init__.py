@@ -40,6 +40,7 @@ __all__ = [
     "NotSprintDocument",
     "FORMS",
     "default_filter_path",
+    "batch",
 ]
 
 
@@ -268,3 +269,6 @@ def _dress(reader: "_native.ParagraphReader") -> Iterator[Paragraph]:
             runs.append(Run(kind_name, text if kind == 0 else _RUN_TEXT[kind_name],
                             _ATTRIBUTE_SETS[attributes]))
         yield Paragraph(layout, tuple(runs), continues_previous, continues_next)
+
+
+from . import batch  # noqa: E402  (after the names it uses)
