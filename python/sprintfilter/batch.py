@@ -74,6 +74,13 @@ def _convert_many(items: Sequence[tuple]) -> List[Result]:
     return [_convert_one(*item) for item in items]
 
 
+def _task_error(future) -> str:
+    try:
+        return str(future.exception(timeout=0)) or future.status
+    except Exception as e:  # cancelled, or its exception cannot be had
+        return str(e) or type(e).__name__
+
+
 def convert_paths(
     paths: Iterable[Union[str, "os.PathLike[str]"]],
     out_dir: Union[str, "os.PathLike[str]"],
@@ -128,13 +135,18 @@ def convert_paths(
 
         client = owned = Client(client)
     try:
+        from distributed import wait
+
         futures = client.map(_convert_item, items, pure=False)
+        wait(futures)
+        # One gather for all that finished: a round trip per future would cost more than the work.
+        finished = iter(client.gather([f for f in futures if f.status == "finished"]))
         table = []
         for item, future in zip(items, futures):
-            try:
-                table.append(future.result())
-            except Exception as e:  # the task itself died (a worker lost, for one)
-                table.append(Result(item[0], "failed", "the task failed: " + str(e), None))
+            if future.status == "finished":
+                table.append(next(finished))
+            else:  # the task itself failed (its worker lost, for one)
+                table.append(Result(item[0], "failed", "the task failed: " + _task_error(future), None))
         return table
     finally:
         if owned is not None:
