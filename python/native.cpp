@@ -101,15 +101,16 @@ void CheckSize(size_t size) {
   if (size > UINT32_MAX) throw py::value_error("the document is 4 GiB or larger: stream offsets are 32-bit");
 }
 
-// The file name of a path, for an HTML page's title.
+// The file name of a path, as sprintcat titles a page (HTML, RTF) after it.
 std::string FileName(const std::string& path) {
   size_t cut = path.find_last_of('/');
   return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
 py::object ConvertPath(const Filter& filter, const std::string& path, const std::string& to,
-                       const std::string& encoding, bool showFormatLines, bool stopAtBreaks, bool resume, bool color) {
-  layout::ConvertOptions options = Options(to, encoding, showFormatLines, stopAtBreaks, resume, color, FileName(path));
+                       const std::string& encoding, bool showFormatLines, bool stopAtBreaks, bool resume, bool color,
+                       const std::string& title) {
+  layout::ConvertOptions options = Options(to, encoding, showFormatLines, stopAtBreaks, resume, color, title);
   std::string text;
   {
     py::gil_scoped_release unlocked;
@@ -329,7 +330,8 @@ PYBIND11_MODULE(_native, m) {
   m.def("check_encoding", [](const std::string& encoding) { layout::CodePage{encoding}; }, py::arg("encoding"));
 
   m.def("convert_path", &ConvertPath, py::arg("filter"), py::arg("path"), py::arg("to"), py::arg("encoding"),
-        py::arg("show_format_lines"), py::arg("stop_at_breaks"), py::arg("resume"), py::arg("color"));
+        py::arg("show_format_lines"), py::arg("stop_at_breaks"), py::arg("resume"), py::arg("color"),
+        py::arg("title"));
   m.def("convert_bytes", &ConvertBytes, py::arg("filter"), py::arg("data"), py::arg("name"), py::arg("to"),
         py::arg("encoding"), py::arg("show_format_lines"), py::arg("stop_at_breaks"), py::arg("resume"),
         py::arg("color"), py::arg("title"));

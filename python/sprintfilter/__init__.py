@@ -113,8 +113,8 @@ def _source(source: Source) -> Tuple[Optional[str], Optional[bytes], str]:
 
 
 def _title(name: str) -> str:
-    base = name.strip("'")
-    return os.path.basename(base) if name.startswith("'") else ""
+    """The title sprintcat gives a page: the document's file name; none for bare bytes."""
+    return os.path.basename(name[1:-1]) if name.startswith("'") else ""
 
 
 def convert(
@@ -126,6 +126,7 @@ def convert(
     stop_at_breaks: bool = False,
     resume: bool = False,
     color: bool = False,
+    title: Optional[str] = None,
     filter: Optional[str] = None,
 ) -> Union[str, bytes]:
     """Convert one Sprint document, as ``sprintcat --to TO`` does.
@@ -140,6 +141,8 @@ def convert(
     :param stop_at_breaks: end a chunk at every paragraph break, as ``--stop-at-breaks``.
     :param resume: also save every chunk boundary and return to it, as ``--resume``.
     :param color: attributes as terminal escape sequences (text form), as ``--color=always``.
+    :param title: the title of an HTML or RTF page; by default the document's file name, as
+        sprintcat gives it (none for bytes, or a file object without a name).
     :param filter: the filter library to load instead of the default one.
     :returns: ``bytes`` for RTF, ``str`` for every other form; the same characters sprintcat
         writes.
@@ -149,11 +152,13 @@ def convert(
     """
     loaded = _filter(filter)
     path, data, name = _source(source)
+    if title is None:
+        title = _title(name)
     if path is not None:
         return _native.convert_path(loaded, path, to, encoding, show_format_lines, stop_at_breaks,
-                                    resume, color)
+                                    resume, color, title)
     return _native.convert_bytes(loaded, data, name, to, encoding, show_format_lines,
-                                 stop_at_breaks, resume, color, _title(name))
+                                 stop_at_breaks, resume, color, title)
 
 
 # ---- paragraphs --------------------------------------------------------------------------------

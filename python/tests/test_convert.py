@@ -38,9 +38,9 @@ def test_the_three_kinds_of_source_agree(sample, forms):
         assert sprintfilter.convert(sample, to=form) == from_path  # os.PathLike
         with open(sample, "rb") as f:
             from_file = sprintfilter.convert(f, to=form)
-        from_memory = [sprintfilter.convert(kind(data), to=form) for kind in (bytes, bytearray, memoryview)]
-        if form in ("html",):  # the page's title is the file name, which bytes do not have
-            continue
+        # Bare bytes have no file name for a page's title (HTML, RTF) unless one is given.
+        from_memory = [sprintfilter.convert(kind(data), to=form, title=sample.name)
+                       for kind in (bytes, bytearray, memoryview)]
         assert from_file == from_path, form
         assert from_memory == [from_path] * 3, form
 
