@@ -13,7 +13,7 @@ A source is a path (``str`` or ``os.PathLike``), the document's bytes (``bytes``
 while the filter runs, so threads convert documents in parallel. For many documents at once,
 on one machine or a Dask cluster, see :mod:`sprintfilter.batch`.
 
-The filter library is ``libsprintfilter.so`` beside this package, unless the ``filter``
+The filter library is ``libsprintfilter.so.1`` beside this package, unless the ``filter``
 argument or the ``SPRINTFILTER_LIBRARY`` environment variable names another.
 
 Errors: ``OSError`` (with its errno subclass, such as ``FileNotFoundError``) for a document that
@@ -61,12 +61,12 @@ Source = Union[str, "os.PathLike[str]", bytes, bytearray, memoryview, IO[bytes]]
 #: The output forms, as ``convert``'s ``to`` takes them.
 FORMS: Tuple[str, ...] = tuple(name.strip() for name in _native.form_names().split(","))
 
-_LIBRARY_NAME = "libsprintfilter.so"
+_LIBRARY_NAME = "libsprintfilter.so.1"
 
 
 def default_filter_path() -> str:
     """The filter library used when none is named: ``$SPRINTFILTER_LIBRARY``, else the
-    ``libsprintfilter.so`` beside this package."""
+    ``libsprintfilter.so.1`` beside this package."""
     named = os.environ.get("SPRINTFILTER_LIBRARY")
     if named:
         return named
