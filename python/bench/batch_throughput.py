@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """batch_throughput.py -- documents per second through convert_paths on a local Dask cluster of
 N worker processes, against sprintcat on the same corpus with N at once, in one run; and the
-package's in-process MB/s against sprintcat's on one large document.
+package's in-process MB/s against sprintcat's on one large document, and paragraphs()'s.
 
   PYTHONPATH=build/python /usr/bin/python3 python/bench/batch_throughput.py --build build --workers 4
 
@@ -137,6 +137,9 @@ def main():
                                                                 stdout=null, check=True))
             print("  --to %-6s sprintfilter.convert %7.1f MB/s   sprintcat > /dev/null %7.1f MB/s"
                   % (form, size / package / 1e6, size / tool / 1e6))
+        pulled = best(args.repeat, lambda: sum(1 for _ in sprintfilter.paragraphs(big)))
+        print("  sprintfilter.paragraphs %7.1f MB/s (one chunk per paragraph, as Python objects)"
+              % (size / pulled / 1e6))
 
 
 if __name__ == "__main__":
