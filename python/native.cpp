@@ -84,12 +84,63 @@ layout::ConvertOptions Options(const std::string& to, const std::string& encodin
   return options;
 }
 
-// What a form's output is to Python: RTF is bytes, every other form UTF-8 text.
-py::object Result(layout::Form form, const std::string& bytes) {
-  if (form == layout::Form::kRtf) return py::bytes(bytes);
-  return py::reinterpret_steal<py::object>(
-      PyUnicode_DecodeUTF8(bytes.data(), static_cast<Py_ssize_t>(bytes.size()), "strict"));
-}
+// A conversion's output kept in the pieces the buffer hands on, so that it is copied once, into
+// the Python object, rather than grown by doubling and then decoded.
+class PieceOutput final : public layout::Output {
+ public:
+  ~PieceOutput() override { Flush(); }
+
+  // Flushes and finds out whether the output is all ASCII (the trace always is); run it without
+  // the interpreter lock.
+  void Finish() {
+    Flush();
+    for (const std::string& piece : pieces_)
+      for (char c : piece)
+        if (static_cast<unsigned char>(c) >= 0x80) {
+          ascii_ = false;
+          return;
+        }
+  }
+
+  // RTF is bytes, every other form UTF-8 text. Needs the interpreter lock.
+  py::object Take(layout::Form form) {
+    const auto length = static_cast<Py_ssize_t>(size_);
+    if (form == layout::Form::kRtf) {
+      py::object result = py::reinterpret_steal<py::object>(PyBytes_FromStringAndSize(nullptr, length));
+      if (!result) throw py::error_already_set();
+      CopyTo(PyBytes_AS_STRING(result.ptr()));
+      return result;
+    }
+    if (ascii_) {
+      py::object result = py::reinterpret_steal<py::object>(PyUnicode_New(length, 127));
+      if (!result) throw py::error_already_set();
+      CopyTo(static_cast<char*>(PyUnicode_DATA(result.ptr())));
+      return result;
+    }
+    std::string joined;
+    joined.reserve(size_);
+    for (const std::string& piece : pieces_) joined += piece;
+    return py::reinterpret_steal<py::object>(PyUnicode_DecodeUTF8(joined.data(), length, "strict"));
+  }
+
+ protected:
+  void Send(const char* data, size_t count) override {
+    pieces_.emplace_back(data, count);
+    size_ += count;
+  }
+
+ private:
+  void CopyTo(char* target) const {
+    for (const std::string& piece : pieces_) {
+      std::memcpy(target, piece.data(), piece.size());
+      target += piece.size();
+    }
+  }
+
+  std::vector<std::string> pieces_;
+  size_t size_ = 0;
+  bool ascii_ = true;
+};
 
 void CheckStream(layout::ReadOutcome outcome, const layout::FileStream& stream, const std::string& name) {
   if (outcome == layout::ReadOutcome::kStreamFailed)
@@ -111,17 +162,16 @@ py::object ConvertPath(const Filter& filter, const std::string& path, const std:
                        const std::string& encoding, bool showFormatLines, bool stopAtBreaks, bool resume, bool color,
                        const std::string& title) {
   layout::ConvertOptions options = Options(to, encoding, showFormatLines, stopAtBreaks, resume, color, title);
-  std::string text;
+  PieceOutput out;
   {
     py::gil_scoped_release unlocked;
     layout::DocumentFile document(path);
     layout::FileStream stream(document.file());
-    layout::StringOutput out;
     layout::ReadOutcome outcome = layout::Convert(filter.entries(), &stream.ops, options, out, document.name());
     CheckStream(outcome, stream, document.name());
-    text = out.Take();
+    out.Finish();
   }
-  return Result(options.form, text);
+  return out.Take(options.form);
 }
 
 py::object ConvertBytes(const Filter& filter, const py::bytes& data, const std::string& name, const std::string& to,
@@ -132,16 +182,15 @@ py::object ConvertBytes(const Filter& filter, const py::bytes& data, const std::
   Py_ssize_t length = 0;
   PyBytes_AsStringAndSize(data.ptr(), &bytes, &length);
   CheckSize(static_cast<size_t>(length));
-  std::string text;
+  PieceOutput out;
   {
     // bytes cannot change, and data holds them while the lock is released.
     py::gil_scoped_release unlocked;
     layout::MemoryStream stream(reinterpret_cast<const uint8_t*>(bytes), static_cast<uint32_t>(length));
-    layout::StringOutput out;
     layout::Convert(filter.entries(), &stream.ops, options, out, name);
-    text = out.Take();
+    out.Finish();
   }
-  return Result(options.form, text);
+  return out.Take(options.form);
 }
 
 // One document to one file, whole or not at all (sprintcat's -o): the batch's task.
