@@ -142,8 +142,10 @@ class PieceOutput final : public layout::Output {
   bool ascii_ = true;
 };
 
+// The filter takes a failed Read for the end of the data and goes on (VwStreamRead's result is
+// always 0), so a document that failed part-way is known by the host's own stream.
 void CheckStream(layout::ReadOutcome outcome, const layout::FileStream& stream, const std::string& name) {
-  if (outcome == layout::ReadOutcome::kStreamFailed)
+  if (outcome == layout::ReadOutcome::kStreamFailed || stream.error != 0)
     throw OsFailure("cannot read " + name + ": " + Reason(stream.error, "the document's stream failed part-way"),
                     stream.error > 0 ? stream.error : 0);
 }
@@ -308,7 +310,7 @@ class ParagraphReader {
       busy_ = false;
     }
     if (collector_.ready.empty()) {
-      if (stepper_->outcome() == layout::ReadOutcome::kStreamFailed && fileStream_ && !failureRaised_) {
+      if (fileStream_ && !failureRaised_) {
         failureRaised_ = true;
         CheckStream(stepper_->outcome(), *fileStream_, name_);
       }

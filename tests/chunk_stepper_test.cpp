@@ -14,6 +14,7 @@
 #include "document_reader.h"
 #include "memory_stream.h"
 #include "paragraph_builder.h"
+#include "scripted_stream.h"
 #include "test_document.h"
 #include "trace_writer.h"
 
@@ -119,6 +120,46 @@ TEST(ChunkStepper, GivesTheParagraphsOfAChunkedReadAtMostOneEndPerStep) {
     EXPECT_EQ(stepped.text, chunked.text) << c.name;
     EXPECT_FALSE(stepped.text.empty() && !c.bytes.empty()) << c.name;
   }
+}
+
+// Counts the driver's marks, to see the document's end come once.
+class EndCounter final : public CallSink {
+ public:
+  void EmitChar(uint32_t) override { ++chars; }
+  void EmitSpecial(uint32_t) override {}
+  void EmitTabStop(const TabStopRecord&) override {}
+  void EmitBreak(uint32_t, uint32_t, int16_t) override {}
+  void BeginSection(uint32_t, uint32_t, uint32_t) override {}
+  void SetSpacing(uint32_t, uint32_t, uint32_t, uint32_t) override {}
+  void SetFormat(uint32_t, int32_t, int32_t, int32_t) override {}
+  void ChunkStart(uint64_t, uint32_t, const uint8_t*) override { ++chunks; }
+  void DocumentEnd() override { ++ends; }
+  int chars = 0, chunks = 0, ends = 0;
+};
+
+// The filter takes a failed Read for the end of the data (VwStreamRead's result is always 0): the
+// host learns of the failure from its own stream only.
+TEST(ChunkStepper, AStreamThatFailsPartWayEndsTheDocumentWithWhatCame) {
+  // Paragraphs of 99 bytes; the window is 2048 bytes, so the first read gives 20 paragraphs.
+  std::vector<uint8_t> bytes;
+  for (int i = 0; i < 60; ++i) {
+    bytes.insert(bytes.end(), 97, 'a');
+    bytes.push_back(13);
+    bytes.push_back(10);
+  }
+  sprinttest::ScriptedStream stream(bytes, {.failReadsFrom = 2048});
+  EndCounter sink;
+  ChunkStepper stepper(kEntries, &stream.ops, sink, "the document");
+  int steps = 1;
+  while (stepper.Step()) ++steps;
+  EXPECT_EQ(stepper.outcome(), ReadOutcome::kComplete);
+  EXPECT_TRUE(stepper.ended());
+  EXPECT_EQ(sink.ends, 1);
+  EXPECT_EQ(sink.chunks, steps);
+  EXPECT_GE(sink.chars, 20 * 97);
+  EXPECT_LT(sink.chars, 22 * 97);  // the window's 2048 bytes, and nothing after the failure
+  EXPECT_FALSE(stepper.Step());
+  EXPECT_EQ(sink.ends, 1);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ import os
 import pathlib
 import random
 import shutil
+import stat
 import subprocess
 import sys
 import tempfile
@@ -63,6 +64,8 @@ def main():
     parser.add_argument("--to", default="text")
     args = parser.parse_args()
     sprintcat = str(pathlib.Path(args.build) / "sprintcat")
+    if not stat.S_ISCHR(os.stat(os.devnull).st_mode):
+        sys.exit(os.devnull + " is not a device (a regular file put in its place?): sprintcat's output would fill it")
     n = args.workers
 
     with tempfile.TemporaryDirectory() as scratch:

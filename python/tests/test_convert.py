@@ -61,8 +61,10 @@ def test_standard_input_and_bytes_agree():
     assert sprintfilter.convert(data, to="trace").encode() == piped.stdout
 
 
-def test_an_empty_document():
-    _, expected, _ = sprintcat("--to", "trace", os.devnull)
+def test_an_empty_document(tmp_path):
+    empty = tmp_path / "empty.spr"
+    empty.write_bytes(b"")
+    _, expected, _ = sprintcat("--to", "trace", empty)
     assert sprintfilter.convert(b"", to="trace").encode() == expected
     assert sprintfilter.convert(b"") == ""
 
