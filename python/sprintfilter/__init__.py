@@ -131,8 +131,8 @@ def convert(
 ) -> Union[str, bytes]:
     """Convert one Sprint document, as ``sprintcat --to TO`` does.
 
-    :param source: a path, the document's bytes, or a binary file object (read from its
-        current position to its end).
+    :param source: a path (``"-"`` is standard input, as for sprintcat), the document's bytes,
+        or a binary file object (read from its current position to its end).
     :param to: the output form, one of :data:`FORMS`: ``"text"`` (UTF-8 text laid out on the
         document's column grid), ``"trace"`` (every call the filter makes, one per line), and
         the other forms the library offers.
