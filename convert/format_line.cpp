@@ -41,11 +41,11 @@ void SendIndents(const ProcData* pd) {
 }
 
 // value: any bytes up to (',' | 13 | end); every byte but the end is echoed.
-ColumnValue ReadColumnValue(ReadBuffer* rb, const ProcData* pd) {
+ColumnValue ReadColumnValue(LineReader* in, const ProcData* pd) {
   ColumnValue v;
   int digits = 0;
   for (;;) {
-    const int16_t byte = GetByte(rb);
+    const int16_t byte = in->Next();
     if (byte == kComma || byte == kByteReturn || byte == kEndOfData) {
       v.end = byte;
       return v;
@@ -64,16 +64,16 @@ void EchoEndingComma(const ProcData* pd, const ColumnValue& v) {
 }
 
 // I value: first-line indent, announced at once with the indents stored so far.
-void ReadFirstIndentKey(ReadBuffer* rb, ProcData* pd) {
-  const ColumnValue v = ReadColumnValue(rb, pd);
+void ReadFirstIndentKey(LineReader* in, ProcData* pd) {
+  const ColumnValue v = ReadColumnValue(in, pd);
   pd->save.firstIndent = v.columns * kTwipsPerColumn;
   EchoEndingComma(pd, v);
   SendIndents(pd);
 }
 
 // L value | R value: stored only when the value has a digit; announced later.
-void ReadMarginKey(ReadBuffer* rb, ProcData* pd, uint32_t* field) {
-  const ColumnValue v = ReadColumnValue(rb, pd);
+void ReadMarginKey(LineReader* in, ProcData* pd, uint32_t* field) {
+  const ColumnValue v = ReadColumnValue(in, pd);
   if (v.hasDigit) *field = v.columns * kTwipsPerColumn;
   EchoEndingComma(pd, v);
 }
@@ -84,12 +84,12 @@ void SetAlignment(ProcData* pd, uint8_t alignment) {
 }
 
 // J (' ' ('R' | 'C' | any) | any): nothing read here is echoed or dispatched again.
-void ReadJustifyKey(ReadBuffer* rb, ProcData* pd) {
-  if (GetByte(rb) != kSpace) {
+void ReadJustifyKey(LineReader* in, ProcData* pd) {
+  if (in->Next() != kSpace) {
     SetAlignment(pd, kAlignJustified);  // sent even when already justified
     return;
   }
-  const int16_t which = GetByte(rb);
+  const int16_t which = in->Next();
   if (which == 'R' && pd->save.alignment != kAlignRight) SetAlignment(pd, kAlignRight);
   if (which == 'C' && pd->save.alignment != kAlignCentred) SetAlignment(pd, kAlignCentred);
 }
@@ -111,14 +111,31 @@ void FinishFormatLine(ProcData* pd, const KeysSeen& seen) {
 
 }  // namespace
 
-// line: (key | any byte)* (10 | end)
-void ReadFormatLine(ReadBuffer* rb, ProcData* pd) {
-  KeysSeen seen;
+// Past the bytes that count: the rest of the line, up to and including its next byte 10. True
+// when the data ends there instead.
+bool SkipRestOfLine(ReadBuffer* rb) {
   for (;;) {
     const int16_t byte = GetByte(rb);
+    if (byte == kByteLineFeed) return false;
+    if (byte == kEndOfData) return true;
+  }
+}
+
+// line: (key | any byte)* (10 | end), of which the first kFormatLineMax bytes count
+void ReadFormatLine(ReadBuffer* rb, ProcData* pd, LineReading reading) {
+  LineReader reader{rb, kFormatLineMax};
+  LineReader* in = &reader;
+  KeysSeen seen;
+  for (;;) {
+    const int16_t byte = in->Next();
     if (byte >= kFirstTextByte) EmitChar(pd, static_cast<uint32_t>(byte));  // key letters too
     switch (byte) {
       case kEndOfData:
+        // A chunk start need not know where a long line ends: it seeks back to its chunk.
+        if (in->cut && (reading == LineReading::kAgain || !SkipRestOfLine(rb))) {
+          FinishFormatLine(pd, seen);
+          return;
+        }
         if (EmitBreak(pd, SF_BREAK_DOCUMENT) == SF_BREAK_STOP) return;  // what the keys stored stays
         FinishFormatLine(pd, seen);
         return;
@@ -130,27 +147,27 @@ void ReadFormatLine(ReadBuffer* rb, ProcData* pd) {
         break;
       case 'I':
         seen.firstIndent = true;
-        ReadFirstIndentKey(rb, pd);
+        ReadFirstIndentKey(in, pd);
         break;
       case 'J':
         seen.justify = true;
-        ReadJustifyKey(rb, pd);
+        ReadJustifyKey(in, pd);
         break;
       case 'L':
         seen.leftIndent = true;
-        ReadMarginKey(rb, pd, &pd->leftIndent);
+        ReadMarginKey(in, pd, &pd->leftIndent);
         break;
       case 'R':
         seen.rightMargin = true;
-        ReadMarginKey(rb, pd, &pd->rightMargin);
+        ReadMarginKey(in, pd, &pd->rightMargin);
         break;
       case 'S':
       case 's':
-        ReadSpacingKey(rb, pd);
+        ReadSpacingKey(in, pd);
         break;
       case 'T':
         seen.tabs = true;
-        ReadTabKey(rb, pd);
+        ReadTabKey(in, pd);
         break;
       default:
         break;  // commas, spaces and other text were echoed above; other control bytes are dropped

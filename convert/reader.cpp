@@ -22,10 +22,11 @@ void StartChunk(ReadBuffer* rb, ProcData* pd) {
     ApplyDefaultLayout(pd);
     SetSpacing(pd, pd->save.lineHeight);
   } else {
-    // The most recent format line, read again from the byte after its 11.
+    // The most recent format line, read again from the byte after its 11. A failed seek is in
+    // the stream's failure flag, which the chunk reports.
     const uint32_t chunkStart = TellBuffer(rb);
     SeekBuffer(rb, pd->save.formatLinePos, kSeekFromStart);
-    ReadFormatLine(rb, pd);
+    ReadFormatLine(rb, pd, LineReading::kAgain);
     SeekBuffer(rb, chunkStart, kSeekFromStart);
   }
   ReissueAttributes(pd);
@@ -33,10 +34,14 @@ void StartChunk(ReadBuffer* rb, ProcData* pd) {
 
 bool HostStops(const ProcData* pd, uint32_t kind) { return EmitBreak(pd, kind) == SF_BREAK_STOP; }
 
+// What the chunk reports: whether the host's stream failed it somewhere.
+int16_t ChunkResult(const ReadBuffer* rb) { return rb->streamFailed ? int16_t{SF_READ_FAILED} : int16_t{0}; }
+
 }  // namespace
 
 int16_t ReadChunk(ReadBuffer* rb, ProcData* pd) {
   ChunkState cs;
+  rb->streamFailed = false;  // a failed VwStreamSeek before this call was reported by its own result
   StartChunk(rb, pd);
 
   for (;;) {
@@ -47,7 +52,7 @@ int16_t ReadChunk(ReadBuffer* rb, ProcData* pd) {
     }
     if (byte == kEndOfData) {
       EmitBreak(pd, SF_BREAK_DOCUMENT);  // the answer is not read
-      return 0;
+      return ChunkResult(rb);
     }
 
     const ControlEntry& entry = kControlTable[byte];
@@ -75,12 +80,12 @@ int16_t ReadChunk(ReadBuffer* rb, ProcData* pd) {
         break;
       case ControlAction::kFormatLine:
         pd->save.formatLinePos = TellBuffer(rb);
-        ReadFormatLine(rb, pd);
-        if (HostStops(pd, SF_BREAK_PARAGRAPH)) return 0;
+        ReadFormatLine(rb, pd, LineReading::kInText);
+        if (HostStops(pd, SF_BREAK_PARAGRAPH)) return ChunkResult(rb);
         break;
       case ControlAction::kParagraphEnd:
         pd->save.alignedTabCount = 0;
-        if (HostStops(pd, SF_BREAK_PARAGRAPH)) return 0;
+        if (HostStops(pd, SF_BREAK_PARAGRAPH)) return ChunkResult(rb);
         break;
       case ControlAction::kSpecial:
         EmitSpecial(pd, entry.arg);

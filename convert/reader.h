@@ -10,7 +10,7 @@
 namespace sprint {
 
 // Converts from the window's position until the host answers SF_BREAK_STOP to a paragraph end,
-// or the data ends. Returns 0.
+// or the data ends. Returns 0, or SF_READ_FAILED when the host's stream failed during the chunk.
 int16_t ReadChunk(ReadBuffer* rb, ProcData* pd);
 
 }  // namespace sprint

@@ -58,12 +58,12 @@ uint16_t ParseHundredths(const char* text) {
 }
 
 // Spacing: "pacing" ' '* number unit (',' | 13 | ' ' | end)
-void ReadSpacingKey(ReadBuffer* rb, ProcData* pd) {
+void ReadSpacingKey(LineReader* in, ProcData* pd) {
   for (const char* want = "pacing"; *want != '\0'; ++want)
-    if (GetByte(rb) != *want) return;  // the byte that differs is lost
+    if (in->Next() != *want) return;  // the byte that differs is lost
 
-  int16_t byte = GetByte(rb);
-  while (byte == kSpace) byte = GetByte(rb);
+  int16_t byte = in->Next();
+  while (byte == kSpace) byte = in->Next();
 
   char number[kMaxSpacingText + 1];
   int numberLength = 0;
@@ -71,7 +71,7 @@ void ReadSpacingKey(ReadBuffer* rb, ProcData* pd) {
   while (numberLength < kMaxSpacingText && (IsDigit(byte) || (byte == kPoint && !hasPoint))) {
     hasPoint = hasPoint || byte == kPoint;
     number[numberLength++] = static_cast<char>(byte);
-    byte = GetByte(rb);
+    byte = in->Next();
   }
   number[numberLength] = '\0';
 
@@ -80,7 +80,7 @@ void ReadSpacingKey(ReadBuffer* rb, ProcData* pd) {
   int unitLength = 0;
   while (byte != kComma && byte != kByteReturn && byte != kSpace && byte != kEndOfData) {
     unit[unitLength++] = static_cast<char>(byte);
-    byte = GetByte(rb);
+    byte = in->Next();
     if (unitLength == kMaxSpacingText) break;  // cut here; the byte just read is consumed too
   }
   unit[unitLength] = '\0';
@@ -89,10 +89,10 @@ void ReadSpacingKey(ReadBuffer* rb, ProcData* pd) {
 }
 
 // T: (entry (' ' | 13 | end))* with at most 30 entries, up to (',' | 13 | end)
-void ReadTabKey(ReadBuffer* rb, ProcData* pd) {
+void ReadTabKey(LineReader* in, ProcData* pd) {
   int stored = 0;
   for (;;) {
-    int16_t byte = GetByte(rb);
+    int16_t byte = in->Next();
     if (byte == kComma || byte == kByteReturn || byte == kEndOfData) break;  // consumed, not echoed
     if (stored == kTabStopCount) break;  // the rest of the list is read at the top level
 
@@ -104,7 +104,7 @@ void ReadTabKey(ReadBuffer* rb, ProcData* pd) {
         column = column * 10 + static_cast<uint32_t>(byte - '0');
         ++digits;
       }
-      byte = GetByte(rb);
+      byte = in->Next();
       if (byte == kSpace) {
         EmitChar(pd, static_cast<uint32_t>(kSpace));
         break;

@@ -4,21 +4,21 @@
 
 #include <cstdint>
 
+#include "line_reader.h"
 #include "proc_data.h"
-#include "read_buffer.h"
 
 namespace sprint {
 
 inline constexpr int kMaxSpacingText = 23;  // bytes of the number, and of the unit
 
 // After an S or s: reads "pacing", a number and a unit, and sets lineHeight. Echoes nothing.
-void ReadSpacingKey(ReadBuffer* rb, ProcData* pd);
+void ReadSpacingKey(LineReader* in, ProcData* pd);
 
 // Digits with at most one point, as hundredths modulo 65536: "1.5" is 150.
 uint16_t ParseHundredths(const char* text);
 
 // After a T: reads up to 30 columns, echoing them, then carries the list on to 30 stops.
-void ReadTabKey(ReadBuffer* rb, ProcData* pd);
+void ReadTabKey(LineReader* in, ProcData* pd);
 
 }  // namespace sprint
 

@@ -3,7 +3,13 @@
 //
 // The host uses the public C header only, as a real host does. Each check is a promise the
 // filter makes whatever the document and whatever the stream answers; a broken one aborts, so
-// that libFuzzer keeps the input (and the replay driver fails).
+// that libFuzzer keeps the input (and the replay driver fails). Besides the shape of every call:
+// - VwStreamRead answers SF_READ_FAILED exactly when a stream operation failed during the call;
+// - every VwStreamRead returns right after a break, and after the first end-of-document break of
+//   a call only what the header lists follows (over a faithful stream, with the filter's own save
+//   blocks);
+// - the work of a reading, host calls and bytes read, stays within the header's bound, so that an
+//   input that makes the work grow faster than the document fails as soon as it is large enough.
 #ifndef SPRINTFILTER_FUZZ_FUZZ_HOST_H
 #define SPRINTFILTER_FUZZ_FUZZ_HOST_H
 
@@ -14,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "sprintfilter.h"
 
@@ -36,9 +43,13 @@ inline std::unique_ptr<uint8_t[]> ExactCopy(const uint8_t* bytes, size_t size) {
 
 // The first input byte, bit by bit:
 //   bits 0-1  the most one Read returns: all it is asked for, 1, 7 or 2047 bytes
-//   bit  2    Read over-reports: it claims twice what it wrote, plus one (past the window, too)
-//   bits 3-4  the operation that fails: none, Read, Seek or Tell
-//   bits 5-6  the call of that operation from which every other call fails: the 1st, 2nd, 5th, 40th
+//   bit  2    Read over-reports: it claims twice what it wrote, plus one (past the window, too),
+//             and at the end of its data one more than it was asked for
+//   bits 3-4  the operation that misbehaves: none, Read, Seek or Tell
+//   bits 5-6  the call of that operation from which every other call misbehaves: the 1st, 2nd, 5th,
+//             40th. Those calls fail and lie in turn: a lying Read claims one byte more than it was
+//             asked for, a lying Seek answers 0 and does not move, a lying Tell answers 0 and an
+//             offset one past the true one.
 //   bit  7    a break answer; each target says which
 struct Behaviour {
   enum class Op : uint8_t { kNone, kRead, kSeek, kTell };
@@ -75,9 +86,22 @@ struct FuzzStream {
   Behaviour behaviour;
   uint32_t calls[4] = {};  // per Op, counted from 1
 
-  bool Fails(Behaviour::Op op) {
+  uint32_t failures = 0;         // operations that answered failure (or over-reported) in this VwStreamRead
+  uint64_t hostCalls = 0;        // every Read, Seek and Tell
+  uint64_t bytesDelivered = 0;   // what the Reads gave the filter
+
+  uint64_t callCap = UINT64_MAX;  // the work bound so far, kept by the host
+
+  enum class Misbehaviour { kNone, kFail, kLie };
+  Misbehaviour Next(Behaviour::Op op) {
+    FUZZ_CHECK(++hostCalls <= callCap, "more stream operations than the bound on the work allows");
     const uint32_t n = ++calls[static_cast<int>(op)];
-    return op == behaviour.failing && n >= behaviour.failFrom && (n - behaviour.failFrom) % 2 == 0;
+    if (op != behaviour.failing || n < behaviour.failFrom || (n - behaviour.failFrom) % 2 != 0) return Misbehaviour::kNone;
+    if ((n - behaviour.failFrom) % 4 == 0) {
+      ++failures;
+      return Misbehaviour::kFail;
+    }
+    return Misbehaviour::kLie;
   }
 
   static FuzzStream* Self(HostStream* s) { return reinterpret_cast<FuzzStream*>(s); }
@@ -88,7 +112,8 @@ struct FuzzStream {
 
   static int32_t SF_CDECL Read(HostStream* s, void* buffer, uint32_t count, uint32_t* got) {
     FuzzStream* self = Self(s);
-    if (self->Fails(Behaviour::Op::kRead)) {
+    const Misbehaviour m = self->Next(Behaviour::Op::kRead);
+    if (m == Misbehaviour::kFail) {
       *got = count;  // a failing Read that still writes a count: the filter must take it as 0
       return -1;
     }
@@ -96,22 +121,30 @@ struct FuzzStream {
     const uint32_t n = std::min({count, left, self->behaviour.maxRead});
     if (n > 0) std::memcpy(buffer, self->data.get() + self->position, n);
     self->position += n;
-    *got = self->behaviour.overReport && n > 0 ? 2 * n + 1 : n;
+    *got = n;
+    if (self->behaviour.overReport) *got = n > 0 ? 2 * n + 1 : count + 1;
+    if (m == Misbehaviour::kLie) *got = count + 1;
+    if (*got > count)
+      ++self->failures;  // more than asked for: a failed Read to the filter
+    else
+      self->bytesDelivered += *got;
     return 0;
   }
 
   static int32_t SF_CDECL Seek(HostStream* s, int32_t origin, uint32_t offset) {
     FuzzStream* self = Self(s);
     FUZZ_CHECK(origin == 0 || origin == 2, "Seek origin is neither 0 nor 2");
-    if (self->Fails(Behaviour::Op::kSeek)) return -1;
-    self->position = origin == 2 ? self->size + offset : offset;
+    const Misbehaviour m = self->Next(Behaviour::Op::kSeek);
+    if (m == Misbehaviour::kFail) return -1;
+    if (m == Misbehaviour::kNone) self->position = origin == 2 ? self->size + offset : offset;
     return 0;
   }
 
   static int32_t SF_CDECL Tell(HostStream* s, uint32_t* position) {
     FuzzStream* self = Self(s);
-    if (self->Fails(Behaviour::Op::kTell)) return -1;
-    *position = self->position;
+    const Misbehaviour m = self->Next(Behaviour::Op::kTell);
+    if (m == Misbehaviour::kFail) return -1;
+    *position = m == Misbehaviour::kLie ? self->position + 1 : self->position;
     return 0;
   }
 
@@ -128,6 +161,17 @@ struct BreakAnswers {
 };
 
 inline constexpr uint32_t kUser1 = 0x5EED0001u, kUser2 = 0xC0FFEE02u;
+
+// The header's bound on the work of a reading: host calls (routines and stream operations) and
+// bytes read per byte of the document, plus per VwStreamRead call.
+inline constexpr uint64_t kCallsPerByte = 64, kBytesPerByte = 16;
+inline constexpr uint64_t kCallsPerRead = 6000, kBytesPerRead = 8192;
+// The most readings of the document a target makes; the work is checked against it while it runs,
+// so that a reading that would not end fails at once, and at the end against the target's own.
+inline constexpr uint64_t kMostPasses = 8;
+
+// What a host keeps of a call's text: EmitChar codes, and EmitSpecial codes above 255.
+inline constexpr uint32_t kSpecialBase = 0x100;
 
 class FuzzHost;
 inline FuzzHost* currentHost = nullptr;  // one document at a time; the routines find it here
@@ -171,12 +215,25 @@ class FuzzHost {
   FuzzHost(const FuzzHost&) = delete;
   FuzzHost& operator=(const FuzzHost&) = delete;
 
-  // One VwStreamRead; afterwards hash(), calls() and lastBreak*() describe what it sent.
+  // One VwStreamRead; afterwards hash(), calls(), text() and lastBreak*() describe what it sent.
   void Read() {
     hash_ = kHashStart;
     calls_ = 0;
     lastBreakKind_ = 0;
-    FUZZ_CHECK(VwStreamRead(buffer_, proc_) == 0, "VwStreamRead did not answer 0");
+    callsSinceBreak_ = 0;
+    endBreaks_ = 0;
+    breakAfterEnd_ = false;
+    chunkStartDone_ = false;
+    text_.clear();
+    stream_.failures = 0;
+    ++reads_;
+    workCap_ = kCallsPerByte * (uint64_t{stream_.size} + 1) * kMostPasses + kCallsPerRead * reads_;
+    stream_.callCap = workCap_;
+    const int16_t result = VwStreamRead(buffer_, proc_);
+    FUZZ_CHECK(result == (stream_.failures > 0 ? SF_READ_FAILED : 0),
+               "VwStreamRead's result does not say whether the stream failed during the call");
+    FUZZ_CHECK(callsSinceBreak_ == 0, "a call after the last break of a VwStreamRead");
+    if (!chunkStartDone_) text_.clear();  // all of it the echo of a format line read again
     FUZZ_CHECK(!inTabList_, "VwStreamRead returned inside a tab list");
     FUZZ_CHECK(lastBreakKind_ != 0, "VwStreamRead returned without a break");
     FUZZ_CHECK(lastBreakKind_ == SF_BREAK_DOCUMENT || lastBreakAnswer_ == SF_BREAK_STOP,
@@ -213,9 +270,24 @@ class FuzzHost {
   uint32_t calls() const { return calls_; }
   uint32_t lastBreakKind() const { return lastBreakKind_; }
 
-  // Ids from a host-made save block's stack are sent back as they stand; only the filter's own
-  // blocks promise known ids.
-  void AllowAnyAttributeId() { anyAttributeId_ = true; }
+  // The EmitChar and EmitSpecial calls of the latest VwStreamRead after its chunk start: after
+  // the first tab list ends, which is the default layout's or the end of the format line read
+  // again (a chunk without a tab list is all the echo of a format line that ran to the end).
+  const std::vector<uint32_t>& text() const { return text_; }
+
+  // Save blocks made by the host: ids from their stack are sent back as they stand, and their
+  // format-line offset may lie past the end of the data, where a chunk start finds the end of
+  // the document before the text it resumes at. Only the filter's own blocks promise more.
+  void HostMadeBlocks() { hostBlocks_ = true; }
+
+  // The work so far against the header's bound, for `passes` readings of the whole document.
+  void CheckWork(uint64_t passes) const {
+    const uint64_t size = uint64_t{stream_.size} + 1;
+    FUZZ_CHECK(routineCalls_ + stream_.hostCalls <= kCallsPerByte * size * passes + kCallsPerRead * reads_,
+               "more host calls than the bound on the work of a reading");
+    FUZZ_CHECK(stream_.bytesDelivered <= kBytesPerByte * size * passes + kBytesPerRead * reads_,
+               "more bytes read than the bound on the work of a reading");
+  }
 
  private:
   static constexpr uint64_t kHashStart = 0xcbf29ce484222325u;  // FNV-1a
@@ -251,7 +323,45 @@ class FuzzHost {
       hash_ *= kHashPrime;
     }
   }
+  // Within one VwStreamRead, after its first end-of-document break, over a faithful stream and
+  // the filter's own blocks: the layout of the format line that ran into the end (unless the host
+  // stopped there), the attributes of a chunk that started at the end, the line's paragraph
+  // break, and the reader's own end. No text, and nothing after the second end.
+  enum class Kind { kText, kLayout, kAttributeOn, kParagraph, kEnd, kOther };
+  void CheckAfterEnd(Kind kind, int16_t answer = 0) {
+    if (endBreaks_ == 0) {
+      if (kind == Kind::kEnd) {
+        endBreaks_ = 1;
+        firstEndAnswer_ = answer;
+      }
+      return;
+    }
+    if (hostBlocks_ || !stream_.behaviour.Faithful()) return;
+    FUZZ_CHECK(endBreaks_ == 1, "a call after the second end-of-document break of a VwStreamRead");
+    switch (kind) {
+      case Kind::kText:
+        Fail(__FILE__, __LINE__, "text after an end-of-document break");
+      case Kind::kLayout:
+        FUZZ_CHECK(firstEndAnswer_ != SF_BREAK_STOP && !breakAfterEnd_, "layout after an end the host stopped at");
+        break;
+      case Kind::kAttributeOn:
+        FUZZ_CHECK(!breakAfterEnd_, "an attribute after the format line's paragraph break");
+        break;
+      case Kind::kParagraph:
+        FUZZ_CHECK(!breakAfterEnd_, "two paragraph breaks after an end-of-document break");
+        breakAfterEnd_ = true;
+        break;
+      case Kind::kEnd:
+        endBreaks_ = 2;
+        break;
+      case Kind::kOther:
+        Fail(__FILE__, __LINE__, "an unexpected call after an end-of-document break");
+    }
+  }
+
   void Call(uint32_t slot, uint32_t a = 0, uint32_t b = 0, uint32_t c = 0, uint32_t d = 0) {
+    FUZZ_CHECK(++routineCalls_ + stream_.hostCalls <= workCap_, "more host calls than the bound on the work allows");
+    ++callsSinceBreak_;
     ++calls_;
     Mix(slot);
     Mix(a);
@@ -264,6 +374,8 @@ class FuzzHost {
     FuzzHost* h = Check(user1, user2);
     FUZZ_CHECK(ch <= 255, "EmitChar beyond 255");
     FUZZ_CHECK(!h->inTabList_, "EmitChar inside a tab list");
+    h->CheckAfterEnd(Kind::kText);
+    h->text_.push_back(ch);
     h->Call(SF_SLOT_EMIT_CHAR, ch);
   }
 
@@ -271,6 +383,8 @@ class FuzzHost {
     FuzzHost* h = Check(user1, user2);
     FUZZ_CHECK(code == 1 || code == 3 || code == 4 || code == 6, "EmitSpecial with an unknown code");
     FUZZ_CHECK(!h->inTabList_, "EmitSpecial inside a tab list");
+    h->CheckAfterEnd(Kind::kText);
+    h->text_.push_back(kSpecialBase + code);
     h->Call(SF_SLOT_EMIT_SPECIAL, code);
   }
 
@@ -287,6 +401,7 @@ class FuzzHost {
                "tab stop of an unknown kind, or aligned in a layout's list");
     FUZZ_CHECK(stop->kind == SF_TAB_ALIGNED || stop->alignChar == 0, "plain tab stop with an alignment character");
     FUZZ_CHECK(stop->alignChar >= -1 && stop->alignChar <= 255, "alignment character outside -1 .. 255");
+    h->CheckAfterEnd(Kind::kLayout);
     h->Call(SF_SLOT_EMIT_TAB_STOP, stop->kind, static_cast<uint32_t>(stop->alignChar), stop->fillChar,
             static_cast<uint32_t>(stop->position));
   }
@@ -303,7 +418,9 @@ class FuzzHost {
     }
     h->lastBreakKind_ = kind;
     h->lastBreakAnswer_ = answer;
+    h->CheckAfterEnd(kind == SF_BREAK_DOCUMENT ? Kind::kEnd : Kind::kParagraph, answer);
     h->Call(SF_SLOT_EMIT_BREAK, kind, static_cast<uint32_t>(answer));
+    h->callsSinceBreak_ = 0;
     return answer;
   }
 
@@ -318,6 +435,7 @@ class FuzzHost {
     FuzzHost* h = Check(user1, user2);
     FUZZ_CHECK(mode == 3 && a == 0 && b == 0 && height <= 0xFFFF, "SetSpacing out of shape");
     FUZZ_CHECK(!h->inTabList_, "SetSpacing inside a tab list");
+    h->CheckAfterEnd(Kind::kLayout);
     h->Call(SF_SLOT_SET_SPACING, height);
   }
 
@@ -325,7 +443,7 @@ class FuzzHost {
     FuzzHost* h = Check(user1, user2);
     switch (sub) {
       case SF_FORMAT_ATTRIBUTE:
-        FUZZ_CHECK(h->anyAttributeId_ || a == 2 || a == 3 || a == 4 || (a >= 10 && a <= 13), "unknown attribute id");
+        FUZZ_CHECK(h->hostBlocks_ || a == 2 || a == 3 || a == 4 || (a >= 10 && a <= 13), "unknown attribute id");
         FUZZ_CHECK(a >= 0 && a <= 255 && (b == 0 || b == 1) && c == 0, "SetFormat 8 out of shape");
         break;
       case SF_FORMAT_ALIGNMENT:
@@ -341,6 +459,10 @@ class FuzzHost {
       case SF_FORMAT_TABS_END:
         FUZZ_CHECK(h->inTabList_ && h->stopsInList_ == 30, "a tab list ended without its 30 stops");
         h->inTabList_ = false;
+        if (!h->chunkStartDone_) {
+          h->chunkStartDone_ = true;
+          h->text_.clear();  // the echo of the format line read again
+        }
         break;
       default:
         Fail(__FILE__, __LINE__, "SetFormat with an unknown sub-code");
@@ -350,6 +472,7 @@ class FuzzHost {
     FUZZ_CHECK(sub == SF_FORMAT_INDENTS || sub == SF_FORMAT_ATTRIBUTE || sub == SF_FORMAT_ALIGNMENT ||
                    (a == 0 && b == 0 && c == 0),
                "SetFormat 21 or 23 with words other than 0");
+    h->CheckAfterEnd(sub != SF_FORMAT_ATTRIBUTE ? Kind::kLayout : b == 1 ? Kind::kAttributeOn : Kind::kOther);
     h->Call(SF_SLOT_SET_FORMAT, sub, static_cast<uint32_t>(a), static_cast<uint32_t>(b), static_cast<uint32_t>(c));
   }
 
@@ -363,10 +486,19 @@ class FuzzHost {
   uint32_t lastBreakKind_ = 0;
   int16_t lastBreakAnswer_ = 0;
   int nextParagraphAnswer_ = 0;
+  uint32_t callsSinceBreak_ = 0;
+  int endBreaks_ = 0;  // end-of-document breaks in this VwStreamRead, up to 2
+  int16_t firstEndAnswer_ = 0;
+  bool breakAfterEnd_ = false;  // a paragraph break came after the first end
+  bool chunkStartDone_ = false;
+  std::vector<uint32_t> text_;
+  uint64_t routineCalls_ = 0;
+  uint64_t reads_ = 0;
+  uint64_t workCap_ = UINT64_MAX;
+  bool hostBlocks_ = false;
   bool inTabList_ = false;
   int stopsInList_ = 0;
   uint32_t listFill_ = 0;
-  bool anyAttributeId_ = false;
 };
 
 }  // namespace sprintfuzz

@@ -31,5 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(end == host.documentSize(), "the end of the data is not at the end of the document");
     FUZZ_CHECK(host.Tell() == end, "a VwStreamRead after the end moved the read position");
   }
+  host.CheckWork(1);
   return 0;
 }

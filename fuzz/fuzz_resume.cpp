@@ -3,8 +3,9 @@
 //
 // Input: the behaviour byte (fuzz_host.h), the 36-byte save block, the offset (4 bytes,
 // little-endian), then the document. Nothing in the block or the offset may make the filter read
-// or write outside its records. Bit 7 of the behaviour byte picks the paragraph answers: 0 stops
-// at every paragraph end, 1 stops at every other one. The filter's own attribute ids are not
+// or write outside its records, or work beyond its bound. Bit 7 of the behaviour byte picks the
+// paragraph answers: 0 stops at every paragraph end, 1 stops at every other one and puts the
+// host's block back with VwSetData at every boundary. The filter's own attribute ids are not
 // checked: a host-made stack is sent back as it stands.
 #include "fuzz_host.h"
 
@@ -31,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   answers.document = SF_BREAK_STOP;
 
   FuzzHost host(data + kDocumentAt, size - kDocumentAt, behaviour, answers);
-  host.AllowAnyAttributeId();
+  host.HostMadeBlocks();
   host.Restore(block);
   const SaveBlock back = host.Save();
   FUZZ_CHECK(std::memcmp(&back, &block, sizeof block) == 0, "VwGetData did not give back what VwSetData was given");
@@ -46,8 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint32_t maxChunks = behaviour.Faithful() ? left + 2 : 2 * host.documentSize() + 64;
   for (uint32_t chunk = 0; chunk < maxChunks; ++chunk) {
     host.Read();
-    if (host.AtEnd()) return 0;
+    if (host.AtEnd()) break;
+    if (behaviour.breakBit) host.Restore(block);  // the host's block again at every boundary
   }
-  FUZZ_CHECK(!behaviour.Faithful(), "more chunks than the document has breaks");
+  FUZZ_CHECK(!behaviour.Faithful() || host.AtEnd(), "more chunks than the document has breaks");
+  host.CheckWork(1);
   return 0;
 }

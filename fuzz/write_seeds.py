@@ -42,6 +42,16 @@ while len(big) < 4100:
 big += doc(6, "end", 9)
 DOCUMENTS["long"] = bytes(big)
 
+# Past findings, kept as seeds so that every replay runs them again (the fuzzers' own findings are
+# kept as they came, as corpus/<target>/finding_*, which this script leaves alone):
+# - a format line far longer than a chunk start reads again, then a chunk per byte: each chunk
+#   start once read the whole line again, so the work grew with the line's length times the chunks;
+# - a stream that over-reports also at the end of its data: the end never came.
+REGRESSIONS = {
+    "long_format_line": (doc(11, "A" * 12000, 10) + bytes([13]) * 1000, [0x00, 0x04]),
+    "over_report_at_end": (DOCUMENTS["format_line"], [0x04, 0x05]),
+}
+
 # Faithful with whole reads; 1-byte reads; 2047-byte reads with the break bit; over-reporting
 # with Read failing from its 1st call; Seek failing from its 2nd; Tell failing from its 40th.
 BEHAVIOURS = [0x00, 0x01, 0x83, 0x0C, 0x30, 0x78]
@@ -65,6 +75,11 @@ def write(target, name, data):
 def main():
     for name, text in DOCUMENTS.items():
         for behaviour in BEHAVIOURS:
+            for target in ("read_through", "read_chunks"):
+                write(target, "%s_%02x" % (name, behaviour), bytes([behaviour]) + text)
+
+    for name, (text, behaviours) in REGRESSIONS.items():
+        for behaviour in behaviours:
             for target in ("read_through", "read_chunks"):
                 write(target, "%s_%02x" % (name, behaviour), bytes([behaviour]) + text)
 

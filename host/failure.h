@@ -16,8 +16,15 @@ struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A FILE that does not look like a Sprint document, converted without --force; main exits with
+// kExitNotSprint.
+struct NotSprintDocument : Failure {
+  using Failure::Failure;
+};
+
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
+constexpr int kExitNotSprint = 3;
 
 }  // namespace sprintcat
 

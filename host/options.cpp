@@ -1,4 +1,4 @@
-// options.cpp -- parsing sprintcat's command line: --name VALUE or --name=VALUE, one FILE.
+// options.cpp -- parsing sprintcat's command line: --name VALUE or --name=VALUE, and the FILEs.
 #include "options.h"
 
 #include <string_view>
@@ -25,25 +25,48 @@ Argument Split(std::string_view arg) {
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
+// "-j8" and "-j 8" as make takes them, besides "--jobs=8" and "--jobs 8".
+unsigned ParseJobs(std::string_view name, std::string_view value) {
+  unsigned jobs = 0;
+  bool digits = !value.empty() && value.size() <= 6;
+  for (char c : value) {
+    if (c < '0' || c > '9') digits = false;
+    if (digits) jobs = jobs * 10 + static_cast<unsigned>(c - '0');
+  }
+  if (!digits || jobs < 1 || jobs > kMaxJobs)
+    throw UsageError("option " + Quoted(name) + " needs a number of jobs from 1 to " + std::to_string(kMaxJobs) +
+                     ", not " + Quoted(value));
+  return jobs;
+}
+
 }  // namespace
 
 Options ParseOptions(int argc, const char* const* argv) {
   Options options;
-  bool haveDocument = false;
   bool optionsEnded = false;  // after "--" every argument is a FILE
   std::string documentOption;  // the latest option that only a conversion takes, for --info's message
+  std::string modeOption;      // --info, --identify or --version, when one was given
+  std::string jobsOption;      // -j or --jobs, when given
+  auto setMode = [&](Mode mode, std::string_view name) {
+    if (!modeOption.empty() && modeOption != name)
+      throw UsageError(Quoted(modeOption) + " does not go with " + Quoted(name));
+    options.mode = mode;
+    modeOption = name;
+  };
 
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
-      if (haveDocument)
-        throw UsageError("more than one FILE: " + Quoted(options.documentPath) + " and " + Quoted(arg));
-      options.documentPath = arg;
-      haveDocument = true;
+      options.documentPaths.emplace_back(arg);
       continue;
     }
     if (arg == "--") {
       optionsEnded = true;
+      continue;
+    }
+    if (arg.size() > 2 && arg.substr(0, 2) == "-j") {
+      options.jobs = ParseJobs("-j", arg.substr(2));
+      jobsOption = "-j";
       continue;
     }
     Argument a = Split(arg);
@@ -60,10 +83,13 @@ Options ParseOptions(int argc, const char* const* argv) {
       noValue();
       options.mode = Mode::kHelp;
       return options;
+    } else if (a.name == "--version" || a.name == "-V") {
+      noValue();
+      setMode(Mode::kVersion, "--version");
     } else if (a.name == "--filter") {
       options.filterPath = takeValue();
       if (options.filterPath.empty()) throw UsageError("option '--filter' needs a library path");
-    } else if (a.name == "--to") {
+    } else if (a.name == "--to" || a.name == "-t") {
       std::string form = takeValue();
       auto named = sprintlayout::FormNamed(form);
       if (!named)
@@ -94,6 +120,17 @@ Options ParseOptions(int argc, const char* const* argv) {
       options.outputPath = takeValue();
       if (options.outputPath.empty()) throw UsageError("option " + Quoted(a.name) + " needs a file name");
       documentOption = std::string(a.name);
+    } else if (a.name == "-O" || a.name == "--output-dir") {
+      options.outputDir = takeValue();
+      if (options.outputDir.empty()) throw UsageError("option " + Quoted(a.name) + " needs a directory");
+      documentOption = std::string(a.name);
+    } else if (a.name == "-j" || a.name == "--jobs") {
+      options.jobs = ParseJobs(a.name, takeValue());
+      jobsOption = std::string(a.name);
+    } else if (a.name == "--force") {
+      noValue();
+      options.force = true;
+      documentOption = "--force";
     } else if (a.name == "--stop-at-breaks") {
       noValue();
       options.convert.read.stopAtBreaks = true;
@@ -104,32 +141,61 @@ Options ParseOptions(int argc, const char* const* argv) {
       documentOption = "--resume";
     } else if (a.name == "--info") {
       noValue();
-      options.mode = Mode::kInfo;
+      setMode(Mode::kInfo, "--info");
+    } else if (a.name == "--identify") {
+      noValue();
+      setMode(Mode::kIdentify, "--identify");
     } else {
       throw UsageError("unknown option " + Quoted(a.name));
     }
   }
 
-  if (options.mode == Mode::kInfo) {
-    if (haveDocument) throw UsageError("'--info' takes no FILE, but got " + Quoted(options.documentPath));
-    if (!documentOption.empty()) throw UsageError("'--info' does not go with " + Quoted(documentOption));
-  } else if (!haveDocument) {
-    throw UsageError("no FILE given (use '-' for standard input)");
+  const std::vector<std::string>& files = options.documentPaths;
+  if (options.mode == Mode::kInfo || options.mode == Mode::kVersion) {
+    if (!files.empty()) throw UsageError(Quoted(modeOption) + " takes no FILE, but got " + Quoted(files[0]));
+    if (!documentOption.empty()) throw UsageError(Quoted(modeOption) + " does not go with " + Quoted(documentOption));
+    if (!jobsOption.empty()) throw UsageError(Quoted(modeOption) + " does not go with " + Quoted(jobsOption));
+    return options;
   }
+  if (options.mode == Mode::kIdentify) {
+    if (!documentOption.empty()) throw UsageError("'--identify' does not go with " + Quoted(documentOption));
+    if (!jobsOption.empty()) throw UsageError("'--identify' does not go with " + Quoted(jobsOption));
+    if (files.empty()) throw UsageError("no FILE given to '--identify' (use '-' for standard input)");
+    return options;
+  }
+  if (!options.outputDir.empty()) {
+    options.mode = Mode::kBatch;
+    if (!options.outputPath.empty()) throw UsageError("'-o' names one output and does not go with '-O'");
+    if (files.empty()) throw UsageError("no FILE given to convert into " + Quoted(options.outputDir));
+    for (const std::string& file : files)
+      if (file == "-") throw UsageError("'-' (standard input) does not go with '-O': its output would have no name");
+    return options;
+  }
+  if (!jobsOption.empty()) throw UsageError(Quoted(jobsOption) + " goes with '-O DIR', which converts several FILEs");
+  if (files.empty()) throw UsageError("no FILE given (use '-' for standard input)");
+  if (files.size() > 1) throw UsageError("more than one FILE: " + Quoted(files[0]) + " and " + Quoted(files[1]));
+  options.documentPath = files[0];
   return options;
 }
 
 const char* UsageText() {
-  return "Usage: sprintcat [--to FORM] [-o OUT] [--encoding NAME] [--color[=WHEN]]\n"
+  return "Usage: sprintcat [--to FORM] [-o OUT] [--encoding NAME] [--color[=WHEN]] [--force]\n"
          "                 [--show-format-lines] [--stop-at-breaks] [--resume] [--filter PATH] FILE\n"
+         "       sprintcat --to FORM -O DIR [-j N] [--force] [options] FILE...\n"
+         "       sprintcat --identify FILE...\n"
          "       sprintcat --info [--filter PATH]\n"
-         "       sprintcat --help\n"
+         "       sprintcat --version | --help\n"
          "\n"
-         "Converts the Sprint document FILE ('-' for standard input) through the filter library.\n"
+         "Converts the Sprint document FILE ('-' for standard input) through the filter library;\n"
+         "with -O, converts every FILE into the directory DIR, several at once.\n"
          "\n"
-         "  --to FORM            the output form: text (the default: UTF-8 text laid out on the\n"
+         "  -t, --to FORM        the output form: text (the default: UTF-8 text laid out on the\n"
          "                       document's column grid) or trace (every call the filter makes)\n"
          "  -o, --output OUT     write to OUT (whole or not at all) instead of standard output\n"
+         "  -O, --output-dir DIR convert every FILE into DIR (made if missing), as DIR/NAME.txt\n"
+         "                       (.trace for the trace); a file that fails is named, the others go on\n"
+         "  -j, --jobs N         with -O: convert N documents at once (default: one per core)\n"
+         "  --force              convert a FILE even when it does not look like a Sprint document\n"
          "  --encoding NAME      the code page of bytes 128 to 255 (default CP437, as on DOS)\n"
          "  --color[=WHEN]       show bold, italic, underline, ... as terminal attributes:\n"
          "                       auto (the default: when standard output is a terminal),\n"
@@ -140,12 +206,16 @@ const char* UsageText() {
          "  --resume             also save each chunk boundary and return to it before the next\n"
          "                       call, as a viewer returning to a page does (implies --stop-at-breaks)\n"
          "  --filter PATH        the filter library to load (default: " SPRINTCAT_DEFAULT_LIBRARY
-         " beside sprintcat)\n"
+         " beside sprintcat,\n"
+         "                       then in the library directory of its installation)\n"
+         "  --identify           tell for each FILE whether it is a Sprint document, and why\n"
          "  --info               print the filter's answers to the information queries 1 to 13\n"
-         "  --help               print this help\n"
+         "  -V, --version        print sprintcat's version and the filter library's build date\n"
+         "  -h, --help           print this help\n"
          "\n"
-         "Exit status: 0 on success, 1 when the document, the library or the output fails, 2 for\n"
-         "a bad command line.\n";
+         "Exit status: 0 on success; 1 when a document, the library or an output fails (with -O:\n"
+         "when any FILE failed or was refused); 2 for a bad command line; 3 when FILE is not a\n"
+         "Sprint document (--identify: when any FILE is not one).\n";
 }
 
 }  // namespace sprintcat

@@ -1,4 +1,4 @@
-// sprintcat.cpp -- our own host: loads the filter library and converts a Sprint document.
+// sprintcat.cpp -- our own host: loads the filter library and converts Sprint documents.
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -7,10 +7,12 @@
 #include <new>
 #include <string>
 
+#include "batch.h"
 #include "code_page.h"
 #include "convert.h"
 #include "failure.h"
 #include "file_stream.h"
+#include "identify.h"
 #include "info_report.h"
 #include "library_loader.h"
 #include "options.h"
@@ -19,12 +21,6 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
-#define SPRINTCAT_ISATTY _isatty
-#define SPRINTCAT_FILENO _fileno
-#else
-#include <unistd.h>
-#define SPRINTCAT_ISATTY isatty
-#define SPRINTCAT_FILENO fileno
 #endif
 
 namespace {
@@ -57,10 +53,15 @@ void Print(const std::string& text) {
   if (!out.Finish()) throw Failure("cannot write standard output: " + WriteReason(out.error()));
 }
 
+FilterLibrary LoadFilter(const Options& options) {
+  return FilterLibrary(options.filterPath.empty() ? layout::DefaultFilterPath() : options.filterPath);
+}
+
 void Convert(const Options& options) {
   layout::CodePage{options.convert.encoding};  // an unknown name is a usage error before any work
-  FilterLibrary filter(options.filterPath.empty() ? layout::DefaultFilterPath() : options.filterPath);
+  FilterLibrary filter = LoadFilter(options);
   layout::DocumentFile document(options.documentPath);
+  if (!options.force) RefuseUnlessSprint(document);
   layout::FileStream stream(document.file());
 
   std::unique_ptr<OutputFile> file;
@@ -71,7 +72,7 @@ void Convert(const Options& options) {
   layout::ConvertOptions convert = options.convert;
   convert.terminalAttributes =
       options.color == Color::kAlways ||
-      (options.color == Color::kAuto && !file && SPRINTCAT_ISATTY(SPRINTCAT_FILENO(stdout)));
+      (options.color == Color::kAuto && !file && IsTerminal(stdout));
   layout::FileOutput out(target);
   layout::ReadOutcome outcome = layout::Convert(filter.entries(), &stream.ops, convert, out, document.name());
   bool written = out.Finish();
@@ -84,15 +85,59 @@ void Convert(const Options& options) {
   if (file) file->Commit();
 }
 
+// One line per FILE: its name, the verdict and the reason. Returns 0, kExitNotSprint when any
+// FILE is not a Sprint document, or kExitFailure when any could not be read.
+int Identify(const Options& options) {
+  layout::FileOutput out(stdout);
+  bool unreadable = false, other = false;
+  for (const std::string& path : options.documentPaths) {
+    try {
+      layout::DocumentFile document(path);
+      layout::Identification id = layout::IdentifyFile(document.file(), document.name());
+      other = other || !id.sprint;
+      out.Write(path == "-" ? "standard input" : path);
+      out.Write(id.sprint ? ": Sprint document (" : ": not a Sprint document (");
+      out.Write(id.reason);
+      out.Write(")\n");
+    } catch (const Failure& e) {
+      out.Flush();
+      std::fflush(stdout);
+      Fail(e.what(), kExitFailure);
+      unreadable = true;
+    }
+  }
+  if (!out.Finish()) throw Failure("cannot write standard output: " + WriteReason(out.error()));
+  return unreadable ? kExitFailure : other ? kExitNotSprint : 0;
+}
+
+// "sprintcat VERSION", then the library that would be loaded and its build date, when it loads.
+std::string VersionText(const Options& options) {
+  std::string text = "sprintcat " SPRINTCAT_VERSION "\n";
+  try {
+    FilterLibrary filter = LoadFilter(options);
+    char date[SF_INFO_ANSWER_MIN + 1] = {}, time[SF_INFO_ANSWER_MIN + 1] = {};
+    bool dated = filter.entries().getInfo(date, SF_INFO_BUILD_DATE) == 1 &&
+                 filter.entries().getInfo(time, SF_INFO_BUILD_TIME) == 1;
+    text += "filter library: " + filter.path();
+    if (dated) text += ", built " + std::string(date) + " " + time;
+    text += "\n";
+  } catch (const Failure& e) {
+    text += std::string("filter library: none loaded (") + e.what() + ")\n";
+  }
+  return text;
+}
+
 int Run(int argc, char** argv) {
   Options options = ParseOptions(argc, argv);
   PrepareStdio();
   switch (options.mode) {
     case Mode::kHelp: Print(UsageText()); break;
-    case Mode::kInfo: {
-      FilterLibrary filter(options.filterPath.empty() ? layout::DefaultFilterPath() : options.filterPath);
-      Print(InfoReport(filter));
-      break;
+    case Mode::kVersion: Print(VersionText(options)); break;
+    case Mode::kInfo: Print(InfoReport(LoadFilter(options))); break;
+    case Mode::kIdentify: return Identify(options);
+    case Mode::kBatch: {
+      layout::CodePage{options.convert.encoding};  // an unknown name is a usage error before any work
+      return RunBatch(options, LoadFilter(options));
     }
     case Mode::kConvert: Convert(options); break;
   }
@@ -108,6 +153,8 @@ int main(int argc, char** argv) {
     return Fail(std::string(e.what()) + " (see 'sprintcat --help')", kExitUsage);
   } catch (const layout::UnknownEncoding& e) {
     return Fail(std::string(e.what()) + " for '--encoding' (see 'sprintcat --help')", kExitUsage);
+  } catch (const NotSprintDocument& e) {
+    return Fail(e.what(), kExitNotSprint);
   } catch (const Failure& e) {
     return Fail(e.what(), kExitFailure);
   } catch (const std::bad_alloc&) {

@@ -36,11 +36,13 @@ typedef struct ReadBuffer ReadBuffer; /* the read window over one stream, VwLoca
 /* ---- The host's stream object. ----
  * It begins with these five pointers, stored inline; the host keeps its own fields after them.
  * Each operation gets the object itself first and answers 0 for success. Offsets are the
- * stream's own, counted from its first byte. */
+ * stream's own, counted from its first byte, and 32-bit: the filter reads a stream up to offset
+ * 0xFFFFFFFF (4 GiB less one byte) and no further. */
 
 typedef struct HostStream HostStream;
 typedef int32_t(SF_CDECL *HostStreamUnused)(HostStream *stream);
-/* Reads up to count bytes into buffer and stores how many it read in *got. */
+/* Reads up to count bytes into buffer and stores how many it read in *got, never more than count
+ * (a larger *got counts as a failed Read). */
 typedef int32_t(SF_CDECL *HostStreamRead)(HostStream *stream, void *buffer, uint32_t count, uint32_t *got);
 /* Moves to offset, counted from the start (origin 0) or from the end (origin 2). */
 typedef int32_t(SF_CDECL *HostStreamSeek)(HostStream *stream, int32_t origin, uint32_t offset);
@@ -138,6 +140,24 @@ typedef void(SF_CDECL *SetFormatRoutine)(uint32_t sub, int32_t a, int32_t b, int
 #define SF_BREAK_DOCUMENT 2
 #define SF_BREAK_STOP 1 /* the host's answer that ends the chunk */
 
+/* The end of the document. The last call of a document is the last routine call of the
+ * VwStreamRead that reaches the end of the data: the reader's own EmitBreak(SF_BREAK_DOCUMENT, 0),
+ * whose answer is not read, or an EmitBreak(SF_BREAK_PARAGRAPH, 0) the host stopped at. Keep what
+ * the routines need until that VwStreamRead returns, for an EmitBreak(SF_BREAK_DOCUMENT, 0) can
+ * come earlier in the same call:
+ * - When the data ends inside a format line, the line sends it first. Unless the host answers
+ *   SF_BREAK_STOP, the line's layout follows (SetSpacing, SetFormat 13, the tab list, SetFormat 12).
+ *   Then, always, EmitBreak(SF_BREAK_PARAGRAPH, 0) for the line and, unless the host answers
+ *   SF_BREAK_STOP to that, the reader's EmitBreak(SF_BREAK_DOCUMENT, 0).
+ * - A call made at the end of the data (after the end, or resumed there) whose format line runs to
+ *   the end sends it while reading the line again; the layout as above, the attributes that are
+ *   on (SetFormat 8) and the reader's EmitBreak(SF_BREAK_DOCUMENT, 0) follow.
+ * So a host that answers SF_BREAK_STOP to every break gets, after the first end-of-document
+ * break, no more than the line's EmitBreak(SF_BREAK_PARAGRAPH, 0), or the attributes and the
+ * reader's EmitBreak(SF_BREAK_DOCUMENT, 0) when the call started at the end. Only a save block
+ * whose format-line offset lies past the end of the data, or a stream that fails during the read
+ * again (SF_READ_FAILED), can make a chunk start meet the end before the chunk's own text. */
+
 #define SF_FORMAT_ATTRIBUTE 8  /* (attribute id, 1 on / 0 off, 0) */
 #define SF_FORMAT_ALIGNMENT 12 /* (1 left, 2 right, 3 centred, 4 justified, 0, 0) */
 #define SF_FORMAT_INDENTS 13   /* (left indent, right indent, first-line indent), twips */
@@ -147,11 +167,11 @@ typedef void(SF_CDECL *SetFormatRoutine)(uint32_t sub, int32_t a, int32_t b, int
 /* The attribute ids of SF_FORMAT_ATTRIBUTE, with the meaning sprintcat and its host layer give
  * them (the filter itself knows them only as numbers). 10 and 11 are a pair: at most one is on. */
 #define SF_ATTR_BOLD 2             /* byte 2 */
-#define SF_ATTR_ITALIC 3           /* byte 5 */
-#define SF_ATTR_UNDERLINE 4        /* byte 21 */
+#define SF_ATTR_UNDERLINE 3        /* byte 5 */
+#define SF_ATTR_ITALIC 4           /* byte 21 */
 #define SF_ATTR_SUPERSCRIPT 10     /* byte 17 steps toward it */
 #define SF_ATTR_SUBSCRIPT 11       /* byte 19 steps toward it */
-#define SF_ATTR_STRIKE_THROUGH 12  /* byte 24 */
+#define SF_ATTR_HIGHLIGHT 12       /* byte 24: marked text */
 #define SF_ATTR_DOUBLE_UNDERLINE 13 /* byte 23 */
 
 /* The first argument of SetSpacing: the height that follows is the line's height in twips, the
@@ -169,6 +189,38 @@ typedef void(SF_CDECL *SetFormatRoutine)(uint32_t sub, int32_t a, int32_t b, int
 
 /* The value a Sprint filter answers to SF_INFO_MARKER; hosts refuse a filter without it. */
 #define SF_FILTER_MARKER 0x53505254u /* "SPRT" */
+
+/* ---- Failures, misuse and bounded work. ----
+ *
+ * VwStreamRead answers SF_READ_FAILED for a chunk in which
+ * - a host stream operation failed: a Read, Seek or Tell that answered other than 0, or a Read
+ *   that reported more bytes than it was asked for;
+ * - the data stopped at the offset limit, 0xFFFFFFFF, while the stream had more;
+ * - the call was misuse: a null argument, no VwStreamOpen on the instance yet, or a call from
+ *   inside one of that instance's own output routines while its VwStreamRead runs. Such a call
+ *   reads nothing and sends nothing.
+ * A failed stream operation ends the data where it happened, as the end of the stream would: the
+ * chunk still ends with the end-of-document break, and nothing read from elsewhere in the stream
+ * reaches the host. The next call asks the stream again (a failed Seek is asked for again).
+ *
+ * Every other pointer argument may be null too: the call then does nothing; a status result is
+ * -1, VwGetInfo answers 0, VwLocalUp and VwLocalDown store null in a non-null out-parameter.
+ * Records used after VwFreeProc or VwLocalDown are the host's fault and are not detected.
+ *
+ * Work is bounded by the document's size. Every chunk start reads the most recent format line
+ * again, so only the first SF_FORMAT_LINE_MAX bytes of a format line count, from the byte after
+ * its 11. In a longer line the bytes after them, up to its next byte 10, are skipped: not echoed,
+ * not read as keys (a key that they cut ends as at the end of the data); the line's layout is then
+ * announced as at its byte 10. The line reads the same in the text and at every chunk start, and a
+ * chunk start reads no more than SF_FORMAT_LINE_MAX bytes of it. So, whatever the document and
+ * however the host splits its reads, reading a document in one call, or chunk by chunk, costs at
+ * most 64 host calls (output routines and stream operations together) and 16 bytes read per byte
+ * of the document, plus 6,000 host calls and 8 KiB read per VwStreamRead call. */
+
+/* A VwStreamRead result: the host's stream failed the chunk, or the call was misuse. */
+#define SF_READ_FAILED (-1)
+/* The bytes of a format line that count, from the byte after its 11. */
+#define SF_FORMAT_LINE_MAX 1024
 
 /* ---- Entry points. ---- */
 
@@ -199,10 +251,12 @@ enum {
 };
 
 /* Fills entries 0 to 17; entry 18 too when level >= 19, and the null entries 19 to 21 when
- * level >= 22. Entries the level does not reach are left as they are. */
+ * level >= 22. Entries the level does not reach are left as they are. A null pointer argument to
+ * any entry point makes it do nothing: see "Failures, misuse and bounded work" above. */
 SF_API void SF_CDECL VwGetRtns(EntryTable table, uint16_t level);
 /* A new instance, or null when memory runs out. */
 SF_API ProcData *SF_CDECL VwAllocProc(void);
+/* Releases the instance; a call that uses it afterwards is the host's fault, not detected. */
 SF_API void SF_CDECL VwFreeProc(ProcData *proc);
 /* Binds a stream: *out receives the new read window (null when memory runs out). Empties every
  * output-routine slot, so routines are installed after this call. */
@@ -216,16 +270,19 @@ SF_API void SF_CDECL VwSetSoRtn(int16_t slot, SoRoutine routine, ProcData *proc)
 /* Copies the SF_SAVE_BLOCK_SIZE bytes of the save block out of / into the instance. */
 SF_API void SF_CDECL VwGetData(void *block, ProcData *proc);
 SF_API void SF_CDECL VwSetData(const void *block, ProcData *proc);
-/* Fills *info and sets the document state to its opening values; returns 0. The first three
- * arguments are not read. */
+/* Fills *info and sets the document state to its opening values; returns 0 (-1 for a null info
+ * or proc). The first three arguments are not read. */
 SF_API int16_t SF_CDECL VwStreamOpen(void *unused1, void *unused2, void *unused3, FilterFileInfo *info, ProcData *proc);
-/* Announces the section (BeginSection); returns 0. */
+/* Announces the section (BeginSection); returns 0 (-1 for a null proc). */
 SF_API int16_t SF_CDECL VwStreamSection(void *unused, ProcData *proc);
-/* Converts the next chunk; returns 0. The document has ended when EmitBreak(2, 0) is sent. */
+/* Converts the next chunk: returns 0, or SF_READ_FAILED (see there). The document has ended when
+ * a call has sent EmitBreak(SF_BREAK_DOCUMENT, 0); the end of the document above says which call
+ * is its last. */
 SF_API int16_t SF_CDECL VwStreamRead(ReadBuffer *buffer, ProcData *proc);
-/* Stores the offset of the next byte to read; returns 0. */
+/* Stores the offset of the next byte to read; returns 0 (-1 for a null argument). */
 SF_API int16_t SF_CDECL VwStreamTell(ReadBuffer *buffer, uint32_t *offset);
-/* Moves to *offset from the start of the stream; returns 0, or -1 when the stream failed. */
+/* Moves to *offset from the start of the stream; returns 0, or -1 when the stream failed (the
+ * next VwStreamRead asks for the Seek again) or an argument is null. */
 SF_API int16_t SF_CDECL VwStreamSeek(ReadBuffer *buffer, const uint32_t *offset);
 /* Writes the answer to query code at the start of answer (at least SF_INFO_ANSWER_MIN bytes);
  * returns 1, or 0 for a code it does not answer, leaving the buffer alone. */

@@ -33,23 +33,36 @@ HostStream* ReleaseReadBuffer(ReadBuffer* rb) {
 
 int16_t FillBuffer(ReadBuffer* rb) {
   HostStream* stream = rb->hostStream;
-  rb->bufStart += rb->bufLen;
+  rb->bufStart += rb->bufLen;  // never past kOffsetLimit: no window reaches beyond it
+  EmptyWindow(rb);             // until the Read below has filled it
 
   // The host may have moved the stream since our last Read. When it cannot say where it
-  // stands, a Seek is always right.
+  // stands, a Seek is always right; when the Seek fails, reading on would give bytes from
+  // elsewhere, so the data ends here.
   uint32_t position = 0;
-  if (stream->Tell(stream, &position) != kStreamOk || position != rb->bufStart)
-    stream->Seek(stream, kHostFromStart, rb->bufStart);
-
-  uint32_t got = 0;
-  if (stream->Read(stream, rb->buf, kWindowSize, &got) != kStreamOk) got = 0;
-  if (got > kWindowSize) got = kWindowSize;  // a host that reports more than it was asked for gets what it was asked
-  rb->bufLen = got;
-
-  if (got == 0) {
-    rb->remaining = 0;  // the window stays empty; every later GetByte asks the host again
+  const bool told = stream->Tell(stream, &position) == kStreamOk;
+  if (!told) rb->streamFailed = true;
+  if ((!told || position != rb->bufStart) && stream->Seek(stream, kHostFromStart, rb->bufStart) != kStreamOk) {
+    rb->streamFailed = true;
     return kEndOfData;
   }
+
+  // At the offset limit one more byte is asked for only to learn whether the stream goes on.
+  const uint32_t room = kOffsetLimit - rb->bufStart;
+  const uint32_t ask = room == 0 ? 1 : room < kWindowSize ? room : kWindowSize;
+  uint32_t got = 0;
+  const bool read = stream->Read(stream, rb->buf, ask, &got) == kStreamOk;
+  if (!read || got > ask) {  // a count past what was asked for means nothing
+    rb->streamFailed = true;
+    return kEndOfData;
+  }
+  if (room == 0) {
+    if (got != 0) rb->streamFailed = true;  // the stream goes on past the limit
+    return kEndOfData;
+  }
+
+  rb->bufLen = got;
+  if (got == 0) return kEndOfData;  // the window stays empty; every later GetByte asks the host again
   rb->remaining = static_cast<int16_t>(got - 1);
   rb->next = rb->buf + 1;
   return rb->buf[0];
@@ -60,8 +73,10 @@ int16_t SeekBuffer(ReadBuffer* rb, uint32_t offset, int16_t origin) {
   if (origin == kSeekFromCurrent) {
     offset += TellBuffer(rb);
   } else if (origin == kSeekFromEnd) {
-    if (stream->Seek(stream, kHostFromEnd, offset) != kStreamOk) return -1;
-    if (stream->Tell(stream, &offset) != kStreamOk) return -1;
+    if (stream->Seek(stream, kHostFromEnd, offset) != kStreamOk || stream->Tell(stream, &offset) != kStreamOk) {
+      rb->streamFailed = true;
+      return -1;
+    }
   }
 
   // Written as a difference so that a window near the top of the offset range cannot wrap.
@@ -75,7 +90,9 @@ int16_t SeekBuffer(ReadBuffer* rb, uint32_t offset, int16_t origin) {
   EmptyWindow(rb);
   int32_t result = stream->Seek(stream, kHostFromStart, offset);
   rb->bufStart = offset;  // also after a failed Seek: the next fill finds the stream elsewhere and asks again
-  return result == kStreamOk ? 0 : -1;
+  if (result == kStreamOk) return 0;
+  rb->streamFailed = true;
+  return -1;
 }
 
 }  // namespace sprint

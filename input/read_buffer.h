@@ -12,6 +12,8 @@ namespace sprint {
 
 inline constexpr uint32_t kWindowSize = 2048;
 inline constexpr int16_t kEndOfData = -1;  // what GetByte answers once the stream has no more
+// Offsets are 32-bit: the data ends at this offset at the latest, so that no offset wraps.
+inline constexpr uint32_t kOffsetLimit = 0xFFFFFFFFu;
 
 }  // namespace sprint
 
@@ -27,6 +29,7 @@ struct ReadBuffer {
   uint8_t buf[sprint::kWindowSize];
   uint8_t* next;       // the next byte to read
   HostStream* hostStream;
+  bool streamFailed;   // a stream operation failed, or the data stopped at kOffsetLimit
   sprint::MemHandle blockHandle;  // the record's own memory block
 };
 
@@ -35,7 +38,9 @@ namespace sprint {
 ReadBuffer* CreateReadBuffer(HostStream* stream);  // null when memory runs out
 HostStream* ReleaseReadBuffer(ReadBuffer* rb);      // the stream it was made over
 
-// Refills the window where the last one ended; its first byte, or kEndOfData.
+// Refills the window where the last one ended; its first byte, or kEndOfData. A Read, Seek or
+// Tell that fails, a Read that reports more than it was asked for, and the offset limit end the
+// data there and set streamFailed.
 int16_t FillBuffer(ReadBuffer* rb);
 
 // The next byte, 0 to 255, or kEndOfData. Only an empty window costs a call.
@@ -46,7 +51,7 @@ inline int16_t GetByte(ReadBuffer* rb) {
 
 inline constexpr int16_t kSeekFromStart = 0, kSeekFromCurrent = 1, kSeekFromEnd = 2;
 
-// 0, or -1 when a host stream operation failed.
+// 0, or -1 when a host stream operation failed (which also sets streamFailed).
 int16_t SeekBuffer(ReadBuffer* rb, uint32_t offset, int16_t origin);
 
 // Stream offset of the next byte.

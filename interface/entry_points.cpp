@@ -14,6 +14,7 @@ namespace {
 
 constexpr uint16_t kLevelWithDoSpecial = 19;
 constexpr uint16_t kLevelWithNullTail = 22;
+constexpr int16_t kFailed = -1;  // the status result of a call that did nothing
 
 template <typename Fn>
 VwEntry Entry(Fn fn) {
@@ -43,6 +44,7 @@ void ResetDocumentState(ProcData* pd) {
 extern "C" {
 
 void SF_CDECL VwGetRtns(EntryTable table, uint16_t level) {
+  if (table == nullptr) return;
   table[SF_ENTRY_STREAM_OPEN] = Entry(VwStreamOpen);
   table[SF_ENTRY_STREAM_SECTION] = Entry(VwStreamSection);
   table[SF_ENTRY_STREAM_READ] = Entry(VwStreamRead);
@@ -73,54 +75,82 @@ ProcData* SF_CDECL VwAllocProc(void) {
 }
 
 void SF_CDECL VwFreeProc(ProcData* proc) {
-  if (proc->blockHandle != nullptr) FreeLockedBlock(proc->blockHandle);
+  if (proc != nullptr && proc->blockHandle != nullptr) FreeLockedBlock(proc->blockHandle);
 }
 
 void SF_CDECL VwLocalUp(HostStream* stream, ReadBuffer** out, ProcData* proc) {
+  if (out == nullptr) return;
+  if (stream == nullptr || proc == nullptr) {
+    *out = nullptr;  // no window, as when memory runs out
+    return;
+  }
   *out = CreateReadBuffer(stream);
   for (SoRoutine& slot : proc->routines) slot = nullptr;  // the default routine
 }
 
-void SF_CDECL VwLocalDown(ReadBuffer* buffer, HostStream** out) { *out = ReleaseReadBuffer(buffer); }
+void SF_CDECL VwLocalDown(ReadBuffer* buffer, HostStream** out) {
+  if (out == nullptr) return;  // the window stays: the host cannot take its stream back
+  *out = buffer == nullptr ? nullptr : ReleaseReadBuffer(buffer);
+}
 
 void SF_CDECL VwSetUser(uint32_t user1, uint32_t user2, ProcData* proc) {
+  if (proc == nullptr) return;
   proc->userData[0] = user1;
   proc->userData[1] = user2;
 }
 
 void SF_CDECL VwSetSoRtn(int16_t slot, SoRoutine routine, ProcData* proc) {
-  if (slot < 1 || slot > SF_SLOT_COUNT) return;
+  if (slot < 1 || slot > SF_SLOT_COUNT || proc == nullptr) return;
   proc->routines[slot - 1] = routine;  // null stands for the default routine
 }
 
-void SF_CDECL VwGetData(void* block, ProcData* proc) { std::memcpy(block, &proc->save, sizeof(SaveBlock)); }
+void SF_CDECL VwGetData(void* block, ProcData* proc) {
+  if (block == nullptr || proc == nullptr) return;
+  std::memcpy(block, &proc->save, sizeof(SaveBlock));
+}
 
 // The block is host data: it is copied whole and kept as given. Every reader of these fields
 // guards its own indexing, so no value here can reach outside the records.
-void SF_CDECL VwSetData(const void* block, ProcData* proc) { std::memcpy(&proc->save, block, sizeof(SaveBlock)); }
+void SF_CDECL VwSetData(const void* block, ProcData* proc) {
+  if (block == nullptr || proc == nullptr) return;
+  std::memcpy(&proc->save, block, sizeof(SaveBlock));
+}
 
 int16_t SF_CDECL VwStreamOpen(void*, void*, void*, FilterFileInfo* info, ProcData* proc) {
+  if (info == nullptr || proc == nullptr) return kFailed;
   const FormatEntry& format = kFormatTable[0];
   info->typeCode = format.typeCode;
   info->infoWord = kFileInfoWord;
   std::memcpy(info->typeName, format.typeName, std::strlen(format.typeName) + 1);
   ResetDocumentState(proc);
+  proc->opened = 1;
   return 0;
 }
 
 int16_t SF_CDECL VwStreamSection(void*, ProcData* proc) {
+  if (proc == nullptr) return kFailed;
   BeginSection(proc);
   return 0;
 }
 
-int16_t SF_CDECL VwStreamRead(ReadBuffer* buffer, ProcData* proc) { return ReadChunk(buffer, proc); }
+// Misuse reads nothing and sends nothing: no instance or window, no document opened yet, or a
+// call from inside one of this instance's own routines (which would read on under the caller).
+int16_t SF_CDECL VwStreamRead(ReadBuffer* buffer, ProcData* proc) {
+  if (buffer == nullptr || proc == nullptr || proc->opened == 0 || proc->reading != 0) return SF_READ_FAILED;
+  proc->reading = 1;
+  const int16_t result = ReadChunk(buffer, proc);
+  proc->reading = 0;
+  return result;
+}
 
 int16_t SF_CDECL VwStreamTell(ReadBuffer* buffer, uint32_t* offset) {
+  if (buffer == nullptr || offset == nullptr) return kFailed;
   *offset = TellBuffer(buffer);
   return 0;
 }
 
 int16_t SF_CDECL VwStreamSeek(ReadBuffer* buffer, const uint32_t* offset) {
+  if (buffer == nullptr || offset == nullptr) return kFailed;
   return SeekBuffer(buffer, *offset, kSeekFromStart);
 }
 

@@ -32,7 +32,7 @@ void Put(void* answer, T value) {
 }  // namespace
 
 extern "C" uint32_t SF_CDECL VwGetInfo(void* answer, uint16_t code) {
-  if (code == 0 || code > kCodeLast) return 0;
+  if (answer == nullptr || code == 0 || code > kCodeLast) return 0;
   for (const Fixed16& f : kFixed16) {
     if (f.code == code) {
       Put(answer, f.value);

@@ -32,6 +32,8 @@ struct ProcData {
   int16_t tabInterval;                    // columns by which a short tab list is carried on
   uint8_t alignedTabBits[4];              // bit n set: tab stop n is aligned
   int32_t tabColumns[sprint::kTabStopCount];  // tab-stop positions in columns
+  uint8_t opened;                         // 1 once VwStreamOpen has set the document state
+  uint8_t reading;                        // 1 while a VwStreamRead runs: its routines cannot start another
   SoRoutine routines[SF_SLOT_COUNT];      // slot n is entry n - 1; null is the default routine
   uint32_t userData[2];                   // end every output-routine call
   sprint::MemHandle blockHandle;          // the record's own memory block

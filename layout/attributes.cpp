@@ -5,11 +5,11 @@ namespace sprintlayout {
 
 const AttributeMeaning kAttributeTable[kAttributeCount] = {
     {SF_ATTR_BOLD, Attribute::kBold, "bold"},
-    {SF_ATTR_ITALIC, Attribute::kItalic, "italic"},
     {SF_ATTR_UNDERLINE, Attribute::kUnderline, "underline"},
+    {SF_ATTR_ITALIC, Attribute::kItalic, "italic"},
     {SF_ATTR_SUPERSCRIPT, Attribute::kSuperscript, "superscript"},
     {SF_ATTR_SUBSCRIPT, Attribute::kSubscript, "subscript"},
-    {SF_ATTR_STRIKE_THROUGH, Attribute::kStrikeThrough, "strike-through"},
+    {SF_ATTR_HIGHLIGHT, Attribute::kHighlight, "highlight"},
     {SF_ATTR_DOUBLE_UNDERLINE, Attribute::kDoubleUnderline, "double underline"},
 };
 

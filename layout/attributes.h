@@ -15,11 +15,11 @@ namespace sprintlayout {
 // The attributes in the order of their bits in an AttributeSet.
 enum class Attribute : uint8_t {
   kBold,
-  kItalic,
   kUnderline,
+  kItalic,
   kSuperscript,
   kSubscript,
-  kStrikeThrough,
+  kHighlight,
   kDoubleUnderline,
 };
 constexpr int kAttributeCount = 7;

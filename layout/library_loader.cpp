@@ -87,6 +87,13 @@ std::string AsFilePath(const std::string& path) {
 #endif
 }
 
+bool FileExists(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  std::fclose(file);
+  return true;
+}
+
 template <typename Fn>
 Fn Typed(VwEntry entry) {
   return reinterpret_cast<Fn>(entry);
@@ -186,7 +193,15 @@ std::string DefaultFilterPath() {
   size_t cut = dir.find_last_of('/');
 #endif
   dir.erase(cut == std::string::npos ? 0 : cut + 1);
-  return dir + SPRINTCAT_DEFAULT_LIBRARY;
+  // Beside the program, as the build leaves them; else where an installation puts the library.
+  std::string beside = dir + SPRINTCAT_DEFAULT_LIBRARY;
+#ifdef SPRINTFILTER_BIN_TO_LIB
+  std::string libDir = SPRINTFILTER_BIN_TO_LIB;
+  std::string installed = (libDir.empty() ? dir : libDir.front() == '/' ? libDir + "/" : dir + libDir + "/") +
+                          SPRINTCAT_DEFAULT_LIBRARY;
+  if (!FileExists(beside) && FileExists(installed)) return installed;
+#endif
+  return beside;
 }
 
 }  // namespace sprintlayout

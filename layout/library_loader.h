@@ -55,7 +55,9 @@ class FilterLibrary {
   FilterEntries entries_{};
 };
 
-// SPRINTCAT_DEFAULT_LIBRARY in the directory of the running program.
+// SPRINTCAT_DEFAULT_LIBRARY in the directory of the running program; when it is not there but is
+// in the library directory of an installation (SPRINTFILTER_BIN_TO_LIB from the program's
+// directory, e.g. "../lib"), that one.
 std::string DefaultFilterPath();
 
 }  // namespace sprintlayout

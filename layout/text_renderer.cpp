@@ -14,8 +14,9 @@ int32_t ToColumn(int64_t twips) {
   return static_cast<int32_t>(std::clamp<int64_t>(column, INT32_MIN / 2, INT32_MAX / 2));
 }
 
-// SGR parameters of each attribute, in Attribute order; superscript and subscript have none.
-constexpr const char* kSgr[kAttributeCount] = {"1", "3", "4", nullptr, nullptr, "9", "21"};
+// SGR parameters of each attribute, in Attribute order (highlight as reverse video); superscript
+// and subscript have none.
+constexpr const char* kSgr[kAttributeCount] = {"1", "4", "3", nullptr, nullptr, "7", "21"};
 
 }  // namespace
 

@@ -11,15 +11,18 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "attributes.h"
 #include "chunk_stepper.h"
 #include "code_page.h"
 #include "convert.h"
 #include "failure.h"
 #include "file_stream.h"
+#include "identify.h"
 #include "library_loader.h"
 #include "memory_stream.h"
 #include "output.h"
@@ -37,12 +40,42 @@ struct OsFailure : std::runtime_error {
   int error;  // errno, or 0 when none is known
 };
 
+// A document that does not look like a Sprint document, converted without force: the package's
+// NotSprintDocument, with sprintcat's message.
+struct NotSprint : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
 std::string Reason(int error, const char* unknown) { return error > 0 ? std::strerror(error) : unknown; }
 
-// Set by the package at import: sprintfilter.Error, the base of the filter's own failures.
+// Set by the package at import: sprintfilter.Error, the base of the filter's own failures, and
+// sprintfilter.NotSprintDocument.
 py::object& ErrorType() {
   static py::object* type = new py::object();  // never destroyed: exceptions may come at exit
   return *type;
+}
+py::object& NotSprintType() {
+  static py::object* type = new py::object();
+  return *type;
+}
+
+// sprintcat's verdict on an open document file (left at its start), or on bytes.
+layout::Identification IdentifyOpen(const layout::DocumentFile& document) {
+  try {
+    return layout::IdentifyFile(document.file(), document.name());
+  } catch (const layout::Failure& e) {
+    throw OsFailure(e.what(), 0);  // the file failed between opening and reading
+  }
+}
+layout::Identification IdentifyBytes(const uint8_t* bytes, size_t length) {
+  size_t looked = length < layout::kIdentifyPrefixBytes ? length : layout::kIdentifyPrefixBytes;
+  return layout::Identify(std::span<const uint8_t>(bytes, looked), length <= layout::kIdentifyPrefixBytes);
+}
+
+// sprintcat's refusal, with the package's way of forcing.
+void RefuseUnlessSprint(const layout::Identification& id, const std::string& name) {
+  if (!id.sprint)
+    throw NotSprint(name + " is not a Sprint document: " + id.reason + " (use force=True to convert it anyway)");
 }
 
 void RaiseOsError(const std::string& message, int error) {
@@ -142,8 +175,7 @@ class PieceOutput final : public layout::Output {
   bool ascii_ = true;
 };
 
-// The filter takes a failed Read for the end of the data and goes on (VwStreamRead's result is
-// always 0), so a document that failed part-way is known by the host's own stream.
+// A document whose stream failed part-way: VwStreamRead said so, or the stream itself knows.
 void CheckStream(layout::ReadOutcome outcome, const layout::FileStream& stream, const std::string& name) {
   if (outcome == layout::ReadOutcome::kStreamFailed || stream.error != 0)
     throw OsFailure("cannot read " + name + ": " + Reason(stream.error, "the document's stream failed part-way"),
@@ -162,12 +194,13 @@ std::string FileName(const std::string& path) {
 
 py::object ConvertPath(const Filter& filter, const std::string& path, const std::string& to,
                        const std::string& encoding, bool showFormatLines, bool stopAtBreaks, bool resume, bool color,
-                       const std::string& title) {
+                       const std::string& title, bool force) {
   layout::ConvertOptions options = Options(to, encoding, showFormatLines, stopAtBreaks, resume, color, title);
   PieceOutput out;
   {
     py::gil_scoped_release unlocked;
     layout::DocumentFile document(path);
+    if (!force) RefuseUnlessSprint(IdentifyOpen(document), document.name());
     layout::FileStream stream(document.file());
     layout::ReadOutcome outcome = layout::Convert(filter.entries(), &stream.ops, options, out, document.name());
     CheckStream(outcome, stream, document.name());
@@ -178,7 +211,7 @@ py::object ConvertPath(const Filter& filter, const std::string& path, const std:
 
 py::object ConvertBytes(const Filter& filter, const py::bytes& data, const std::string& name, const std::string& to,
                         const std::string& encoding, bool showFormatLines, bool stopAtBreaks, bool resume,
-                        bool color, const std::string& title) {
+                        bool color, const std::string& title, bool force) {
   layout::ConvertOptions options = Options(to, encoding, showFormatLines, stopAtBreaks, resume, color, title);
   char* bytes = nullptr;
   Py_ssize_t length = 0;
@@ -188,6 +221,7 @@ py::object ConvertBytes(const Filter& filter, const py::bytes& data, const std::
   {
     // bytes cannot change, and data holds them while the lock is released.
     py::gil_scoped_release unlocked;
+    if (!force) RefuseUnlessSprint(IdentifyBytes(reinterpret_cast<const uint8_t*>(bytes), static_cast<size_t>(length)), name);
     layout::MemoryStream stream(reinterpret_cast<const uint8_t*>(bytes), static_cast<uint32_t>(length));
     layout::Convert(filter.entries(), &stream.ops, options, out, name);
     out.Finish();
@@ -197,10 +231,11 @@ py::object ConvertBytes(const Filter& filter, const py::bytes& data, const std::
 
 // One document to one file, whole or not at all (sprintcat's -o): the batch's task.
 void ConvertFile(const Filter& filter, const std::string& path, const std::string& outputPath, const std::string& to,
-                 const std::string& encoding, bool showFormatLines) {
+                 const std::string& encoding, bool showFormatLines, bool force) {
   layout::ConvertOptions options = Options(to, encoding, showFormatLines, false, false, false, FileName(path));
   py::gil_scoped_release unlocked;
   layout::DocumentFile document(path);
+  if (!force) RefuseUnlessSprint(IdentifyOpen(document), document.name());
   layout::FileStream stream(document.file());
   std::unique_ptr<sprintcat::OutputFile> file;
   try {
@@ -271,13 +306,14 @@ class Collector final : public layout::Renderer {
 class ParagraphReader {
  public:
   ParagraphReader(py::object filter, std::optional<std::string> path, std::optional<py::bytes> data,
-                  const std::string& name, const std::string& encoding, bool showFormatLines)
+                  const std::string& name, const std::string& encoding, bool showFormatLines, bool force)
       : filterObject_(std::move(filter)), codePage_(encoding), collector_(codePage_),
         builder_(collector_, showFormatLines) {
     const Filter& f = filterObject_.cast<const Filter&>();
     if (path) {
       py::gil_scoped_release unlocked;
       document_ = std::make_unique<layout::DocumentFile>(*path);
+      if (!force) RefuseUnlessSprint(IdentifyOpen(*document_), document_->name());
       fileStream_ = std::make_unique<layout::FileStream>(document_->file());
       name_ = document_->name();
       stepper_ = std::make_unique<layout::ChunkStepper>(f.entries(), &fileStream_->ops, builder_, name_);
@@ -287,6 +323,7 @@ class ParagraphReader {
       Py_ssize_t length = 0;
       PyBytes_AsStringAndSize(data_.ptr(), &bytes, &length);
       CheckSize(static_cast<size_t>(length));
+      if (!force) RefuseUnlessSprint(IdentifyBytes(reinterpret_cast<const uint8_t*>(bytes), static_cast<size_t>(length)), name);
       memoryStream_ = std::make_unique<layout::MemoryStream>(reinterpret_cast<const uint8_t*>(bytes),
                                                              static_cast<uint32_t>(length));
       name_ = name;
@@ -361,6 +398,8 @@ PYBIND11_MODULE(_native, m) {
       RaiseOsError(e.what(), e.error);
     } catch (const OsFailure& e) {
       RaiseOsError(e.what(), e.error);
+    } catch (const NotSprint& e) {
+      PyErr_SetString(NotSprintType() ? NotSprintType().ptr() : PyExc_ValueError, e.what());
     } catch (const layout::UnknownEncoding& e) {
       PyErr_SetString(PyExc_ValueError, e.what());
     } catch (const layout::Failure& e) {
@@ -368,7 +407,25 @@ PYBIND11_MODULE(_native, m) {
     }
   });
 
-  m.def("_set_error_type", [](py::object type) { ErrorType() = std::move(type); });
+  m.def("_set_error_types", [](py::object error, py::object notSprint) {
+    ErrorType() = std::move(error);
+    NotSprintType() = std::move(notSprint);
+  });
+
+  m.def("identify_path", [](const std::string& path) {
+    py::gil_scoped_release unlocked;
+    layout::DocumentFile document(path);
+    layout::Identification id = IdentifyOpen(document);
+    return std::make_pair(id.sprint, id.reason);
+  }, py::arg("path"));
+  m.def("identify_bytes", [](const py::bytes& data) {
+    char* bytes = nullptr;
+    Py_ssize_t length = 0;
+    PyBytes_AsStringAndSize(data.ptr(), &bytes, &length);
+    py::gil_scoped_release unlocked;
+    layout::Identification id = IdentifyBytes(reinterpret_cast<const uint8_t*>(bytes), static_cast<size_t>(length));
+    return std::make_pair(id.sprint, id.reason);
+  }, py::arg("data"));
 
   py::class_<Filter>(m, "Filter", "A loaded and checked Sprint filter library.")
       .def(py::init<const std::string&>(), py::arg("path"))
@@ -377,23 +434,28 @@ PYBIND11_MODULE(_native, m) {
   m.def("form_extension", [](const std::string& to) { return std::string(layout::FormExtension(FormOf(to))); },
         py::arg("to"));
   m.def("form_names", [] { return std::string(layout::FormNames()); });
+  m.def("attribute_names", [] {
+    std::vector<std::string> names;  // in the order of the attribute bits
+    for (const layout::AttributeMeaning& meaning : layout::kAttributeTable) names.emplace_back(meaning.name);
+    return names;
+  });
   m.def("check_form", [](const std::string& to) { FormOf(to); }, py::arg("to"));
   m.def("check_encoding", [](const std::string& encoding) { layout::CodePage{encoding}; }, py::arg("encoding"));
 
   m.def("convert_path", &ConvertPath, py::arg("filter"), py::arg("path"), py::arg("to"), py::arg("encoding"),
         py::arg("show_format_lines"), py::arg("stop_at_breaks"), py::arg("resume"), py::arg("color"),
-        py::arg("title"));
+        py::arg("title"), py::arg("force"));
   m.def("convert_bytes", &ConvertBytes, py::arg("filter"), py::arg("data"), py::arg("name"), py::arg("to"),
         py::arg("encoding"), py::arg("show_format_lines"), py::arg("stop_at_breaks"), py::arg("resume"),
-        py::arg("color"), py::arg("title"));
+        py::arg("color"), py::arg("title"), py::arg("force"));
   m.def("convert_file", &ConvertFile, py::arg("filter"), py::arg("path"), py::arg("output"), py::arg("to"),
-        py::arg("encoding"), py::arg("show_format_lines"));
+        py::arg("encoding"), py::arg("show_format_lines"), py::arg("force"));
 
   py::class_<ParagraphReader>(m, "ParagraphReader")
       .def(py::init<py::object, std::optional<std::string>, std::optional<py::bytes>, const std::string&,
-                    const std::string&, bool>(),
+                    const std::string&, bool, bool>(),
            py::arg("filter"), py::arg("path"), py::arg("data"), py::arg("name"), py::arg("encoding"),
-           py::arg("show_format_lines"))
+           py::arg("show_format_lines"), py::arg("force"))
       .def("__iter__", [](py::object self) { return self; })
       .def("__next__", &ParagraphReader::Next);
 }

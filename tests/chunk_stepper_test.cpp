@@ -137,8 +137,7 @@ class EndCounter final : public CallSink {
   int chars = 0, chunks = 0, ends = 0;
 };
 
-// The filter takes a failed Read for the end of the data (VwStreamRead's result is always 0): the
-// host learns of the failure from its own stream only.
+// A failed Read ends the data where it happened, and that chunk answers SF_READ_FAILED.
 TEST(ChunkStepper, AStreamThatFailsPartWayEndsTheDocumentWithWhatCame) {
   // Paragraphs of 99 bytes; the window is 2048 bytes, so the first read gives 20 paragraphs.
   std::vector<uint8_t> bytes;
@@ -152,7 +151,7 @@ TEST(ChunkStepper, AStreamThatFailsPartWayEndsTheDocumentWithWhatCame) {
   ChunkStepper stepper(kEntries, &stream.ops, sink, "the document");
   int steps = 1;
   while (stepper.Step()) ++steps;
-  EXPECT_EQ(stepper.outcome(), ReadOutcome::kComplete);
+  EXPECT_EQ(stepper.outcome(), ReadOutcome::kStreamFailed);
   EXPECT_TRUE(stepper.ended());
   EXPECT_EQ(sink.ends, 1);
   EXPECT_EQ(sink.chunks, steps);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -406,6 +407,138 @@ TEST(EntryPoints, StreamSectionBeginsTheSection) {
   TestDocument doc({});
   EXPECT_EQ(VwStreamSection(nullptr, doc.proc), 0);
   EXPECT_EQ(doc.recorder.Take(), "BeginSection 0 0 0\n");
+}
+
+// ---- Misuse ----
+
+// A null pointer in any pointer argument: the call does nothing (the record, the stream and the
+// host's buffers stay as they were, and no routine is called), answers an error where it has a
+// result, and stores null in an out-parameter it has. The document then reads as ever.
+TEST(EntryPoints, NullPointerArgumentsDoNothing) {
+  TestDocument doc(Bytes({"Ab", 13}));
+  constexpr uint8_t kUntouched = 0x77;
+  Block untouched;
+  untouched.fill(kUntouched);
+  Block block = untouched;
+  uint32_t offset = 12345;
+  FilterFileInfo info;
+  std::memset(&info, kUntouched, sizeof info);
+  auto* const sentinelBuffer = reinterpret_cast<ReadBuffer*>(&offset);
+  auto* const sentinelStream = reinterpret_cast<HostStream*>(&offset);
+  ReadBuffer* outBuffer = sentinelBuffer;
+  HostStream* outStream = sentinelStream;
+  const auto routine = reinterpret_cast<SoRoutine>(Sentinel);
+  struct Case {
+    const char* call;
+    std::function<int64_t()> run;
+    int64_t result;  // 0 for the calls without one
+  };
+  const auto none = [](auto f) { return [f] { f(); return int64_t{0}; }; };
+  const std::vector<Case> cases = {
+      {"VwGetRtns(null, 22)", none([] { VwGetRtns(nullptr, 22); }), 0},
+      {"VwFreeProc(null)", none([] { VwFreeProc(nullptr); }), 0},
+      {"VwLocalUp(null stream)", none([&] { VwLocalUp(nullptr, &outBuffer, doc.proc); }), 0},
+      {"VwLocalUp(null out)", none([&] { VwLocalUp(&doc.stream.ops, nullptr, doc.proc); }), 0},
+      {"VwLocalUp(null proc)", none([&] { VwLocalUp(&doc.stream.ops, &outBuffer, nullptr); }), 0},
+      {"VwLocalDown(null buffer)", none([&] { VwLocalDown(nullptr, &outStream); }), 0},
+      {"VwLocalDown(null out)", none([&] { VwLocalDown(doc.buffer, nullptr); }), 0},
+      {"VwSetUser(null proc)", none([] { VwSetUser(1, 2, nullptr); }), 0},
+      {"VwSetSoRtn(null proc)", none([&] { VwSetSoRtn(SF_SLOT_EMIT_CHAR, routine, nullptr); }), 0},
+      {"VwGetData(null block)", none([&] { VwGetData(nullptr, doc.proc); }), 0},
+      {"VwGetData(null proc)", none([&] { VwGetData(block.data(), nullptr); }), 0},
+      {"VwSetData(null block)", none([&] { VwSetData(nullptr, doc.proc); }), 0},
+      {"VwSetData(null proc)", none([&] { VwSetData(block.data(), nullptr); }), 0},
+      {"VwStreamOpen(null info)", [&] { return int64_t{VwStreamOpen(nullptr, nullptr, nullptr, nullptr, doc.proc)}; }, -1},
+      {"VwStreamOpen(null proc)", [&] { return int64_t{VwStreamOpen(nullptr, nullptr, nullptr, &info, nullptr)}; }, -1},
+      {"VwStreamSection(null proc)", [] { return int64_t{VwStreamSection(nullptr, nullptr)}; }, -1},
+      {"VwStreamRead(null buffer)", [&] { return int64_t{VwStreamRead(nullptr, doc.proc)}; }, SF_READ_FAILED},
+      {"VwStreamRead(null proc)", [&] { return int64_t{VwStreamRead(doc.buffer, nullptr)}; }, SF_READ_FAILED},
+      {"VwStreamTell(null buffer)", [&] { return int64_t{VwStreamTell(nullptr, &offset)}; }, -1},
+      {"VwStreamTell(null offset)", [&] { return int64_t{VwStreamTell(doc.buffer, nullptr)}; }, -1},
+      {"VwStreamSeek(null buffer)", [&] { return int64_t{VwStreamSeek(nullptr, &offset)}; }, -1},
+      {"VwStreamSeek(null offset)", [&] { return int64_t{VwStreamSeek(doc.buffer, nullptr)}; }, -1},
+      {"VwGetInfo(null answer)", [] { return int64_t{VwGetInfo(nullptr, SF_INFO_MARKER)}; }, 0},
+  };
+  const RecordBytes record = BytesOf(doc.proc);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    outBuffer = sentinelBuffer;
+    outStream = sentinelStream;
+    EXPECT_EQ(c.run(), c.result);
+    EXPECT_EQ(BytesOf(doc.proc), record);
+    EXPECT_EQ(doc.recorder.Take(), "");
+    EXPECT_EQ(doc.stream.reads + doc.stream.seeks + doc.stream.tells, 0);
+    EXPECT_EQ(block, untouched);
+    EXPECT_EQ(offset, 12345u);
+    EXPECT_EQ(info.typeCode, 0x77777777u);
+    EXPECT_TRUE(outBuffer == sentinelBuffer || outBuffer == nullptr);
+    EXPECT_TRUE(outStream == sentinelStream || outStream == nullptr);
+  }
+  EXPECT_EQ(doc.Read(), kStartOfDefaultChunk + CharsTrace("Ab") + "EmitBreak 1 0 -> 0\nEmitBreak 2 0 -> 0\n");
+}
+
+// The out-parameters of VwLocalUp and VwLocalDown get null when the call cannot give them
+// their record.
+TEST(EntryPoints, NullArgumentsLeaveNullInTheOutParameters) {
+  ScriptedStream stream({});
+  ProcData* proc = VwAllocProc();
+  ASSERT_NE(proc, nullptr);
+  auto* const sentinel = reinterpret_cast<ReadBuffer*>(&stream);
+  ReadBuffer* buffer = sentinel;
+  VwLocalUp(nullptr, &buffer, proc);
+  EXPECT_EQ(buffer, nullptr);
+  buffer = sentinel;
+  VwLocalUp(&stream.ops, &buffer, nullptr);
+  EXPECT_EQ(buffer, nullptr);
+  HostStream* back = &stream.ops;
+  VwLocalDown(nullptr, &back);
+  EXPECT_EQ(back, nullptr);
+  VwFreeProc(proc);
+}
+
+// Before VwStreamOpen an instance has no document: VwStreamRead reads nothing and sends nothing,
+// and answers SF_READ_FAILED. After it the document reads from the start.
+TEST(EntryPoints, StreamReadBeforeStreamOpenIsRefused) {
+  ScriptedStream stream(Bytes({"A", 13}));
+  ProcData* proc = VwAllocProc();
+  ASSERT_NE(proc, nullptr);
+  ReadBuffer* buffer = nullptr;
+  VwLocalUp(&stream.ops, &buffer, proc);
+  ASSERT_NE(buffer, nullptr);
+  sprintcat::TraceRecorder recorder;
+  recorder.Install(VwSetUser, VwSetSoRtn, proc);
+  const RecordBytes record = BytesOf(proc);
+  EXPECT_EQ(VwStreamRead(buffer, proc), SF_READ_FAILED);
+  EXPECT_EQ(recorder.Take(), "");
+  EXPECT_EQ(BytesOf(proc), record);
+  EXPECT_EQ(stream.reads + stream.seeks + stream.tells, 0);
+
+  FilterFileInfo info{};
+  EXPECT_EQ(VwStreamOpen(nullptr, nullptr, nullptr, &info, proc), 0);
+  EXPECT_EQ(VwStreamRead(buffer, proc), 0);
+  EXPECT_EQ(recorder.Take(), kStartOfDefaultChunk + CharsTrace("A") + "EmitBreak 1 0 -> 0\nEmitBreak 2 0 -> 0\n");
+  HostStream* back = nullptr;
+  VwLocalDown(buffer, &back);
+  VwFreeProc(proc);
+}
+
+// A routine that calls VwStreamRead again on its own instance, from every break: the inner call
+// is refused with SF_READ_FAILED and sends nothing, and the outer call goes on as if it had not
+// been made (without the guard each inner call would start another, down to a stack overflow).
+TEST(EntryPoints, StreamReadFromInsideItsOwnRoutineIsRefused) {
+  TestDocument doc(Bytes({"A", 13, 11, "L5,", 10, "B"}));
+  std::vector<int16_t> inner;
+  doc.recorder.SetBreakAnswer([&doc, &inner](uint32_t) {
+    const std::string before = doc.recorder.Text();
+    inner.push_back(VwStreamRead(doc.buffer, doc.proc));
+    EXPECT_EQ(doc.recorder.Text(), before) << "the inner call sent something";
+    return int16_t{0};
+  });
+  TestDocument reference(Bytes({"A", 13, 11, "L5,", 10, "B"}));
+  EXPECT_EQ(doc.Read(), reference.Read());
+  EXPECT_EQ(doc.lastResult, 0);
+  EXPECT_EQ(inner, (std::vector<int16_t>(3, SF_READ_FAILED)));
+  EXPECT_EQ(doc.Tell(), reference.Tell());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // step, the end of the data inside a line, and the re-read that starts every later chunk.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -268,6 +269,105 @@ TEST(FormatLine, FormatLineOffsetPastTheEndOfTheStream) {
       EXPECT_EQ(doc.Read(), kEndStop + On(2) + C("cd") + kEndStop);
       EXPECT_EQ(doc.Tell(), size);
     }
+  }
+}
+
+// ---- A long line costs each chunk start a bounded amount ----
+
+// "" when the traces are equal; else the line number and the two lines where they first differ.
+std::string FirstDifference(const std::string& got, const std::string& want) {
+  if (got == want) return "";
+  size_t at = 0;
+  while (at < got.size() && at < want.size() && got[at] == want[at]) ++at;
+  const size_t from = got.rfind('\n', at == 0 ? 0 : at - 1);
+  const size_t start = from == std::string::npos ? 0 : from + 1;
+  const auto lineOf = [start](const std::string& s) { return s.substr(start, s.find('\n', start) - start); };
+  const auto number = std::count(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(start), '\n') + 1;
+  return "line " + std::to_string(number) + ": got '" + lineOf(got) + "', want '" + lineOf(want) + "'";
+}
+
+// The first SF_FORMAT_LINE_MAX bytes after the 11 count; the rest of a longer line, up to its
+// next byte 10, is skipped: not echoed, no keys, and a key cut there ends as at the end of the
+// data. The line reads the same in the text and at every chunk start.
+TEST(FormatLine, OnlyTheFirstBytesOfALongLineCount) {
+  constexpr size_t kMax = SF_FORMAT_LINE_MAX;
+  struct Case {
+    const char* name;
+    std::string line;      // between the 11 and its 13, 10
+    std::string counts;    // what is echoed of it
+    int firstTab, tabStep;  // the tab list it gives
+  };
+  const std::string inside = std::string(kMax - 6, 'a') + "T4 6";  // with its 13, the 10 is the last byte that counts
+  const std::string across = std::string(kMax - 3, 'a') + "T4 6";  // the 6 is the first byte past them
+  for (const Case& c : std::vector<Case>{
+           {"the line and its 10 fill the bytes that count", std::string(kMax - 2, 'a'), std::string(kMax - 2, 'a'), 5, 5},
+           {"the 10 falls just past them", std::string(kMax - 1, 'a'), std::string(kMax - 1, 'a'), 5, 5},
+           {"the 13 falls just past them", std::string(kMax, 'a'), std::string(kMax, 'a'), 5, 5},
+           {"text past them", std::string(kMax + 1, 'a'), std::string(kMax, 'a'), 5, 5},
+           {"far past them", std::string(8 * kMax, 'a'), std::string(kMax, 'a'), 5, 5},
+           {"a T key inside them", inside, inside, 4, 2},
+           {"a T key cut: its 6 does not count", across, across.substr(0, kMax), 4, 4},
+       }) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> bytes = Bytes({11});
+    bytes.insert(bytes.end(), c.line.begin(), c.line.end());
+    bytes = Join({bytes, Bytes({13, 10, "x", 13})});
+    TestDocument doc(bytes);
+    doc.AnswerBreaks(SF_BREAK_STOP);
+    // Compared whole, but reported by the first line that differs: the traces are long.
+    const std::string line = C(c.counts) + Spacing(240) + PlainTabListTrace(c.firstTab, c.tabStep);
+    EXPECT_EQ(FirstDifference(doc.Read(), kStart + line + kParaStop), "");
+    EXPECT_EQ(doc.Tell(), bytes.size() - 2) << "the line ends at its byte 10";
+    EXPECT_EQ(FirstDifference(doc.Read(), line + C("x") + kParaStop), "");
+    EXPECT_EQ(FirstDifference(doc.Read(), line + kEndStop), "");
+    EXPECT_EQ(doc.lastResult, 0);
+  }
+}
+
+// Where the bytes that count end inside a value, the value ends there, and the line at the next
+// byte 10, although the whole value would have taken that 10 in. With no byte 10 after them the
+// line runs to the end of the data, which its end-of-document break says.
+TEST(FormatLine, LongLineCutInsideAValue) {
+  constexpr size_t kMax = SF_FORMAT_LINE_MAX;
+  const std::string before = std::string(kMax - 2, 'a');
+  {
+    TestDocument doc(Join({Bytes({11}), Bytes({before.c_str(), "L5", 10, "R6", 13, 10, "x"})}));
+    EXPECT_EQ(FirstDifference(doc.Read(), kStart + C(before + "L5") + kPlainFinish + kPara + C("R6") + kPara +
+                                              C("x") + kEnd),
+              "");
+    EXPECT_EQ(LayoutOf(doc.proc), Layout(0, 720));
+  }
+  {
+    TestDocument doc(Join({Bytes({11}), Bytes({before.c_str(), "L5", "R6"})}));
+    doc.AnswerBreaks(SF_BREAK_STOP);
+    EXPECT_EQ(FirstDifference(doc.Read(), kStart + C(before + "L5") + kEndStop + kParaStop), "");
+    EXPECT_EQ(FirstDifference(doc.Read(), C(before + "L5") + kPlainFinish + kEndStop), "")
+        << "read again, the line ends where its bytes that count do";
+  }
+}
+
+// A long format line and then a chunk per byte: each chunk start reads the line again. The
+// host calls (routines and stream operations) and the bytes read stay within the header's bound,
+// 64 calls and 16 bytes per byte of the document plus 6,000 calls and 8 KiB per VwStreamRead,
+// for hosts that read whole windows or one byte at a time.
+TEST(FormatLine, WorkOfAChunkedReadingIsLinearInTheDocument) {
+  const std::vector<uint8_t> bytes =
+      Join({Bytes({11}), std::vector<uint8_t>(8 * SF_FORMAT_LINE_MAX, 'A'), Bytes({10}), std::vector<uint8_t>(1024, 13)});
+  for (uint32_t maxRead : {UINT32_MAX, 1u}) {
+    SCOPED_TRACE("reads of at most " + std::to_string(maxRead));
+    StreamScript script;
+    script.maxRead = maxRead;
+    TestDocument doc(bytes, script);
+    doc.AnswerBreaks(SF_BREAK_STOP);
+    uint64_t routineCalls = 0, readCalls = 0;
+    for (; readCalls < 5000 && doc.recorder.lastBreakKind() != SF_BREAK_DOCUMENT; ++readCalls) {
+      const std::string trace = doc.Read();
+      routineCalls += static_cast<uint64_t>(std::count(trace.begin(), trace.end(), '\n'));
+    }
+    EXPECT_EQ(readCalls, 1026u) << "one chunk for the line, one per byte 13, one for the end";
+    const uint64_t hostCalls = routineCalls + static_cast<uint64_t>(doc.stream.reads + doc.stream.seeks + doc.stream.tells);
+    EXPECT_LE(hostCalls, 64 * bytes.size() + 6000 * readCalls);
+    EXPECT_LE(doc.stream.bytesRead, 16 * bytes.size() + 8192 * readCalls);
   }
 }
 

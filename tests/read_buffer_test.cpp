@@ -205,7 +205,8 @@ TEST(ReadBuffer, StreamNotAtTheStartIsSeekedToIt) {
 
 // ---- Streams that misbehave ----
 
-// A Read that answers failure counts as no bytes, whatever count it wrote.
+// A Read that answers failure counts as no bytes, whatever count it wrote: the data ends there,
+// with the end-of-document break as ever, and the chunk reports the failure.
 TEST(ReadBuffer, FailedReadIsTheEndOfData) {
   struct Case {
     int64_t failFrom;
@@ -220,42 +221,45 @@ TEST(ReadBuffer, FailedReadIsTheEndOfData) {
     script.maxRead = c.maxRead;
     TestDocument doc(Bytes({"abcdefgh"}), script);
     EXPECT_EQ(doc.Read(), kStart + CharsTrace(c.text) + kEnd);
+    EXPECT_EQ(doc.lastResult, SF_READ_FAILED) << "a truncated document is not a whole one";
     EXPECT_EQ(doc.Tell(), static_cast<uint32_t>(c.failFrom));
     const int reads = doc.stream.reads;
     EXPECT_EQ(doc.Read(), kStart + kEnd);
+    EXPECT_EQ(doc.lastResult, SF_READ_FAILED);
     EXPECT_EQ(doc.stream.reads, reads + 1);
     EXPECT_EQ(doc.Tell(), static_cast<uint32_t>(c.failFrom));
   }
 }
 
-// A Read that claims more bytes than it was asked for counts as the 2048 that were asked: the
-// filter reads nothing outside its window (the sanitizer builds watch that), a host that did fill
-// the window gives the same trace as an honest one, and what the host did write comes out in
-// its order. Bytes past what it wrote are the host's fault and are not asserted.
-TEST(ReadBuffer, ReadReportingMoreThanAskedCountsAsTheWindow) {
+// A Read that claims more bytes than it was asked for has failed: the data ends where it
+// stands, what came before comes out, and the chunk says so. The filter reads nothing outside
+// its window (the sanitizer builds watch that), and a host that over-reports at the end of its
+// data cannot make the reading go on forever.
+TEST(ReadBuffer, ReadReportingMoreThanAskedFails) {
   struct Case {
-    uint32_t size, maxRead, overReport;
-    uint32_t honestPrefix;  // bytes the host really wrote before its count stops meaning anything
+    uint32_t size, maxRead, overReport, overReportFrom;
+    uint32_t endsAt;  // where the data ends
   };
-  for (const Case& c : {Case{2 * kWindow, kUncapped, 5000, 2 * kWindow}, Case{kWindow, kUncapped, 1, kWindow},
-                        Case{3000, kUncapped, 5000, 3000}, Case{3000, 1000, 1100, 1000},
-                        Case{5000, kUncapped, 0xFFFFF000u, 5000}}) {
+  for (const Case& c : {Case{2 * kWindow, kUncapped, 5000, 0, 0}, Case{kWindow, kUncapped, 1, 0, 0},
+                        Case{3000, 1000, 1100, 0, 0}, Case{5000, kUncapped, 0xFFFFF000u, 0, 0},
+                        Case{5000, kUncapped, 1, kWindow, kWindow}, Case{5000, 1000, 1049, 2000, 2000}}) {
     SCOPED_TRACE("size " + std::to_string(c.size) + ", reads of at most " + std::to_string(c.maxRead) +
-                 ", over by " + std::to_string(c.overReport));
+                 ", over by " + std::to_string(c.overReport) + " from " + std::to_string(c.overReportFrom));
     const std::vector<uint8_t> bytes = Text(c.size);
     StreamScript script;
     script.maxRead = c.maxRead;
     script.overReport = c.overReport;
+    script.overReportFrom = c.overReportFrom;
     TestDocument doc(bytes, script);
-    const std::string trace = doc.Read();
-    EXPECT_EQ(doc.recorder.lastBreakKind(), uint32_t{SF_BREAK_DOCUMENT});
-    EXPECT_EQ(doc.Tell() % kWindow, 0u) << "every window counted as 2048 bytes";
-    const std::string honest = Chars(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(c.honestPrefix)));
-    EXPECT_EQ(trace.substr(0, kStart.size() + honest.size()), kStart + honest);
-    if (c.size % kWindow == 0 && c.maxRead == kUncapped) {
-      EXPECT_EQ(trace, kStart + Chars(bytes) + kEnd);
-      EXPECT_EQ(doc.Tell(), c.size);
-    }
+    const auto endsAt = static_cast<std::ptrdiff_t>(c.endsAt);
+    EXPECT_EQ(doc.Read(), kStart + Chars(std::vector<uint8_t>(bytes.begin(), bytes.begin() + endsAt)) + kEnd);
+    EXPECT_EQ(doc.lastResult, SF_READ_FAILED);
+    EXPECT_EQ(doc.Tell(), c.endsAt);
+    // Every later call asks the host again, and fails again.
+    const int reads = doc.stream.reads;
+    EXPECT_EQ(doc.Read(), kStart + kEnd);
+    EXPECT_EQ(doc.lastResult, SF_READ_FAILED);
+    EXPECT_EQ(doc.stream.reads, reads + 1);
   }
 }
 
@@ -274,8 +278,135 @@ TEST(ReadBuffer, FailingTellLeadsToASeekBeforeEveryRead) {
       script.maxRead = cap;
       TestDocument doc(bytes, script);
       EXPECT_EQ(ReadWithTells(doc), expected);
+      EXPECT_EQ(doc.lastResult, SF_READ_FAILED) << "the trace stands, but the host hears of its failing Tell";
       EXPECT_EQ(doc.stream.seeks, doc.stream.reads);
     }
+  }
+}
+
+// A Seek that fails where the chunk start goes back to its format line: the line reads as the
+// end of the data, and so does the text after it while the Seek back fails too, rather than
+// bytes from wherever the stream stands. Once the host's Seeks work again the next call reads
+// on from where the chunk stood.
+TEST(ReadBuffer, FailedSeekInTheChunkStartIsReported) {
+  const std::vector<uint8_t> text = Text(3000);
+  const std::vector<uint8_t> bytes = Join({Bytes({11, "L5,", 10}), text, Bytes({13, "tail"})});
+  TestDocument doc(bytes);
+  doc.AnswerBreaks(SF_BREAK_STOP);
+  const std::string line = CharsTrace("L5,") + "SetSpacing 3 240 0 0\n" + PlainTabListTrace();
+  EXPECT_EQ(doc.Read(), kStart + line + kParaStop);
+  EXPECT_EQ(doc.Read(), line + Chars(text) + kParaStop);  // the text ends in the second window
+  EXPECT_EQ(doc.lastResult, 0);
+  const uint32_t boundary = doc.Tell();
+
+  doc.stream.script.failSeek = true;
+  EXPECT_EQ(doc.Read(), "EmitBreak 2 0 -> 1\nEmitBreak 2 0 -> 1\n");
+  EXPECT_EQ(doc.lastResult, SF_READ_FAILED);
+  EXPECT_EQ(doc.Tell(), boundary);
+
+  doc.stream.script.failSeek = false;
+  EXPECT_EQ(doc.Read(), line + CharsTrace("tail") + "EmitBreak 2 0 -> 1\n");
+  EXPECT_EQ(doc.lastResult, 0);
+}
+
+// The aligned-tab look-ahead reads into the next window and cannot seek back to its mark: the
+// data ends at the mark, the text after it is not replaced by bytes from elsewhere, and the chunk
+// says so.
+TEST(ReadBuffer, FailedSeekAfterTheLookAheadIsReported) {
+  const std::vector<uint8_t> before = Text(2040);
+  const std::vector<uint8_t> bytes = Join({before, Bytes({6}), Text(20), Bytes({9, ".5"}), Text(5000), Bytes({13})});
+  StreamScript script;
+  script.failSeek = true;  // the filter needs no Seek before the one back to the mark
+  TestDocument doc(bytes, script);
+  std::string list = "SetFormat 21 0 0 0\nEmitTabStop 4 46 32 720\n";
+  for (int i = 2; i <= 30; ++i) list += "EmitTabStop 1 0 32 " + std::to_string(720 * i) + "\n";
+  list += "SetFormat 23 0 0 0\n";
+  EXPECT_EQ(doc.Read(), kStart + Chars(before) + list + "EmitSpecial 1\n" + kEnd);
+  EXPECT_EQ(doc.lastResult, SF_READ_FAILED);
+  EXPECT_EQ(doc.Tell(), before.size() + 1);
+  EXPECT_EQ(doc.stream.seeks, 2);  // back to the mark, and once more before the refill
+}
+
+// ---- The 4 GiB offset limit ----
+
+// A stream of up to 2^64 bytes, none of them stored: the byte at offset n is 'a' + n % 26. It
+// serves no more than kReadBudget Reads, so that a reading that would never end cannot hang.
+struct BigStream {
+  static constexpr int kReadBudget = 64;
+  HostStream ops;
+  uint64_t size;
+  bool failTell;
+  uint64_t position = 0;
+  int reads = 0;
+
+  BigStream(uint64_t bytes, bool tellFails) : ops{Unused, Read, Unused, Seek, Tell}, size(bytes), failTell(tellFails) {}
+
+  static BigStream* Self(HostStream* s) { return reinterpret_cast<BigStream*>(s); }
+  static int32_t SF_CDECL Unused(HostStream*) { return 0; }
+  static int32_t SF_CDECL Read(HostStream* s, void* buffer, uint32_t count, uint32_t* got) {
+    BigStream* self = Self(s);
+    const uint64_t left = ++self->reads > kReadBudget || self->position >= self->size ? 0 : self->size - self->position;
+    *got = static_cast<uint32_t>(std::min<uint64_t>(count, left));
+    auto* out = static_cast<uint8_t*>(buffer);
+    for (uint32_t i = 0; i < *got; ++i) out[i] = static_cast<uint8_t>('a' + (self->position + i) % 26);
+    self->position += *got;
+    return 0;
+  }
+  static int32_t SF_CDECL Seek(HostStream* s, int32_t origin, uint32_t offset) {
+    BigStream* self = Self(s);
+    self->position = origin == 2 ? self->size + offset : offset;
+    return 0;
+  }
+  static int32_t SF_CDECL Tell(HostStream* s, uint32_t* position) {
+    BigStream* self = Self(s);
+    if (self->failTell) return -1;
+    *position = static_cast<uint32_t>(self->position);  // a real host's 32-bit answer wraps too
+    return 0;
+  }
+};
+
+// Offsets are 32-bit, so the data ends at offset 0xFFFFFFFF at the latest: a longer stream is
+// reported as failed there, and a stream that ends exactly there is read whole. Without a Tell
+// the reading still ends.
+TEST(ReadBuffer, DataEndsAtTheOffsetLimit) {
+  constexpr uint32_t kLimit = 0xFFFFFFFFu;
+  constexpr uint32_t kFrom = kLimit - 255;
+  struct Case {
+    uint64_t size;
+    bool tellFails;
+    int16_t result;
+  };
+  for (const Case& c : {Case{uint64_t{9} << 29, false, SF_READ_FAILED}, Case{uint64_t{9} << 29, true, SF_READ_FAILED},
+                        Case{uint64_t{kLimit} + 1, false, SF_READ_FAILED}, Case{kLimit, false, 0},
+                        Case{kLimit, true, SF_READ_FAILED}}) {
+    SCOPED_TRACE("stream of " + std::to_string(c.size) + " bytes" + (c.tellFails ? ", Tell failing" : ""));
+    BigStream stream(c.size, c.tellFails);
+    ProcData* proc = VwAllocProc();
+    ASSERT_NE(proc, nullptr);
+    ReadBuffer* buffer = nullptr;
+    VwLocalUp(&stream.ops, &buffer, proc);
+    ASSERT_NE(buffer, nullptr);
+    sprintcat::TraceRecorder recorder;
+    recorder.Install(VwSetUser, VwSetSoRtn, proc);
+    FilterFileInfo info{};
+    VwStreamOpen(nullptr, nullptr, nullptr, &info, proc);
+    uint32_t offset = kFrom;
+    EXPECT_EQ(VwStreamSeek(buffer, &offset), 0);
+
+    std::string want = kStart;
+    for (uint64_t n = kFrom; n < kLimit; ++n) want += CharsTrace(std::string(1, static_cast<char>('a' + n % 26)));
+    want += kEnd;
+    EXPECT_EQ(VwStreamRead(buffer, proc), c.result);
+    EXPECT_EQ(recorder.Take(), want);
+    EXPECT_EQ(VwStreamTell(buffer, &offset), 0);
+    EXPECT_EQ(offset, kLimit);
+    EXPECT_LE(stream.reads, 2) << "the window below the limit, and one byte to learn whether the stream goes on";
+
+    EXPECT_EQ(VwStreamRead(buffer, proc), c.result);  // asked again, the same answer
+    EXPECT_EQ(recorder.Take(), kStart + kEnd);
+    HostStream* back = nullptr;
+    VwLocalDown(buffer, &back);
+    VwFreeProc(proc);
   }
 }
 

@@ -147,6 +147,45 @@ TEST(Reader, CallsAfterTheEndRepeatTheChunkStartAndTheEnd) {
   }
 }
 
+// The end of the document, host answer by host answer: what follows the first end-of-document
+// break within the same VwStreamRead, which always returns right after a break. A host that
+// answers 1 to every break gets only the format line's paragraph break, or, in a call that
+// starts at the end, the attributes and the reader's end.
+TEST(Reader, WhatFollowsTheFirstEndOfDocumentBreak) {
+  const std::string finish = kSpacing + PlainTabListTrace();
+  const auto Break = [](int kind, int answer) {
+    return "EmitBreak " + std::to_string(kind) + " 0 -> " + std::to_string(answer) + "\n";
+  };
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    int16_t endAnswer, paragraphAnswer;
+    int readsBefore;          // VwStreamRead calls before the one looked at
+    std::string afterTheEnd;  // what that call sends after its first EmitBreak(2, 0)
+  };
+  const std::vector<uint8_t> inLine = Bytes({5, "A", 11, "L5"});
+  for (const Case& c : std::vector<Case>{
+           {"plain text: nothing", Bytes({"A"}), 0, 0, 0, ""},
+           {"plain text, host stopping: nothing", Bytes({"A"}), 1, 1, 0, ""},
+           {"end inside a format line, host going on", inLine, 0, 0, 0, finish + Break(1, 0) + Break(2, 0)},
+           {"end inside a format line, host stopping at the end only", inLine, 1, 0, 0, Break(1, 0) + Break(2, 1)},
+           {"end inside a format line, host stopping at paragraphs only", inLine, 0, 1, 0, finish + Break(1, 1)},
+           {"end inside a format line, host stopping at every break", inLine, 1, 1, 0, Break(1, 1)},
+           {"a call at the end re-reading that line, host going on", inLine, 0, 0, 1, finish + On(3) + Break(2, 0)},
+           {"a call at the end re-reading that line, host stopping", inLine, 1, 1, 2, On(3) + Break(2, 1)},
+       }) {
+    SCOPED_TRACE(c.name);
+    TestDocument doc(c.bytes);
+    doc.recorder.SetBreakAnswer([&c](uint32_t kind) { return kind == SF_BREAK_DOCUMENT ? c.endAnswer : c.paragraphAnswer; });
+    for (int i = 0; i < c.readsBefore; ++i) doc.Read();
+    const std::string trace = doc.Read();
+    const size_t end = trace.find("EmitBreak 2 0");
+    ASSERT_NE(end, std::string::npos) << trace;
+    EXPECT_EQ(trace.substr(trace.find('\n', end) + 1), c.afterTheEnd);
+    EXPECT_EQ(doc.lastResult, 0);
+  }
+}
+
 // Boundaries lie after a byte 13, after the byte 10 of a format line, and at the end of the
 // data. A fresh instance resumed at any of them with the block and offset taken there sends
 // what the instance that read on sent.

@@ -16,10 +16,14 @@ on one machine or a Dask cluster, see :mod:`sprintfilter.batch`.
 The filter library is ``libsprintfilter.so.1`` beside this package, unless the ``filter``
 argument or the ``SPRINTFILTER_LIBRARY`` environment variable names another.
 
-Errors: ``OSError`` (with its errno subclass, such as ``FileNotFoundError``) for a document that
-cannot be opened or read, ``ValueError`` for an unknown form or encoding, and
-:class:`Error` for a library that is not a Sprint filter or a filter that fails; the messages
-are sprintcat's.
+Every conversion first asks :func:`identify` whether the source looks like a Sprint document,
+and refuses one that does not with :class:`NotSprintDocument` (``force=True`` converts it
+anyway), as sprintcat does.
+
+Errors: :class:`NotSprintDocument` with the reason, ``OSError`` (with its errno subclass, such
+as ``FileNotFoundError``) for a document that cannot be opened or read, ``ValueError`` for an
+unknown form or encoding, and :class:`Error` for a library that is not a Sprint filter or a
+filter that fails; the messages are sprintcat's.
 """
 
 from __future__ import annotations
@@ -27,10 +31,12 @@ from __future__ import annotations
 import os
 import threading
 from dataclasses import dataclass
-from typing import IO, Iterator, Optional, Tuple, Union
+from typing import IO, FrozenSet, Iterator, NamedTuple, Optional, Tuple, Union
 
 __all__ = [
     "convert",
+    "identify",
+    "Identification",
     "paragraphs",
     "Paragraph",
     "Layout",
@@ -39,6 +45,7 @@ __all__ = [
     "Error",
     "NotSprintDocument",
     "FORMS",
+    "ATTRIBUTES",
     "default_filter_path",
     "batch",
 ]
@@ -54,7 +61,7 @@ class NotSprintDocument(Error, ValueError):
 
 from . import _native  # noqa: E402  (the exceptions above must exist first)
 
-_native._set_error_type(Error)
+_native._set_error_types(Error, NotSprintDocument)
 
 Source = Union[str, "os.PathLike[str]", bytes, bytearray, memoryview, IO[bytes]]
 
@@ -117,6 +124,30 @@ def _title(name: str) -> str:
     return os.path.basename(name[1:-1]) if name.startswith("'") else ""
 
 
+class Identification(NamedTuple):
+    """Whether a source looks like a Sprint document, and why: ``sprintcat --identify``'s verdict."""
+
+    sprint: bool
+    reason: str  #: one line: "a PDF document", "3 format lines, CR LF line ends", ...
+
+
+def identify(source: Source) -> Identification:
+    """Tell whether ``source`` is a Sprint document, with the verdict and reason of
+    ``sprintcat --identify``. The format has no signature: the verdict comes from the first
+    64 KiB of content (signatures of other formats, NUL bytes, control bytes that mean nothing
+    here, line ends, format lines that parse).
+
+    Every conversion asks this first and raises :class:`NotSprintDocument` with the reason
+    when the answer is no, unless it is given ``force=True``.
+
+    :raises OSError: the document cannot be opened or read.
+    """
+    path, data, _ = _source(source)
+    if path is not None:
+        return Identification(*_native.identify_path(path))
+    return Identification(*_native.identify_bytes(data))
+
+
 def convert(
     source: Source,
     to: str = "text",
@@ -127,6 +158,7 @@ def convert(
     resume: bool = False,
     color: bool = False,
     title: Optional[str] = None,
+    force: bool = False,
     filter: Optional[str] = None,
 ) -> Union[str, bytes]:
     """Convert one Sprint document, as ``sprintcat --to TO`` does.
@@ -143,9 +175,12 @@ def convert(
     :param color: attributes as terminal escape sequences (text form), as ``--color=always``.
     :param title: the title of an HTML or RTF page; by default the document's file name, as
         sprintcat gives it (none for bytes, or a file object without a name).
+    :param force: convert it even when it does not look like a Sprint document (see
+        :func:`identify`), as ``--force``.
     :param filter: the filter library to load instead of the default one.
     :returns: ``bytes`` for RTF, ``str`` for every other form; the same characters sprintcat
         writes.
+    :raises NotSprintDocument: it does not look like a Sprint document (and not ``force``).
     :raises OSError: the document cannot be opened or read.
     :raises ValueError: unknown form or encoding.
     :raises Error: the library is not a Sprint filter, or the filter failed.
@@ -156,9 +191,9 @@ def convert(
         title = _title(name)
     if path is not None:
         return _native.convert_path(loaded, path, to, encoding, show_format_lines, stop_at_breaks,
-                                    resume, color, title)
+                                    resume, color, title, force)
     return _native.convert_bytes(loaded, data, name, to, encoding, show_format_lines,
-                                 stop_at_breaks, resume, color, title)
+                                 stop_at_breaks, resume, color, title, force)
 
 
 # ---- paragraphs --------------------------------------------------------------------------------
@@ -166,12 +201,11 @@ def convert(
 _ALIGNMENTS = {1: "left", 2: "right", 3: "centre", 4: "justify"}
 _RUN_KINDS = ("text", "tab", "page break", "soft hyphen", "hard space")
 _RUN_TEXT = {"tab": "\t", "page break": "\f", "soft hyphen": "\u00ad", "hard space": "\u00a0"}
-# In the order of the host layer's attribute bits.
-_ATTRIBUTES = ("bold", "italic", "underline", "superscript", "subscript", "strike-through",
-               "double underline")
+#: The attributes a run can have on, by name, in the order of the host layer's table.
+ATTRIBUTES: Tuple[str, ...] = tuple(_native.attribute_names())
 _ATTRIBUTE_SETS = tuple(
-    frozenset(name for bit, name in enumerate(_ATTRIBUTES) if bits & (1 << bit))
-    for bits in range(1 << len(_ATTRIBUTES))
+    frozenset(name for bit, name in enumerate(ATTRIBUTES) if bits & (1 << bit))
+    for bits in range(1 << len(ATTRIBUTES))
 )
 
 #: Twips from the left edge to the page's right edge, from which ``right_indent`` counts back.
@@ -212,7 +246,7 @@ class Run:
 
     kind: str  #: "text", "tab", "page break", "soft hyphen" or "hard space"
     text: str  #: the characters (through the code page); "\\t", "\\f", U+00AD, U+00A0 for the others
-    attributes: frozenset  #: names: "bold", "italic", "underline", "superscript", ...
+    attributes: FrozenSet[str]  #: names from :data:`ATTRIBUTES`: "bold", "underline", ...
 
 
 @dataclass(frozen=True)
@@ -236,6 +270,7 @@ def paragraphs(
     encoding: str = "cp437",
     *,
     show_format_lines: bool = False,
+    force: bool = False,
     filter: Optional[str] = None,
 ) -> Iterator[Paragraph]:
     """The document's paragraphs, one at a time, as the filter reads them.
@@ -250,12 +285,14 @@ def paragraphs(
 
     :param source: a path, bytes, or a binary file object (read whole first).
     :param encoding: the code page of bytes 128 to 255.
+    :param force: read it even when it does not look like a Sprint document.
+    :raises NotSprintDocument: it does not look like a Sprint document (and not ``force``).
     :raises OSError: the document cannot be opened, or fails to read part-way (after the
         paragraphs that came before).
     """
     loaded = _filter(filter)
     path, data, name = _source(source)
-    reader = _native.ParagraphReader(loaded, path, data, name, encoding, show_format_lines)
+    reader = _native.ParagraphReader(loaded, path, data, name, encoding, show_format_lines, force)
     return _dress(reader)
 
 

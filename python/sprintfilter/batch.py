@@ -52,13 +52,13 @@ def output_path(path: str, out_dir: str, to: str = "text", relative_to: Optional
 
 
 def _convert_one(path: str, output: str, to: str, encoding: str, show_format_lines: bool,
-                 filter: Optional[str]) -> Result:
+                 force: bool, filter: Optional[str]) -> Result:
     """The task: one document to one file. Never raises for the document's own failures."""
     try:
         parent = os.path.dirname(output)
         if parent:
             os.makedirs(parent, exist_ok=True)
-        _native.convert_file(_filter(filter), path, output, to, encoding, show_format_lines)
+        _native.convert_file(_filter(filter), path, output, to, encoding, show_format_lines, force)
         return Result(path, "converted", None, output)
     except NotSprintDocument as e:
         return Result(path, "refused", str(e), None)
@@ -89,6 +89,7 @@ def convert_paths(
     *,
     encoding: str = "cp437",
     show_format_lines: bool = False,
+    force: bool = False,
     relative_to: Optional[str] = None,
     filter: Optional[str] = None,
 ) -> List[Result]:
@@ -101,6 +102,8 @@ def convert_paths(
     :param client: None for Dask's local threaded scheduler; a ``distributed.Client``, or the
         address of a scheduler (``"tcp://host:8786"``) to connect to for this call.
     :param encoding: the code page of bytes 128 to 255.
+    :param force: convert documents that do not look like Sprint documents too (else their rows
+        say ``"refused"``).
     :param relative_to: mirror the documents' folders under this one in ``out_dir``.
     :param filter: the filter library (a path valid where the tasks run); default as in
         :func:`sprintfilter.convert`.
@@ -118,7 +121,7 @@ def convert_paths(
             raise ValueError("'" + other + "' and '" + path + "' would both be written to '" + output
                              + "' (give relative_to to keep their folders apart)")
     os.makedirs(out_dir, exist_ok=True)
-    items = [(p, o, to, encoding, show_format_lines, filter) for p, o in zip(paths, outputs)]
+    items = [(p, o, to, encoding, show_format_lines, force, filter) for p, o in zip(paths, outputs)]
     if not items:
         return []
 

@@ -1,12 +1,12 @@
 # corpus.py -- small Sprint documents made at random, for the batch tests and the benchmark.
 import random
 
-# Pieces of Sprint documents: text, attributes on and off (2 bold, 5 italic, 21 underline, 14
+# Pieces of Sprint documents: text, attributes on and off (2 bold, 5 underline, 21 italic, 14
 # pops the newest), tabs, hard spaces and soft hyphens, page breaks, format lines, 8-bit text.
 _PIECES = [
     b"The quick brown fox jumps over the lazy dog. ",
     b"Members may reserve titles by telephone, ",
-    b"\x02bold\x0e ", b"\x05italic\x0e ", b"\x15under\x0e ", b"\x02\x15both\x0e\x0e ",
+    b"\x02bold\x0e ", b"\x05under\x0e ", b"\x15italic\x0e ", b"\x02\x15both\x0e\x0e ",
     b"\tcolumn\t", b"hard\x1cspace ", b"soft\x1ehyphen ", b"caf\x82 ", b"\x0c",
     b"1,234.50\t", b"x" * 90 + b" ",
 ]

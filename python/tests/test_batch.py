@@ -10,9 +10,17 @@ from sprintfilter.batch import Result, convert_paths, output_path
 from conftest import SAMPLES, generated_document, sprintcat_message
 
 
+# Files that are not Sprint documents, each refused with its reason.
+NOT_DOCUMENTS = [
+    ("picture.spr", b"\x89PNG\r\n\x1a\n" + bytes(range(256))),
+    ("letter.spr", "\ufeffDear Sir,\r\n".encode("utf-16-le")),
+    ("notes.spr", b"one\ntwo\nthree\n"),
+]
+
+
 @pytest.fixture
 def corpus(tmp_path):
-    """(good paths, bad paths with the message each must fail with)."""
+    """(good paths, {bad path: (status, message)})."""
     rng = random.Random(7)
     source = tmp_path / "in"
     source.mkdir()
@@ -24,7 +32,11 @@ def corpus(tmp_path):
     missing = str(source / "missing.spr")
     folder = source / "folder.spr"
     folder.mkdir()
-    bad = {missing: sprintcat_message(missing), str(folder): sprintcat_message(folder)}
+    bad = {missing: ("failed", sprintcat_message(missing)), str(folder): ("failed", sprintcat_message(folder))}
+    for name, content in NOT_DOCUMENTS:
+        path = source / name
+        path.write_bytes(content)
+        bad[str(path)] = ("refused", sprintcat_message(path).replace("--force", "force=True"))
     return good, bad
 
 
@@ -38,8 +50,8 @@ def check(table, good, bad, out_dir, to):
             written = f.read()
         expected = sprintfilter.convert(path, to=to)
         assert written == (expected if isinstance(expected, bytes) else expected.encode())
-    for path, message in bad.items():
-        assert by_path[path] == Result(path, "failed", message, None)
+    for path, (status, message) in bad.items():
+        assert by_path[path] == Result(path, status, message, None)
         assert not os.path.exists(output_path(path, out_dir, to))
     # Only the outputs: no temporary file of any document is left.
     assert sorted(os.listdir(out_dir)) == sorted(os.path.basename(output_path(p, out_dir, to)) for p in good)
@@ -52,6 +64,16 @@ def test_the_threaded_scheduler_converts_every_document(corpus, tmp_path, to):
     table = convert_paths(paths, tmp_path / "out", to=to)
     assert [row.path for row in table] == paths  # in the order given
     check(table, good, bad, str(tmp_path / "out"), to)
+
+
+def test_forced_the_files_that_are_not_documents_convert_too(corpus, tmp_path):
+    good, bad = corpus
+    refused = [path for path, (status, _) in bad.items() if status == "refused"]
+    table = convert_paths(refused, tmp_path / "out", force=True)
+    assert [row.status for row in table] == ["converted"] * len(refused)
+    for row in table:
+        with open(row.output, encoding="utf-8") as f:
+            assert f.read() == sprintfilter.convert(row.path, force=True)
 
 
 def test_an_output_that_cannot_be_written_fails_alone(tmp_path):

@@ -24,7 +24,7 @@ def client():
 
 @pytest.fixture(scope="module")
 def corpus(tmp_path_factory):
-    """(paths in a mixed order, {path: expected output bytes}, {path: expected message})."""
+    """(root, paths in a mixed order, {good path: None}, {bad path: (status, message)})."""
     root = tmp_path_factory.mktemp("corpus")
     rng = random.Random(2026)
     expected, bad = {}, {}
@@ -36,11 +36,17 @@ def corpus(tmp_path_factory):
         expected[str(path)] = None
     for i in range(60):
         missing = str(root / "gone" / ("lost%02d.spr" % i))
-        bad[missing] = sprintcat_message(missing)
+        bad[missing] = ("failed", sprintcat_message(missing))
     for i in range(15):
         folder = root / "box00" / ("folder%02d.spr" % i)
         folder.mkdir()
-        bad[str(folder)] = sprintcat_message(folder)
+        bad[str(folder)] = ("failed", sprintcat_message(folder))
+    # Not Sprint documents: a binary file, UTF-16 text, text with LF line ends.
+    for i in range(60):
+        path = root / ("box%02d" % (i % 20)) / ("other%02d.spr" % i)
+        path.write_bytes([rng.randbytes(500), ("\ufeffline %d\r\n" % i).encode("utf-16-le"),
+                          b"one\ntwo\nthree %d\n" % i][i % 3])
+        bad[str(path)] = ("refused", sprintcat_message(path).replace("--force", "force=True"))
     paths = list(expected) + list(bad)
     rng.shuffle(paths)
     return root, paths, expected, bad
@@ -55,7 +61,7 @@ def test_a_local_cluster_converts_the_corpus(client, corpus, tmp_path, to):
     assert [row.path for row in table] == paths
     for row in table:
         if row.path in bad:
-            assert row == Result(row.path, "failed", bad[row.path], None)
+            assert row == Result(row.path, *bad[row.path], None)
             continue
         assert row == Result(row.path, "converted", None, output_path(row.path, out, to, root)), row
         with open(row.output, "rb") as f:
@@ -67,6 +73,6 @@ def test_a_local_cluster_converts_the_corpus(client, corpus, tmp_path, to):
 
 def test_the_scheduler_address_is_enough(client, corpus, tmp_path):
     root, paths, good, bad = corpus
-    some = [p for p in paths if p in good][:50] + list(bad)[:5]
+    some = [p for p in paths if p in good][:50] + list(bad)
     table = convert_paths(some, tmp_path / "out", client=client.scheduler.address, relative_to=root)
-    assert [row.status for row in table] == ["converted"] * 50 + ["failed"] * 5
+    assert [row.status for row in table] == ["converted"] * 50 + [status for status, _ in bad.values()]

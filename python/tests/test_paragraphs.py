@@ -42,7 +42,7 @@ def test_runs_of_every_kind_with_their_attributes():
     assert [(r.kind, r.text, sorted(r.attributes)) for r in p.runs] == [
         ("text", "a", []),
         ("text", "b", ["bold"]),
-        ("text", "c", ["bold", "underline"]),
+        ("text", "c", ["bold", "italic"]),
         ("tab", "\t", ["bold"]),
         ("text", "d", ["bold"]),
         ("hard space", "\u00a0", []),
@@ -123,3 +123,12 @@ def test_paragraphs_are_plain_values():
     assert p.runs == (Run("text", "bold", frozenset({"bold"})),)
     with pytest.raises(AttributeError):
         p.layout.alignment = "right"
+
+
+def test_every_attribute_of_the_table_has_its_name():
+    seen = set()
+    for p in sprintfilter.paragraphs(EXAMPLES / "attributes.spr"):
+        for run in p.runs:
+            seen |= run.attributes
+    assert seen == set(sprintfilter.ATTRIBUTES)
+    assert len(sprintfilter.ATTRIBUTES) == 7 and "bold" in sprintfilter.ATTRIBUTES

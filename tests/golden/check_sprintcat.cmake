@@ -9,7 +9,8 @@
 #   STDOUT_MATCHES regular expression the output must match (optional)
 #   STDERR_MATCHES regular expression for standard error, which must then be one line; without
 #                  it standard error must be empty. Under a LAUNCHER only the match is required.
-# An expected failure must leave standard output empty.
+# An expected failure must leave standard output empty, unless STDOUT_MATCHES says what it holds
+# (--identify prints its verdicts and exits with 3 when one is "not a Sprint document").
 cmake_minimum_required(VERSION 3.25)
 
 string(REPLACE "|" ";" launcher "${LAUNCHER}")
@@ -34,7 +35,7 @@ set(shown "sprintcat ${shown}")
 if(NOT rc STREQUAL EXIT)
   message(FATAL_ERROR "${shown}: exit status ${rc}, expected ${EXIT}\nstderr: ${err}")
 endif()
-if(NOT EXIT EQUAL 0 AND NOT out STREQUAL "")
+if(NOT EXIT EQUAL 0 AND NOT DEFINED STDOUT_MATCHES AND NOT out STREQUAL "")
   message(FATAL_ERROR "${shown}: failed but printed on stdout:\n${out}")
 endif()
 

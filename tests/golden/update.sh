@@ -4,7 +4,8 @@
 #   tests/golden/update.sh build tables            only examples/tables.spr
 #   SPRINTCAT_LAUNCHER=wine tests/golden/update.sh build-win32    runs sprintcat.exe under Wine
 # Writes NAME.trace (straight through) and NAME.resume.trace (--stop-at-breaks --resume) beside
-# this script. Review the changes (git diff) before committing them: the goldens are the reference.
+# this script, and NAME.txt, the text form; NAME.resume.txt only where a resumed reading gives
+# other text (the calls themselves differ there). Review the changes (git diff) before committing them: the goldens are the reference.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/../.." && pwd)
@@ -48,5 +49,12 @@ for sample in "${samples[@]}"; do
   name=$(basename "$sample" .spr)
   write "$here/$name.trace" --to trace "$sample"
   write "$here/$name.resume.trace" --to trace --stop-at-breaks --resume "$sample"
-  echo "update.sh: $name.trace, $name.resume.trace"
+  write "$here/$name.txt" --to text "$sample"
+  write "$here/$name.resume.txt" --to text --stop-at-breaks --resume "$sample"
+  if cmp -s "$here/$name.txt" "$here/$name.resume.txt"; then
+    rm "$here/$name.resume.txt"
+    echo "update.sh: $name.trace, $name.resume.trace, $name.txt"
+  else
+    echo "update.sh: $name.trace, $name.resume.trace, $name.txt, $name.resume.txt"
+  fi
 done

@@ -24,7 +24,8 @@ int32_t SF_CDECL Read(HostStream* s, void* buffer, uint32_t count, uint32_t* got
   uint32_t n = std::min({count, left, script.maxRead});
   if (n > 0) std::memcpy(buffer, self->data.data() + self->position, n);
   self->position += n;
-  *got = n + (n > 0 ? script.overReport : 0);
+  self->bytesRead += n;
+  *got = n + (n > 0 && self->position - n >= script.overReportFrom ? script.overReport : 0);
   return 0;
 }
 

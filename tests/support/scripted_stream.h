@@ -14,7 +14,8 @@ struct StreamScript {
   uint32_t startAt = 0;                 // position of the stream when it is bound
   int64_t failReadsFrom = -1;           // Read fails once the position reaches this offset
   bool readFailsAfterCount = false;     // ...and writes a count of 5 before failing
-  uint32_t overReport = 0;              // Read claims this many bytes more than it wrote
+  uint32_t overReport = 0;              // Read claims this many bytes more than it wrote...
+  uint32_t overReportFrom = 0;          // ...once the position reaches this offset
   bool failSeek = false;
   bool failTell = false;
 };
@@ -25,9 +26,13 @@ struct ScriptedStream {
   StreamScript script;
   uint32_t position = 0;
   int reads = 0, seeks = 0, tells = 0;  // calls the filter made
+  uint64_t bytesRead = 0;               // what the Reads delivered
 
   explicit ScriptedStream(std::vector<uint8_t> bytes, StreamScript s = {});
-  void ResetCounts() { reads = seeks = tells = 0; }
+  void ResetCounts() {
+    reads = seeks = tells = 0;
+    bytesRead = 0;
+  }
 };
 
 }  // namespace sprinttest

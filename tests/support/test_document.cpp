@@ -62,7 +62,7 @@ TestDocument::~TestDocument() {
 }
 
 std::string TestDocument::Read() {
-  VwStreamRead(buffer, proc);
+  lastResult = VwStreamRead(buffer, proc);
   return recorder.Take();
 }
 

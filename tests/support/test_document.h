@@ -36,7 +36,7 @@ class TestDocument {
   explicit TestDocument(std::vector<uint8_t> bytes, StreamScript script = {});
   ~TestDocument();
 
-  // One VwStreamRead; the trace of what it sent.
+  // One VwStreamRead; the trace of what it sent. Its result is in lastResult.
   std::string Read();
   // VwStreamRead until the end-of-document break; the whole trace.
   std::string ReadAll(int maxChunks = 10000);
@@ -55,6 +55,7 @@ class TestDocument {
   ProcData* proc = nullptr;
   ReadBuffer* buffer = nullptr;
   FilterFileInfo info{};
+  int16_t lastResult = 0;  // of the latest VwStreamRead
 };
 
 // One chunk as the host saw it: the save block and offset taken at its start, and what it sent.

@@ -1,0 +1,35 @@
+// line_reader.h -- the bytes of one format line, through the read window, with a budget (internal).
+#ifndef SPRINTFILTER_CONVERT_LINE_READER_H
+#define SPRINTFILTER_CONVERT_LINE_READER_H
+
+#include <cstdint>
+
+#include "read_buffer.h"
+
+namespace sprint {
+
+// The bytes of a format line that count, from the byte after its 11 (SF_FORMAT_LINE_MAX). Every
+// chunk start reads its line again, so a longer line would cost every chunk its whole length; cut
+// here, it costs each chunk a bounded amount, and a whole reading stays linear in the document.
+inline constexpr uint32_t kFormatLineMax = SF_FORMAT_LINE_MAX;
+
+// Once the budget is spent the line reads as if its data ended there (kEndOfData, with cut set):
+// a key being read ends as at the end of the data, and the top level ends the line.
+struct LineReader {
+  ReadBuffer* rb;
+  uint32_t left;  // bytes the reading may still take
+  bool cut = false;
+
+  int16_t Next() {
+    if (left == 0) {
+      cut = true;
+      return kEndOfData;
+    }
+    --left;
+    return GetByte(rb);
+  }
+};
+
+}  // namespace sprint
+
+#endif

@@ -1,0 +1,66 @@
+// fuzz_layout.cpp -- fuzz target: the host layer and the text form over any document.
+//
+// Input: a mode byte (bit 0 stop at every break, bit 1 resume at every boundary, bit 2 keep format
+// lines, bit 3 terminal attributes, bit 4 CP1252 instead of CP437), then the document. Beyond not
+// faulting, the text stays within a fixed multiple of the document (tab stops, indents and blank
+// lines are bounded), and a straight and a resumed reading of a document without format lines
+// give the same text.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "convert.h"
+#include "memory_stream.h"
+#include "sprintfilter.h"
+
+namespace {
+
+const sprintlayout::FilterEntries kEntries{VwStreamOpen, VwStreamSection, VwStreamRead, VwStreamTell,
+                                           VwStreamSeek, VwGetInfo,       VwGetData,    VwSetData,
+                                           VwLocalUp,    VwLocalDown,     VwAllocProc,  VwFreeProc,
+                                           VwSetUser,    VwSetSoRtn,      VwStreamClose};
+
+// The most text one document byte may become, plus a constant: a tab to column 1000, ten lines.
+constexpr size_t kTextPerByte = 4 * 1000 + 16;
+
+void Check(bool ok, const char* what) {
+  if (ok) return;
+  std::fprintf(stderr, "fuzz_layout: %s\n", what);
+  std::abort();
+}
+
+std::string Text(const std::vector<uint8_t>& document, sprintlayout::ConvertOptions options) {
+  sprintlayout::MemoryStream stream(document);
+  sprintlayout::StringOutput out;
+  sprintlayout::Convert(kEntries, &stream.ops, options, out, "fuzz input");
+  return out.Take();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  const uint8_t mode = data[0];
+  std::vector<uint8_t> document(data + 1, data + size);
+  sprintlayout::ConvertOptions options;
+  options.read.stopAtBreaks = (mode & 1) != 0;
+  options.read.resume = (mode & 2) != 0;
+  options.showFormatLines = (mode & 4) != 0;
+  options.terminalAttributes = (mode & 8) != 0;
+  options.encoding = (mode & 16) != 0 ? "CP1252" : "CP437";
+  std::string text = Text(document, options);
+  Check(text.size() <= kTextPerByte * (document.size() + 1), "the text outgrew its bound");
+
+  // Without format lines and aligned-tab marks the calls of a resumed reading are those of a
+  // straight one, so the text is too.
+  bool plain = true;
+  for (uint8_t b : document) plain = plain && b != 11 && b != 6;
+  if (plain && options.read.resume) {
+    options.read.stopAtBreaks = options.read.resume = false;
+    Check(Text(document, options) == text, "a resumed reading rendered other text");
+  }
+  return 0;
+}

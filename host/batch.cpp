@@ -1,0 +1,217 @@
+// batch.cpp -- the batch: output names decided up front, then worker threads taking the next
+// FILE from a shared counter, and one reporter for standard error.
+#include "batch.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "code_page.h"
+#include "convert.h"
+#include "failure.h"
+#include "identify.h"
+#include "output_file.h"
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace sprintcat {
+
+namespace layout = sprintlayout;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+
+struct Job {
+  std::string input;
+  std::string output;
+  std::string refusal;  // set when the FILE is failed before any work: its output clashes
+};
+
+// Standard error, shared by the workers: failure lines whole, and the progress line, which is
+// rubbed out before any other line and drawn again after it.
+class Reporter {
+ public:
+  Reporter(size_t total, bool progress) : total_(total), progress_(progress) {}
+
+  void Done(const std::string* failure) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++done_;
+    if (failure != nullptr) {
+      ++failed_;
+      Erase();
+      std::fprintf(stderr, "sprintcat: %s\n", failure->c_str());
+    }
+    if (!progress_) return;
+    auto now = std::chrono::steady_clock::now();
+    if (failure == nullptr && done_ < total_ && now - drawnAt_ < std::chrono::milliseconds(100)) return;
+    drawnAt_ = now;
+    std::string line = "sprintcat: " + std::to_string(done_) + " of " + std::to_string(total_) + " done, " +
+                       std::to_string(failed_) + " failed";
+    Draw(line);
+  }
+
+  // Rubs out the progress line and writes the summary.
+  void Finish() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Erase();
+    std::fprintf(stderr, "%zu converted, %zu failed\n", done_ - failed_, failed_);
+    std::fflush(stderr);
+  }
+
+  size_t failed() const { return failed_; }
+
+ private:
+  // Spaces, not an erase-line escape: the Windows console of old knows none.
+  void Erase() {
+    if (shown_ == 0) return;
+    std::fprintf(stderr, "\r%*s\r", static_cast<int>(shown_), "");
+    shown_ = 0;
+  }
+  void Draw(const std::string& line) {
+    Erase();
+    std::fprintf(stderr, "%s", line.c_str());
+    std::fflush(stderr);
+    shown_ = line.size();
+  }
+
+  std::mutex mutex_;
+  const size_t total_;
+  const bool progress_;
+  size_t done_ = 0;
+  size_t failed_ = 0;
+  size_t shown_ = 0;  // characters of the progress line on the screen
+  std::chrono::steady_clock::time_point drawnAt_{};
+};
+
+// NAME + the form's extension in dir, NAME being the FILE's name without its last extension.
+// Two FILEs that would give one output, and a FILE its own output would replace, are refused.
+std::vector<Job> PlanJobs(const Options& options) {
+  const char* extension = layout::FormExtension(options.convert.form);
+  std::vector<Job> jobs;
+  std::map<std::string, std::string> taken;  // output -> the FILE that gives it
+  for (const std::string& input : options.documentPaths) {
+    Job job{input, (fs::path(options.outputDir) / (fs::path(input).stem().string() + extension)).string(), {}};
+    auto [at, fresh] = taken.emplace(job.output, input);
+    std::error_code ec;
+    if (!fresh)
+      job.refusal = "cannot convert " + Quoted(input) + ": its output " + Quoted(job.output) + " is that of " +
+                    Quoted(at->second);
+    else if (fs::equivalent(input, job.output, ec))
+      job.refusal = "cannot convert " + Quoted(input) + ": its output " + Quoted(job.output) + " is the file itself";
+    jobs.push_back(std::move(job));
+  }
+  return jobs;
+}
+
+// One document into its output, whole or not at all; throws Failure naming what failed.
+void ConvertOne(const Job& job, const Options& options, const layout::FilterEntries& vw) {
+  layout::DocumentFile document(job.input);
+  if (!options.force) RefuseUnlessSprint(document);
+  layout::FileStream stream(document.file());
+  // The output side's failures name the output; say which FILE it was for.
+  const std::string forInput = " (converting " + document.name() + ")";
+  std::unique_ptr<OutputFile> file;
+  try {
+    file = std::make_unique<OutputFile>(job.output);
+  } catch (const Failure& e) {
+    throw Failure(e.what() + forInput);
+  }
+  layout::ConvertOptions convert = options.convert;
+  convert.terminalAttributes = options.color == Color::kAlways;
+  layout::FileOutput out(file->file());
+  layout::ReadOutcome outcome = layout::Convert(vw, &stream.ops, convert, out, document.name());
+  bool written = out.Finish();
+  if (outcome == layout::ReadOutcome::kStreamFailed) {
+    int error = stream.error;
+    throw Failure("cannot read " + document.name() + ": " +
+                  (error > 0 ? std::strerror(error) : "the document's stream failed part-way"));
+  }
+  if (!written) {
+    int error = out.error();
+    throw Failure("cannot write " + Quoted(job.output) + ": " + (error > 0 ? std::strerror(error) : "write error") +
+                  forInput);
+  }
+  try {
+    file->Commit();
+  } catch (const Failure& e) {
+    throw Failure(e.what() + forInput);
+  }
+}
+
+}  // namespace
+
+bool IsTerminal(std::FILE* file) {
+#ifdef _WIN32
+  return _isatty(_fileno(file)) != 0;
+#else
+  return isatty(fileno(file)) != 0;
+#endif
+}
+
+void RefuseUnlessSprint(const layout::DocumentFile& document) {
+  layout::Identification id = layout::IdentifyFile(document.file(), document.name());
+  if (!id.sprint)
+    throw NotSprintDocument(document.name() + " is not a Sprint document: " + id.reason +
+                            " (use --force to convert it anyway)");
+}
+
+int RunBatch(const Options& options, const layout::FilterLibrary& filter) {
+  std::error_code ec;
+  fs::create_directories(options.outputDir, ec);
+  if (ec || !fs::is_directory(options.outputDir))
+    throw Failure("cannot make the output directory " + Quoted(options.outputDir) + ": " +
+                  (ec ? ec.message() : "a file of that name is in the way"));
+
+  const std::vector<Job> jobs = PlanJobs(options);
+  unsigned threads = options.jobs != 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
+  threads = static_cast<unsigned>(std::min<size_t>(threads, jobs.size()));
+
+  Reporter reporter(jobs.size(), IsTerminal(stderr));
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < jobs.size();) {
+      std::string failure = jobs[i].refusal;
+      if (failure.empty()) {
+        try {
+          ConvertOne(jobs[i], options, filter.entries());
+        } catch (const layout::UnknownEncoding& e) {
+          failure = e.what();
+        } catch (const std::bad_alloc&) {
+          failure = "out of memory converting " + Quoted(jobs[i].input);
+        } catch (const std::exception& e) {
+          failure = e.what();
+        }
+      }
+      reporter.Done(failure.empty() ? nullptr : &failure);
+    }
+  };
+
+  std::vector<std::thread> workers;
+  try {
+    for (unsigned t = 1; t < threads; ++t) workers.emplace_back(work);
+  } catch (const std::system_error&) {
+    // Fewer threads than asked for still convert every FILE.
+  }
+  work();
+  for (std::thread& worker : workers) worker.join();
+  reporter.Finish();
+  return reporter.failed() > 0 ? kExitFailure : 0;
+}
+
+}  // namespace sprintcat

@@ -1,0 +1,102 @@
+// code_page_test.cpp -- bytes 128 to 255 in the text form, for each tested code page, against the
+// platform converter's own conversion, and the names the converter does not know.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "code_page.h"
+#include "convert.h"
+#include "memory_stream.h"
+#include "sprintfilter.h"
+
+#ifndef _WIN32
+#include <iconv.h>
+#endif
+
+namespace {
+
+using sprintlayout::CodePage;
+
+const sprintlayout::FilterEntries kEntries{VwStreamOpen, VwStreamSection, VwStreamRead, VwStreamTell,
+                                           VwStreamSeek, VwGetInfo,       VwGetData,    VwSetData,
+                                           VwLocalUp,    VwLocalDown,     VwAllocProc,  VwFreeProc,
+                                           VwSetUser,    VwSetSoRtn,      VwStreamClose};
+
+// Bytes 128 to 255, sixteen to a paragraph.
+std::vector<uint8_t> HighBytes() {
+  std::vector<uint8_t> document;
+  for (int b = 128; b < 256; ++b) {
+    document.push_back(static_cast<uint8_t>(b));
+    if (b % 16 == 15) document.insert(document.end(), {13, 10});
+  }
+  return document;
+}
+
+std::string TextIn(const std::string& encoding) {
+  std::vector<uint8_t> document = HighBytes();
+  sprintlayout::MemoryStream stream(document);
+  sprintlayout::StringOutput out;
+  sprintlayout::ConvertOptions options;
+  options.encoding = encoding;
+  sprintlayout::Convert(kEntries, &stream.ops, options, out, "high bytes");
+  return out.Take();
+}
+
+const char* const kPages[] = {"CP437", "CP850", "CP1252", "ISO-8859-1"};
+
+#ifndef _WIN32
+// What iconv itself makes of one byte, as UTF-8; U+FFFD where it maps none or gives a control.
+std::string IconvByte(const char* page, uint8_t byte) {
+  iconv_t cd = iconv_open("UTF-8", page);
+  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1)) << page;
+  char in[1] = {static_cast<char>(byte)}, out[8];
+  char *inPtr = in, *outPtr = out;
+  size_t inLeft = 1, outLeft = sizeof out;
+  size_t done = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+  iconv_close(cd);
+  std::string utf8(out, sizeof out - outLeft);
+  bool control = utf8.size() == 1 || (utf8.size() == 2 && utf8[0] == '\xC2' && static_cast<uint8_t>(utf8[1]) < 0xA0);
+  if (done == static_cast<size_t>(-1) || utf8.empty() || control) return "\xEF\xBF\xBD";
+  return utf8;
+}
+
+TEST(CodePage, HighBytesAsIconvConvertsThem) {
+  for (const char* page : kPages) {
+    std::string expected;
+    for (int b = 128; b < 256; ++b) {
+      expected += IconvByte(page, static_cast<uint8_t>(b));
+      if (b % 16 == 15) expected += '\n';
+    }
+    EXPECT_EQ(TextIn(page), expected) << page;
+  }
+}
+#endif
+
+// A few characters every converter agrees on, so the Windows build is held to them too.
+TEST(CodePage, KnownCharacters) {
+  struct Known {
+    const char* page;
+    uint8_t byte;
+    const char* utf8;
+  };
+  const Known known[] = {
+      {"CP437", 0x82, "\xC3\xA9"},      {"CP437", 0xE1, "\xC3\x9F"},  {"CP437", 0xC9, "\xE2\x95\x94"},
+      {"CP850", 0xD5, "\xC4\xB1"},      {"CP850", 0x9B, "\xC3\xB8"},  {"CP1252", 0x80, "\xE2\x82\xAC"},
+      {"CP1252", 0x93, "\xE2\x80\x9C"}, {"ISO-8859-1", 0xE9, "\xC3\xA9"},
+      {"ISO-8859-1", 0x85, "\xEF\xBF\xBD"},  // a C1 control: never passed on as such
+  };
+  for (const Known& k : known) EXPECT_EQ(CodePage(k.page).Utf8(k.byte), k.utf8) << k.page << " byte " << int{k.byte};
+  EXPECT_EQ(TextIn("CP437").substr(0, 6), "\xC3\x87\xC3\xBC\xC3\xA9");  // bytes 128, 129, 130
+}
+
+TEST(CodePage, UnknownNameIsRefusedByName) {
+  try {
+    CodePage page("NO-SUCH-PAGE");
+    FAIL() << "an unknown code page was accepted";
+  } catch (const sprintlayout::UnknownEncoding& e) {
+    EXPECT_STREQ(e.what(), "unknown encoding 'NO-SUCH-PAGE'");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+# check_batch.cmake -- sprintcat -O over good and bad documents; used as `cmake -P`.
+#   SPRINTCAT  the program;  LAUNCHER  command prefix that runs it ('|'-separated, may be empty)
+#   EXAMPLES   the sample documents;  UNIX_TEXT  a file that is not a Sprint document
+#   WORK       a directory of the test's own, made afresh
+# The batch holds four samples, a missing file, a file that is not a Sprint document, and one
+# whose output cannot be put in place (a directory stands at its name), so that its conversion
+# fails at the very end. Each bad one must be named, the others converted whole, nothing of the
+# bad ones left behind, and "4 converted, 3 failed" must end standard error.
+cmake_minimum_required(VERSION 3.25)
+string(REPLACE "|" ";" launcher "${LAUNCHER}")
+
+file(REMOVE_RECURSE "${WORK}")
+set(out "${WORK}/out")
+file(MAKE_DIRECTORY "${out}/attributes.txt")
+set(good alignedtabs formatlines sample)
+set(inputs)
+foreach(name ${good} attributes)
+  list(APPEND inputs "${EXAMPLES}/${name}.spr")
+endforeach()
+# A fourth good one, under a name with no extension.
+file(COPY_FILE "${EXAMPLES}/sample.spr" "${WORK}/report")
+list(APPEND inputs "${WORK}/report" "${WORK}/no-such.spr" "${UNIX_TEXT}")
+list(APPEND good report)
+
+execute_process(COMMAND ${launcher} "${SPRINTCAT}" --to text -O "${out}" -j 3 ${inputs}
+  OUTPUT_VARIABLE stdout ERROR_VARIABLE stderr RESULT_VARIABLE rc)
+set(shown "sprintcat --to text -O ${out} -j 3 ...")
+if(NOT rc EQUAL 1)
+  message(FATAL_ERROR "${shown}: exit status ${rc}, expected 1\nstderr: ${stderr}")
+endif()
+if(NOT stdout STREQUAL "")
+  message(FATAL_ERROR "${shown}: printed on stdout:\n${stdout}")
+endif()
+foreach(expected
+    "\nsprintcat: cannot write '[^'\n]*attributes.txt': [^\n]* \\(converting '[^'\n]*attributes.spr'\\)\n"
+    "\nsprintcat: cannot open '[^'\n]*no-such.spr': [^\n]*\n"
+    "\nsprintcat: '[^'\n]*check_sprintcat.cmake' is not a Sprint document: Unix text[^\n]*\n"
+    "\n4 converted, 3 failed\n$")
+  if(NOT "\n${stderr}" MATCHES "${expected}")
+    message(FATAL_ERROR "${shown}: stderr does not match '${expected}':\n${stderr}")
+  endif()
+endforeach()
+if(NOT launcher)
+  string(REGEX MATCHALL "\n" lines "${stderr}")
+  list(LENGTH lines count)
+  if(NOT count EQUAL 4)
+    message(FATAL_ERROR "${shown}: stderr should be 4 lines (no progress line off a terminal):\n${stderr}")
+  endif()
+endif()
+
+# The good outputs are what a conversion of each alone gives, byte for byte.
+foreach(name ${good})
+  set(input "${EXAMPLES}/${name}.spr")
+  if(name STREQUAL "report")
+    set(input "${WORK}/report")
+  endif()
+  execute_process(COMMAND ${launcher} "${SPRINTCAT}" --to text -o "${WORK}/${name}.alone" "${input}"
+    RESULT_VARIABLE alone_rc)
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${WORK}/${name}.alone" "${out}/${name}.txt"
+    RESULT_VARIABLE differ)
+  if(NOT alone_rc EQUAL 0 OR differ)
+    message(FATAL_ERROR "${out}/${name}.txt is not what 'sprintcat --to text ${input}' gives")
+  endif()
+endforeach()
+
+# Nothing else: no output of the refused or missing files, no temporary file left.
+file(GLOB_RECURSE left RELATIVE "${out}" LIST_DIRECTORIES true "${out}/*")
+list(SORT left)
+set(expected alignedtabs.txt attributes.txt formatlines.txt report.txt sample.txt)
+if(NOT left STREQUAL expected)
+  message(FATAL_ERROR "${out} holds '${left}', expected '${expected}'")
+endif()
+
+# Refused before any work: a FILE whose output would replace it, and a second FILE with the
+# first one's output name. The FILE itself is left as it was.
+set(own "${WORK}/own")
+file(MAKE_DIRECTORY "${own}")
+file(COPY_FILE "${EXAMPLES}/sample.spr" "${own}/self.txt")
+file(COPY_FILE "${EXAMPLES}/sample.spr" "${own}/twin.spr")
+execute_process(COMMAND ${launcher} "${SPRINTCAT}" --to text -O "${own}" "${own}/self.txt" "${own}/twin.spr"
+    "${EXAMPLES}/../tests/golden/../../examples/sample.spr" "${EXAMPLES}/sample.spr"
+  OUTPUT_VARIABLE stdout ERROR_VARIABLE stderr RESULT_VARIABLE rc)
+foreach(expected
+    "\nsprintcat: cannot convert '[^'\n]*self.txt': its output '[^'\n]*self.txt' is the file itself\n"
+    "\nsprintcat: cannot convert '[^'\n]*examples/sample.spr': its output '[^'\n]*sample.txt' is that of '[^'\n]*examples/sample.spr'\n"
+    "\n2 converted, 2 failed\n$")
+  if(NOT rc EQUAL 1 OR NOT "\n${stderr}" MATCHES "${expected}")
+    message(FATAL_ERROR "-O into the FILEs' own directory: exit ${rc}, stderr does not match '${expected}':\n${stderr}")
+  endif()
+endforeach()
+execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${EXAMPLES}/sample.spr" "${own}/self.txt" RESULT_VARIABLE differ)
+if(differ)
+  message(FATAL_ERROR "${own}/self.txt was written over")
+endif()

@@ -1,0 +1,58 @@
+# check_output.cmake -- sprintcat's output ends: -o written whole or not at all, and failed writes
+# reported; used as `cmake -P`.
+#   SPRINTCAT  the program          DIR     a scratch directory of this test's own
+#   SAMPLE     a sample document    GOLDEN  its text form
+#   MODE       output_file | missing_document | full_disk | closed_pipe
+cmake_minimum_required(VERSION 3.25)
+
+file(REMOVE_RECURSE "${DIR}")
+file(MAKE_DIRECTORY "${DIR}")
+set(out "${DIR}/out.txt")
+
+function(expect_only_file name)
+  file(GLOB left RELATIVE "${DIR}" "${DIR}/*")
+  if(NOT left STREQUAL "${name}")
+    message(FATAL_ERROR "the directory holds '${left}', expected only '${name}' (no temporary file left)")
+  endif()
+endfunction()
+
+if(MODE STREQUAL "output_file")
+  execute_process(COMMAND "${SPRINTCAT}" -o "${out}" "${SAMPLE}" RESULT_VARIABLE rc OUTPUT_VARIABLE stdout ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR NOT stdout STREQUAL "" OR NOT err STREQUAL "")
+    message(FATAL_ERROR "sprintcat -o: exit ${rc}, stdout '${stdout}', stderr '${err}'")
+  endif()
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${GOLDEN}" "${out}" RESULT_VARIABLE differ)
+  if(differ)
+    message(FATAL_ERROR "sprintcat -o: ${out} differs from ${GOLDEN}")
+  endif()
+  expect_only_file(out.txt)
+elseif(MODE STREQUAL "missing_document")
+  # A failed conversion leaves an earlier output as it was, and no temporary file.
+  file(WRITE "${out}" "earlier output\n")
+  execute_process(COMMAND "${SPRINTCAT}" -o "${out}" "${DIR}/no-such.spr" RESULT_VARIABLE rc ERROR_VARIABLE err)
+  file(READ "${out}" kept)
+  if(NOT rc EQUAL 1 OR NOT err MATCHES "^sprintcat: cannot open '[^']*no-such.spr': " OR NOT kept STREQUAL "earlier output\n")
+    message(FATAL_ERROR "sprintcat -o with a missing document: exit ${rc}, stderr '${err}', output now '${kept}'")
+  endif()
+  expect_only_file(out.txt)
+elseif(MODE STREQUAL "full_disk")
+  foreach(args "--help" "${SAMPLE}" "--to;trace;${SAMPLE}")
+    execute_process(COMMAND sh -c "exec \"$0\" \"$@\" > /dev/full" "${SPRINTCAT}" ${args}
+      RESULT_VARIABLE rc ERROR_VARIABLE err)
+    if(NOT rc EQUAL 1 OR NOT err MATCHES "^sprintcat: cannot write standard output: No space left on device\n$")
+      message(FATAL_ERROR "sprintcat ${args} > /dev/full: exit ${rc}, stderr '${err}'")
+    endif()
+  endforeach()
+elseif(MODE STREQUAL "closed_pipe")
+  # A trace far longer than a pipe holds, read by a reader that stops after one byte.
+  string(REPEAT "A line of text.\r\n" 20000 body)
+  file(WRITE "${DIR}/long.spr" "${body}")
+  execute_process(COMMAND "${SPRINTCAT}" --to trace "${DIR}/long.spr" COMMAND head -c 1
+    RESULTS_VARIABLE rcs OUTPUT_VARIABLE first ERROR_VARIABLE err)
+  list(GET rcs 0 rc)
+  if(NOT rc EQUAL 1 OR NOT err MATCHES "^sprintcat: cannot write standard output: Broken pipe\n$")
+    message(FATAL_ERROR "sprintcat into a closed pipe: exit ${rc}, stderr '${err}'")
+  endif()
+else()
+  message(FATAL_ERROR "unknown MODE ${MODE}")
+endif()
