@@ -62,6 +62,7 @@ def main():
     parser.add_argument("--megabytes", type=int, default=50, help="size of the in-process document")
     parser.add_argument("--repeat", type=int, default=3)
     parser.add_argument("--to", default="text")
+    parser.add_argument("--per-task", type=int, default=50, help="documents per task in the grouped run")
     args = parser.parse_args()
     sprintcat = str(pathlib.Path(args.build) / "sprintcat")
     if not stat.S_ISCHR(os.stat(os.devnull).st_mode):
@@ -93,6 +94,13 @@ def main():
                 assert all(row.status == "converted" for row in table)
 
             figures.append(("convert_paths, LocalCluster of %d worker processes" % n, best(args.repeat, on_cluster)))
+
+            def on_cluster_grouped():
+                fresh_out()
+                table = convert_paths(paths, out, to=args.to, client=client, per_task=args.per_task)
+                assert all(row.status == "converted" for row in table)
+
+            figures.append(("  the same, %d documents per task" % args.per_task, best(args.repeat, on_cluster_grouped)))
 
         def threaded():
             fresh_out()

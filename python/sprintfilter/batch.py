@@ -66,12 +66,14 @@ def _convert_one(path: str, output: str, to: str, encoding: str, show_format_lin
         return Result(path, "failed", str(e), None)
 
 
-def _convert_item(item: tuple) -> Result:
-    return _convert_one(*item)
-
-
 def _convert_many(items: Sequence[tuple]) -> List[Result]:
+    """One task: its documents one after another."""
     return [_convert_one(*item) for item in items]
+
+
+def _convert_tasks(tasks: Sequence[Sequence[tuple]]) -> List[Result]:
+    """One bag partition: its tasks' documents."""
+    return [result for items in tasks for result in _convert_many(items)]
 
 
 def _task_error(future) -> str:
@@ -91,6 +93,7 @@ def convert_paths(
     show_format_lines: bool = False,
     force: bool = False,
     relative_to: Optional[str] = None,
+    per_task: int = 1,
     filter: Optional[str] = None,
 ) -> List[Result]:
     """Convert every document in ``paths`` to a file in ``out_dir``, one Dask task per document.
@@ -105,12 +108,17 @@ def convert_paths(
     :param force: convert documents that do not look like Sprint documents too (else their rows
         say ``"refused"``).
     :param relative_to: mirror the documents' folders under this one in ``out_dir``.
+    :param per_task: documents per task. One each by default; a distributed scheduler spends
+        about a millisecond on every task, more than a small document takes, so an archive of
+        small documents goes faster with some tens per task.
     :param filter: the filter library (a path valid where the tasks run); default as in
         :func:`sprintfilter.convert`.
     :returns: one :class:`Result` per document, in the order of ``paths``.
     """
     _native.check_form(to)
     _native.check_encoding(encoding)
+    if per_task < 1:
+        raise ValueError("per_task must be 1 or more, not " + str(per_task))
     paths = [os.fspath(p) for p in paths]
     out_dir = os.fspath(out_dir)
     outputs = [output_path(p, out_dir, to, relative_to) for p in paths]
@@ -125,12 +133,12 @@ def convert_paths(
     if not items:
         return []
 
+    tasks = [items[i:i + per_task] for i in range(0, len(items), per_task)]
     if client is None:
         import dask.bag
 
-        # One partition per document: one task each.
-        bag = dask.bag.from_sequence(items, npartitions=len(items))
-        return list(bag.map_partitions(_convert_many).compute(scheduler="threads"))
+        bag = dask.bag.from_sequence(tasks, npartitions=len(tasks))  # one partition per task
+        return list(bag.map_partitions(_convert_tasks).compute(scheduler="threads"))
 
     owned = None
     if isinstance(client, str):
@@ -140,16 +148,17 @@ def convert_paths(
     try:
         from distributed import wait
 
-        futures = client.map(_convert_item, items, pure=False)
+        futures = client.map(_convert_many, tasks, pure=False)
         wait(futures)
         # One gather for all that finished: a round trip per future would cost more than the work.
         finished = iter(client.gather([f for f in futures if f.status == "finished"]))
         table = []
-        for item, future in zip(items, futures):
+        for task, future in zip(tasks, futures):
             if future.status == "finished":
-                table.append(next(finished))
+                table.extend(next(finished))
             else:  # the task itself failed (its worker lost, for one)
-                table.append(Result(item[0], "failed", "the task failed: " + _task_error(future), None))
+                why = "the task failed: " + _task_error(future)
+                table.extend(Result(item[0], "failed", why, None) for item in task)
         return table
     finally:
         if owned is not None:

@@ -57,11 +57,11 @@ def check(table, good, bad, out_dir, to):
     assert sorted(os.listdir(out_dir)) == sorted(os.path.basename(output_path(p, out_dir, to)) for p in good)
 
 
-@pytest.mark.parametrize("to", sprintfilter.FORMS)
-def test_the_threaded_scheduler_converts_every_document(corpus, tmp_path, to):
+@pytest.mark.parametrize("to, per_task", [(form, 1) for form in sprintfilter.FORMS] + [("text", 7)])
+def test_the_threaded_scheduler_converts_every_document(corpus, tmp_path, to, per_task):
     good, bad = corpus
     paths = good[:60] + list(bad) + good[60:]
-    table = convert_paths(paths, tmp_path / "out", to=to)
+    table = convert_paths(paths, tmp_path / "out", to=to, per_task=per_task)
     assert [row.path for row in table] == paths  # in the order given
     check(table, good, bad, str(tmp_path / "out"), to)
 
@@ -105,6 +105,7 @@ def test_outputs_that_would_collide_are_refused_before_any_work(tmp_path):
 @pytest.mark.parametrize("keywords, message", [
     ({"to": "bogus"}, "unknown output form 'bogus'"),
     ({"encoding": "nope"}, "unknown encoding 'nope'"),
+    ({"per_task": 0}, "per_task must be 1 or more"),
 ])
 def test_a_bad_form_or_encoding_is_refused_before_any_work(tmp_path, keywords, message):
     with pytest.raises(ValueError, match=message):

@@ -52,12 +52,12 @@ def corpus(tmp_path_factory):
     return root, paths, expected, bad
 
 
-@pytest.mark.parametrize("to", ["text", "trace"])
-def test_a_local_cluster_converts_the_corpus(client, corpus, tmp_path, to):
+@pytest.mark.parametrize("to, per_task", [("text", 1), ("trace", 1), ("text", 37)])
+def test_a_local_cluster_converts_the_corpus(client, corpus, tmp_path, to, per_task):
     root, paths, good, bad = corpus
     out = tmp_path / "out"
     assert len(client.scheduler_info()["workers"]) == 4
-    table = convert_paths(paths, out, to=to, client=client, relative_to=root)
+    table = convert_paths(paths, out, to=to, client=client, relative_to=root, per_task=per_task)
     assert [row.path for row in table] == paths
     for row in table:
         if row.path in bad:
