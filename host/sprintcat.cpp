@@ -39,6 +39,17 @@ void PrepareStdio() {
 #endif
 }
 
+// The HTML and RTF title: the document's file name without its directory.
+std::string DocumentTitle(const std::string& path) {
+  if (path == "-") return "standard input";
+#ifdef _WIN32
+  size_t slash = path.find_last_of("/\\:");
+#else
+  size_t slash = path.find_last_of('/');
+#endif
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 std::string WriteReason(int error) { return error > 0 ? std::strerror(error) : "write error"; }
 
 int Fail(const std::string& message, int status) {
@@ -70,6 +81,7 @@ void Convert(const Options& options) {
   const std::string outputName = file ? "'" + options.outputPath + "'" : "standard output";
 
   layout::ConvertOptions convert = options.convert;
+  convert.title = DocumentTitle(options.documentPath);
   convert.terminalAttributes =
       options.color == Color::kAlways ||
       (options.color == Color::kAuto && !file && IsTerminal(stdout));

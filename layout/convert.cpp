@@ -4,7 +4,9 @@
 #include <memory>
 
 #include "code_page.h"
+#include "html_renderer.h"
 #include "paragraph_builder.h"
+#include "rtf_renderer.h"
 #include "text_renderer.h"
 #include "trace_writer.h"
 
@@ -21,11 +23,15 @@ struct FormName {
 constexpr FormName kForms[] = {
     {Form::kText, "text", ".txt"},
     {Form::kTrace, "trace", ".trace"},
+    {Form::kHtml, "html", ".html"},
+    {Form::kRtf, "rtf", ".rtf"},
 };
 
 std::unique_ptr<Renderer> MakeRenderer(const ConvertOptions& options, Output& out, const CodePage& codePage) {
   switch (options.form) {
     case Form::kText: return std::make_unique<TextRenderer>(out, codePage, options.terminalAttributes);
+    case Form::kHtml: return std::make_unique<HtmlRenderer>(out, codePage, options.title);
+    case Form::kRtf: return std::make_unique<RtfRenderer>(out, codePage, options.title);
     default: return nullptr;
   }
 }
@@ -38,7 +44,7 @@ std::optional<Form> FormNamed(std::string_view name) {
   return std::nullopt;
 }
 
-const char* FormNames() { return "text, trace"; }
+const char* FormNames() { return "text, trace, html, rtf"; }
 
 const char* FormExtension(Form form) {
   for (const FormName& f : kForms)

@@ -1,0 +1,313 @@
+// html_renderer.cpp -- paragraphs as <p> elements on a ch grid, streamed between a fixed head and
+// tail.
+#include "html_renderer.h"
+
+#include <algorithm>
+
+#include "text_renderer.h"
+#include "utf8.h"
+
+namespace sprintlayout {
+
+namespace {
+
+// The element each attribute is shown as, in Attribute order.
+struct AttributeElement {
+  const char* open;
+  const char* close;
+};
+constexpr AttributeElement kElements[kAttributeCount] = {
+    {"<b>", "</b>"},     {"<u>", "</u>"},       {"<i>", "</i>"}, {"<sup>", "</sup>"},
+    {"<sub>", "</sub>"}, {"<mark>", "</mark>"}, {"<u class=\"double\">", "</u>"},
+};
+
+constexpr int32_t kPageColumns = kPageWidthTwips / kTwipsPerColumn;
+
+// One column is 1ch of the page's font; a raised or lowered run is set smaller, and its letter
+// spacing makes up the difference, so it keeps the grid.
+constexpr const char* kHead =
+    "<meta name=\"generator\" content=\"sprintcat\">\n"
+    "<style>\n"
+    "html { background: #e8e8e8; }\n"
+    "body { margin: 0; padding: 24px 0; color: #000;\n"
+    "  font: 12pt/12pt \"DejaVu Sans Mono\", \"Liberation Mono\", \"Courier New\", monospace; }\n"
+    ".page { width: 65ch; margin: 0 auto; padding: 1in; background: #fff; box-shadow: 0 1px 4px #888; }\n"
+    "p { margin: 0; white-space: pre-wrap; text-align: left; }\n"
+    ".row { white-space: pre; }\n"
+    "sup, sub { font-size: 75%; letter-spacing: calc(1ch / 3); line-height: 0; }\n"
+    "u.double { text-decoration-style: double; }\n"
+    "hr.page-break { break-after: page; height: 0; margin: 24px -1in; border: 0; border-top: 1px dashed #999; }\n"
+    "@page { margin: 1in; }\n"
+    "@media print {\n"
+    "  html, body { background: none; padding: 0; }\n"
+    "  .page { width: 65ch; margin: 0; padding: 0; box-shadow: none; }\n"
+    "  hr.page-break { margin: 0; border: 0; }\n"
+    "}\n"
+    "</style>\n"
+    "</head>\n"
+    "<body>\n"
+    "<div class=\"page\">\n";
+
+constexpr const char* kAlignment[] = {"", "left", "right", "center", "justify"};
+
+}  // namespace
+
+HtmlRenderer::HtmlRenderer(Output& out, const CodePage& codePage, std::string title)
+    : out_(out), codePage_(codePage), title_(std::move(title)) {
+  for (std::vector<Cell>* v : {&cell_, &placing_, &held_}) v->reserve(TextRenderer::kMaxColumn + 2);
+}
+
+void HtmlRenderer::Begin() {
+  out_.Write("<!DOCTYPE html>\n<html lang=\"und\">\n<head>\n<meta charset=\"utf-8\">\n<title>");
+  std::string text;
+  ForEachCodePoint(title_, [&](char32_t c) {
+    text.clear();
+    switch (c) {
+      case '<': text = "&lt;"; break;
+      case '>': text = "&gt;"; break;
+      case '&': text = "&amp;"; break;
+      default: AppendUtf8(text, c < 0x20 || (c >= 0x7F && c < 0xA0) ? CodePage::kReplacement : c); break;
+    }
+    out_.Write(text);
+  });
+  out_.Write("</title>\n");
+  out_.Write(kHead);
+}
+
+void HtmlRenderer::End() { out_.Write("</div>\n</body>\n</html>\n"); }
+
+void HtmlRenderer::Render(const Paragraph& paragraph) {
+  auto lastTab = std::find_if(paragraph.pieces.rbegin(), paragraph.pieces.rend(),
+                              [](const Piece& p) { return p.kind == PieceKind::kTab; });
+  size_t tabsLeft = static_cast<size_t>(std::count_if(paragraph.pieces.begin(), paragraph.pieces.end(),
+                                                      [](const Piece& p) { return p.kind == PieceKind::kTab; }));
+  if (!paragraph.continuesPrevious) StartParagraph(paragraph.layout, lastTab != paragraph.pieces.rend());
+  tabsAhead_ = tabsLeft > 0;
+  for (const Piece& piece : paragraph.pieces) {
+    switch (piece.kind) {
+      case PieceKind::kText:
+        for (char c : piece.text) PutCell({PieceKind::kText, static_cast<uint8_t>(c), piece.attributes});
+        break;
+      case PieceKind::kTab:
+        Tab(paragraph.layout);
+        if (--tabsLeft == 0) {
+          tabsAhead_ = false;
+          if (row_ == Row::kOpen) row_ = Row::kClosing, rowWord_ = false;
+        }
+        break;
+      case PieceKind::kPageBreak: PageBreak(); break;
+      case PieceKind::kSoftHyphen: SoftHyphen(piece.attributes); break;
+      case PieceKind::kHardSpace: PutCell({PieceKind::kHardSpace, ' ', piece.attributes}); break;
+    }
+  }
+  if (!paragraph.continuesNext) EndParagraph();
+}
+
+void HtmlRenderer::StartParagraph(const ParagraphLayout& layout, bool hasTab) {
+  ParagraphColumns columns(layout);
+  margin_ = columns.margin, leftStart_ = columns.leftStart, firstStart_ = columns.lineStart;
+  lineHeight_ = ShownLineHeight(layout);
+  alignment_ = hasTab ? Alignment::kLeft : layout.alignment;  // a table row keeps its columns
+  hasLine_ = true, hadText_ = false;
+  rowsGivenUp_ = false, wordLength_ = 0;
+}
+
+// Writes the paragraph's <p> (again, after a page break inside it), with the layout as style.
+void HtmlRenderer::OpenParagraph() {
+  int32_t start = hadText_ ? leftStart_ : firstStart_;
+  column_ = start;
+  out_.Write("<p");
+  bool styled = false;
+  auto property = [&](const char* name) {
+    out_.Write(styled ? ";" : " style=\"");
+    out_.Write(name);
+    styled = true;
+  };
+  if (leftStart_ != 0) property("margin-left:"), out_.Number(leftStart_), out_.Write("ch");
+  if (margin_ != kPageColumns) property("margin-right:"), out_.Number(kPageColumns - margin_), out_.Write("ch");
+  if (start != leftStart_) property("text-indent:"), out_.Number(start - leftStart_), out_.Write("ch");
+  if (alignment_ != Alignment::kLeft) property("text-align:"), out_.Write(kAlignment[static_cast<int>(alignment_)]);
+  if (lineHeight_ != kTwipsPerLine) {
+    property("line-height:");
+    out_.Number(lineHeight_ / 20);
+    if (int32_t hundredths = lineHeight_ % 20 * 5) {
+      out_.Put('.');
+      out_.Put(static_cast<char>('0' + hundredths / 10));
+      if (hundredths % 10 != 0) out_.Put(static_cast<char>('0' + hundredths % 10));
+    }
+    out_.Write("pt");
+  }
+  if (styled) out_.Put('"');
+  out_.Put('>');
+  paragraphOpen_ = true;
+  wroteContent_ = false;
+}
+
+// Opens the <p> and the row, as the next write needs them.
+void HtmlRenderer::BeforeWrite() {
+  hasLine_ = true;
+  if (!paragraphOpen_) OpenParagraph();
+  if (tabsAhead_ && row_ == Row::kNone && !rowsGivenUp_) OpenRow();
+  wroteContent_ = true;
+}
+
+void HtmlRenderer::OpenRow() {
+  SetAttributes(0);
+  out_.Write("<span class=\"row\">");
+  row_ = Row::kOpen;
+}
+
+void HtmlRenderer::CloseRow() {
+  if (row_ == Row::kNone) return;
+  SetAttributes(0);
+  out_.Write("</span>");
+  row_ = Row::kNone;
+}
+
+void HtmlRenderer::PutCell(Cell cell) {
+  if (!cellActive_) return Place(cell);
+  cell_.push_back(cell);
+  if (cell.kind == PieceKind::kText && cell.byte == cellAlignChar_)
+    FlushAlignedCell(true);
+  else if (static_cast<int32_t>(cell_.size()) > cellStop_ - column_)
+    FlushAlignedCell(false);  // no longer fits before the stop: it starts where the tab stood
+}
+
+void HtmlRenderer::Place(Cell cell) {
+  bool space = cell.kind == PieceKind::kText && cell.byte == ' ';
+  if (row_ == Row::kClosing) {
+    if (space && rowWord_)
+      CloseRow();  // the line may break here, after the last tab's first word
+    else if (!space)
+      rowWord_ = true;
+  }
+  if (!space && column_ >= margin_) {
+    if (row_ == Row::kOpen) {
+      // Text that passes the margin before a tab is prose, not a row: it wraps from here on,
+      // at the spaces held before this word.
+      CloseRow();
+      rowsGivenUp_ = true;
+    }
+    if (rowsGivenUp_) column_ = leftStart_ + wordLength_;  // the word starts the next line
+  }
+  wordLength_ = space ? 0 : wordLength_ + 1;
+  BeforeWrite();
+  ++column_;
+  if (row_ == Row::kOpen) {
+    // Spaces and the word after them wait until the word is seen to end before the margin.
+    if (space && heldWord_) FlushHeld();
+    held_.push_back(cell);
+    heldWord_ = heldWord_ || !space;
+    return;
+  }
+  FlushHeld();
+  Emit(cell);
+}
+
+void HtmlRenderer::FlushHeld() {
+  for (const Cell& c : held_) Emit(c);
+  held_.clear();
+  heldWord_ = false;
+}
+
+void HtmlRenderer::Emit(Cell cell) {
+  BeforeWrite();
+  SetAttributes(cell.attributes);
+  if (cell.kind == PieceKind::kHardSpace) {
+    out_.Write("&nbsp;");
+  } else {
+    switch (codePage_.CodePoint(cell.byte)) {
+      case '<': out_.Write("&lt;"); break;
+      case '>': out_.Write("&gt;"); break;
+      case '&': out_.Write("&amp;"); break;
+      default: out_.Write(codePage_.Utf8(cell.byte)); break;
+    }
+  }
+}
+
+void HtmlRenderer::Spaces(int32_t count) {
+  FlushHeld();
+  BeforeWrite();
+  SetAttributes(0);
+  for (int32_t i = 0; i < count; ++i) out_.Put(' ');
+  column_ += count;
+}
+
+void HtmlRenderer::Tab(const ParagraphLayout& layout) {
+  if (cellActive_) FlushAlignedCell(false);
+  FlushHeld();
+  BeforeWrite();
+  wordLength_ = 0;
+  TabTarget target = NextStop(layout, column_);
+  if (target.stop == nullptr) {
+    Spaces(1);
+  } else if (target.stop->aligned) {
+    cellActive_ = true, cellStop_ = target.column, cellAlignChar_ = target.stop->alignChar;
+  } else {
+    Spaces(target.column - column_);
+  }
+}
+
+// Places the text collected after a tab to an aligned stop: its alignment character on the stop,
+// or, without one, the text ending at the stop; never left of where the tab stood.
+void HtmlRenderer::FlushAlignedCell(bool foundAlignChar) {
+  cellActive_ = false;
+  int32_t width = static_cast<int32_t>(cell_.size());
+  int32_t start = foundAlignChar ? cellStop_ - (width - 1) : cellStop_ - width;
+  if (start > column_) Spaces(start - column_);
+  placing_.swap(cell_);  // Place may not start another cell, but keep the two apart all the same
+  for (const Cell& c : placing_) Place(c);
+  placing_.clear();
+}
+
+void HtmlRenderer::SoftHyphen(AttributeSet attributes) {
+  if (cellActive_) return;  // inside an aligned cell the line does not break
+  if (row_ == Row::kClosing && rowWord_) CloseRow();
+  FlushHeld();
+  BeforeWrite();
+  SetAttributes(attributes);
+  out_.Write("&shy;");
+}
+
+void HtmlRenderer::PageBreak() {
+  if (cellActive_) FlushAlignedCell(false);
+  FlushHeld();
+  CloseRow();
+  SetAttributes(0);
+  if (paragraphOpen_) {
+    out_.Write("</p>\n");
+    paragraphOpen_ = false;
+    hadText_ = true;
+  }
+  out_.Write("<hr class=\"page-break\">\n");
+  hasLine_ = false;
+}
+
+void HtmlRenderer::EndParagraph() {
+  if (cellActive_) FlushAlignedCell(false);
+  FlushHeld();
+  CloseRow();
+  SetAttributes(0);
+  if (hasLine_ && !paragraphOpen_) OpenParagraph();
+  if (paragraphOpen_) {
+    if (!wroteContent_) out_.Write("<br>");  // an empty paragraph is a blank line
+    out_.Write("</p>\n");
+    paragraphOpen_ = false;
+  }
+}
+
+void HtmlRenderer::SetAttributes(AttributeSet want) {
+  if (want == openSet_) return;
+  openSet_ = want;
+  int keep = 0;
+  while (keep < openCount_ && Has(want, open_[keep])) ++keep;
+  while (openCount_ > keep) out_.Write(kElements[static_cast<int>(open_[--openCount_])].close);
+  for (int a = 0; a < kAttributeCount; ++a) {
+    auto attribute = static_cast<Attribute>(a);
+    if (!Has(want, attribute) || std::find(open_, open_ + openCount_, attribute) != open_ + openCount_) continue;
+    out_.Write(kElements[a].open);
+    open_[openCount_++] = attribute;
+  }
+}
+
+}  // namespace sprintlayout

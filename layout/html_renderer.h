@@ -1,0 +1,98 @@
+// html_renderer.h -- the HTML form: one self-contained UTF-8 page, written paragraph by paragraph.
+//
+// Internal to the host side. The page is set in a monospace font on the document's column grid:
+// one column is 1ch, so indents, margins and tab stops are whole numbers of ch and every
+// character, bold or not, raised or not, takes one column. A paragraph is a <p> with its left
+// indent, right margin (counted back from the page width, 65ch), first-line indent, alignment
+// and line height as inline CSS; the browser wraps it. Tabs are placed on the grid as the text
+// form places them (tab_grid.h): a tab is the run of spaces up to its stop, and an aligned stop
+// puts its alignment character on the stop's column. So that those counts hold, a paragraph that
+// holds a tab is a table row: it is set left and is not wrapped up to the first word after its
+// last tab (of each delivery, for a paragraph long enough to come in several). Where a row's
+// text passes the right margin before its last tab, the paragraph is prose: it wraps from the
+// space before the word that passes it, and its later tabs are counted from where wrapping at spaces puts them (a
+// word too long for a line, which the text form cuts, runs on in the browser). Attributes are
+// <b>, <u>, <i>, <sup>, <sub>, <mark> and <u class="double">; a page break is an <hr> that breaks
+// the printed page; a hard space is U+00A0 and a soft hyphen U+00AD. No scripts, no resources
+// from outside the page.
+#ifndef SPRINTFILTER_LAYOUT_HTML_RENDERER_H
+#define SPRINTFILTER_LAYOUT_HTML_RENDERER_H
+
+#include <string>
+#include <vector>
+
+#include "code_page.h"
+#include "output.h"
+#include "renderer.h"
+#include "tab_grid.h"
+
+namespace sprintlayout {
+
+class HtmlRenderer final : public Renderer {
+ public:
+  // title: the page's title, UTF-8 (a byte that is not is shown as U+FFFD).
+  HtmlRenderer(Output& out, const CodePage& codePage, std::string title);
+
+  void Begin() override;
+  void Render(const Paragraph& paragraph) override;
+  void End() override;
+
+ private:
+  struct Cell {
+    PieceKind kind;  // kText (one byte) or kHardSpace
+    uint8_t byte;
+    AttributeSet attributes;
+  };
+  enum class Row : uint8_t { kNone, kOpen, kClosing };
+
+  void StartParagraph(const ParagraphLayout& layout, bool hasTab);
+  void OpenParagraph();
+  void BeforeWrite();
+  void PutCell(Cell cell);
+  void Place(Cell cell);
+  void FlushHeld();
+  void Emit(Cell cell);
+  void Spaces(int32_t count);
+  void Tab(const ParagraphLayout& layout);
+  void FlushAlignedCell(bool foundAlignChar);
+  void SoftHyphen(AttributeSet attributes);
+  void PageBreak();
+  void EndParagraph();
+  void OpenRow();
+  void CloseRow();
+  void SetAttributes(AttributeSet want);
+
+  Output& out_;
+  const CodePage& codePage_;
+  std::string title_;
+
+  // The paragraph being written.
+  int32_t margin_ = 0, leftStart_ = 0, firstStart_ = 0;
+  int32_t lineHeight_ = kTwipsPerLine;
+  Alignment alignment_ = Alignment::kLeft;
+  bool paragraphOpen_ = false;  // its <p> is written
+  bool wroteContent_ = false;   // the open <p> holds something
+  bool hasLine_ = false;        // content, or the start of the paragraph, since the last page break
+  bool hadText_ = false;        // a line was begun before the latest page break
+  int32_t column_ = 0;
+  bool tabsAhead_ = false;  // a tab of this delivery is still to come
+  Row row_ = Row::kNone;
+  bool rowWord_ = false;  // kClosing: a word has followed the last tab
+  bool rowsGivenUp_ = false;  // the paragraph's text reached the margin before its last tab
+  int32_t wordLength_ = 0;    // characters since the latest space or tab
+  std::vector<Cell> held_;    // kOpen: the spaces and word not yet known to end before the margin
+  bool heldWord_ = false;     // held_ holds a word after its spaces
+
+  bool cellActive_ = false;  // collecting the text after a tab to an aligned stop
+  int32_t cellStop_ = 0;
+  int32_t cellAlignChar_ = 0;
+  std::vector<Cell> cell_, placing_;
+
+  Attribute open_[kAttributeCount] = {};  // the attribute elements open, outermost first
+  int openCount_ = 0;
+  AttributeSet openSet_ = 0;  // the attributes of open_
+};
+
+}  // namespace sprintlayout
+
+#endif

@@ -1,0 +1,235 @@
+// rtf_renderer.cpp -- paragraphs as \pard ... \par, each with its own tab stops, streamed between
+// a fixed header and the closing brace.
+#include "rtf_renderer.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "text_renderer.h"
+#include "utf8.h"
+
+namespace sprintlayout {
+
+namespace {
+
+// The control words of each attribute, in Attribute order.
+// In Attribute order; a highlight is the colour table's first colour, yellow.
+constexpr const char* kControls[kAttributeCount] = {"\\b", "\\ul", "\\i", "\\super", "\\sub", "\\highlight1", "\\uldb"};
+
+constexpr const char* kAlignment[] = {"", "\\ql", "\\qr", "\\qc", "\\qj"};
+
+// Where the text after a tab to an aligned stop ends, in columns, when the stop's character
+// falls on the stop: the paragraph's tabs followed as the text form follows them. For each
+// stop, the end of the first such run of text; -1 when no tab of the delivery reaches it.
+std::array<int32_t, kTabStopCount> AlignedRunEnds(const Paragraph& paragraph, int32_t lineStart, int32_t leftStart) {
+  std::array<int32_t, kTabStopCount> ends;
+  ends.fill(-1);
+  const auto& pieces = paragraph.pieces;
+  int32_t column = lineStart;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    auto width = [](const Piece& p) -> int32_t {
+      return p.kind == PieceKind::kText ? static_cast<int32_t>(p.text.size()) : p.kind == PieceKind::kHardSpace ? 1 : 0;
+    };
+    if (pieces[i].kind == PieceKind::kPageBreak) {
+      column = leftStart;
+      continue;
+    }
+    if (pieces[i].kind != PieceKind::kTab) {
+      column += width(pieces[i]);
+      continue;
+    }
+    TabTarget target = NextStop(paragraph.layout, column);
+    if (target.stop == nullptr) {
+      column += 1;
+      continue;
+    }
+    if (!target.stop->aligned) {
+      column = target.column;
+      continue;
+    }
+    // The run: the text up to the next tab or page break, and where its character stands in it.
+    int32_t length = 0, alignAt = -1;
+    size_t k = i + 1;
+    for (; k < pieces.size() && pieces[k].kind != PieceKind::kTab && pieces[k].kind != PieceKind::kPageBreak; ++k) {
+      if (pieces[k].kind == PieceKind::kText && alignAt < 0) {
+        auto found = pieces[k].text.find(static_cast<char>(target.stop->alignChar));
+        if (target.stop->alignChar >= 0 && target.stop->alignChar <= 255 && found != std::string_view::npos)
+          alignAt = length + static_cast<int32_t>(found);
+      }
+      length += width(pieces[k]);
+    }
+    int32_t room = target.column - column;
+    int32_t end;
+    if (alignAt >= 0 && alignAt <= room)
+      end = target.column - alignAt + length;  // the character on the stop
+    else if (length <= room)
+      end = target.column;  // no character: the text ends at the stop
+    else
+      end = column + length;  // too long to move: it starts where the tab stood
+    auto index = static_cast<size_t>(target.stop - paragraph.layout.tabs.data());
+    if (ends[index] < 0) ends[index] = end;
+    column = end;
+    i = k - 1;  // the run is counted
+  }
+  return ends;
+}
+
+}  // namespace
+
+RtfRenderer::RtfRenderer(Output& out, const CodePage& codePage, std::string title)
+    : out_(out), codePage_(codePage), title_(std::move(title)) {
+  header_.reserve(1024);  // 30 stops at most: a few hundred bytes
+  lastHeader_.reserve(1024);
+}
+
+void RtfRenderer::Begin() {
+  out_.Write("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl{\\f0\\fmodern\\fprq1\\fcharset0 Courier New;}}\n"
+             "{\\colortbl;\\red255\\green255\\blue0;}\n");
+  out_.Write("{\\info{\\title ");
+  ForEachCodePoint(title_, [&](char32_t c) { Character(c < 0x20 || (c >= 0x7F && c < 0xA0) ? CodePage::kReplacement : c); });
+  out_.Write("}}\n\\paperw12240\\paperh15840\\margl1440\\margr1440\\margt1440\\margb1440\\deftab720\n");
+}
+
+void RtfRenderer::End() { out_.Write("}\n"); }
+
+void RtfRenderer::Render(const Paragraph& paragraph) {
+  if (!paragraph.continuesPrevious) {
+    bool onlyPageBreaks = !paragraph.pieces.empty() && !paragraph.continuesNext &&
+                          std::all_of(paragraph.pieces.begin(), paragraph.pieces.end(),
+                                      [](const Piece& p) { return p.kind == PieceKind::kPageBreak; });
+    if (onlyPageBreaks) {
+      pageBreakPending_ = true;  // the next paragraph begins the page; this one has no line
+      return;
+    }
+    StartParagraph(paragraph);
+  }
+  for (const Piece& piece : paragraph.pieces) {
+    switch (piece.kind) {
+      case PieceKind::kText:
+        SetAttributes(piece.attributes);
+        for (char c : piece.text) {
+          char32_t code = codePage_.CodePoint(static_cast<uint8_t>(c));
+          Character(code);
+        }
+        break;
+      case PieceKind::kTab: SetAttributes(0), out_.Write("\\tab "); break;
+      case PieceKind::kPageBreak: SetAttributes(0), out_.Write("\\page "); break;
+      case PieceKind::kSoftHyphen: SetAttributes(piece.attributes), out_.Write("\\-"); break;
+      case PieceKind::kHardSpace: SetAttributes(piece.attributes), out_.Write("\\~"); break;
+    }
+  }
+  if (paragraph.continuesNext) return;
+  SetAttributes(0);
+  out_.Write("\\par\n");
+}
+
+// The paragraph's properties; a paragraph whose properties are the previous one's writes none,
+// since RTF keeps them until the next \pard.
+void RtfRenderer::StartParagraph(const Paragraph& paragraph) {
+  const ParagraphLayout& layout = paragraph.layout;
+  ParagraphColumns columns(layout);
+  bool hasTab = std::any_of(paragraph.pieces.begin(), paragraph.pieces.end(),
+                            [](const Piece& p) { return p.kind == PieceKind::kTab; });
+  header_.clear();
+  header_ += "\\pard\\plain\\f0\\fs24";
+  if (pageBreakPending_) header_ += "\\pagebb", pageBreakPending_ = false;
+  auto number = [&](const char* control, int64_t value) {
+    char digits[24];
+    auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    header_ += control;
+    header_.append(digits, end);
+  };
+  number("\\li", int64_t{columns.leftStart} * kTwipsPerColumn);
+  number("\\ri", int64_t{kPageWidthTwips / kTwipsPerColumn - columns.margin} * kTwipsPerColumn);
+  number("\\fi", int64_t{columns.lineStart - columns.leftStart} * kTwipsPerColumn);
+  header_ += kAlignment[static_cast<int>(hasTab ? Alignment::kLeft : layout.alignment)];
+  number("\\sl-", ShownLineHeight(layout));
+  header_ += "\\slmult0";
+
+  // The stops: a tab goes to the nearest stop after its column, the first of equal ones in the
+  // list, so stops at a column taken already, at or before column 0 or past the last column go.
+  std::array<int32_t, kTabStopCount> columnOf;
+  bool otherCharacter = false;
+  for (size_t i = 0; i < layout.tabs.size(); ++i) {
+    columnOf[i] = ColumnOfTwips(layout.tabs[i].position);
+    otherCharacter = otherCharacter || (layout.tabs[i].aligned && layout.tabs[i].alignChar != '.');
+  }
+  std::array<int32_t, kTabStopCount> runEnds;
+  if (otherCharacter)
+    runEnds = AlignedRunEnds(paragraph, columns.lineStart, columns.leftStart);
+  else
+    runEnds.fill(-1);
+  struct Stop {
+    int32_t column;
+    const char* kind;  // the controls before \tx
+  };
+  std::array<Stop, kTabStopCount> stops;
+  size_t count = 0;
+  for (size_t i = 0; i < layout.tabs.size(); ++i) {
+    const TabStop& stop = layout.tabs[i];
+    int32_t column = columnOf[i];
+    if (column <= 0 || column > TextRenderer::kMaxColumn ||
+        std::find(columnOf.begin(), columnOf.begin() + static_cast<std::ptrdiff_t>(i), column) !=
+            columnOf.begin() + static_cast<std::ptrdiff_t>(i))
+      continue;
+    if (!stop.aligned)
+      stops[count++] = {column, ""};
+    else if (stop.alignChar == '.' || runEnds[i] < 0)
+      stops[count++] = {column, "\\tqdec"};
+    else
+      stops[count++] = {runEnds[i], "\\tqr"};
+  }
+  std::stable_sort(stops.begin(), stops.begin() + static_cast<std::ptrdiff_t>(count),
+                   [](const Stop& a, const Stop& b) { return a.column < b.column; });
+  for (size_t i = 0; i < count; ++i) {
+    // A right tab moved onto another stop's column takes its place.
+    if (i + 1 < count && stops[i + 1].column == stops[i].column) {
+      if (*stops[i].kind != '\0') stops[i + 1] = stops[i];
+      continue;
+    }
+    header_ += stops[i].kind;
+    number("\\tx", int64_t{stops[i].column} * kTwipsPerColumn);
+  }
+  if (header_ != lastHeader_) {
+    out_.Write(header_);
+    out_.Put(' ');
+    header_.swap(lastHeader_);
+  }
+}
+
+void RtfRenderer::Character(char32_t c) {
+  if (c < 0x80) {
+    if (c == '\\' || c == '{' || c == '}') out_.Put('\\');
+    out_.Put(static_cast<char>(c));
+    return;
+  }
+  auto escape = [&](uint32_t unit, char32_t shown) {
+    out_.Write("\\u");
+    out_.Number(static_cast<int16_t>(static_cast<uint16_t>(unit)));  // RTF writes 16 bits signed
+    if (shown >= 0xA0 && shown <= 0xFF) {
+      constexpr const char* kHex = "0123456789abcdef";
+      out_.Write("\\'");
+      out_.Put(kHex[shown >> 4]);
+      out_.Put(kHex[shown & 0xF]);
+    } else {
+      out_.Put('?');
+    }
+  };
+  if (c < 0x10000) return escape(c, c);
+  char32_t v = c - 0x10000;
+  escape(0xD800 + (v >> 10), '?');
+  escape(0xDC00 + (v & 0x3FF), '?');
+}
+
+void RtfRenderer::SetAttributes(AttributeSet want) {
+  if (want == on_) return;
+  if (on_ != 0) out_.Put('}');
+  on_ = want;
+  if (want == 0) return;
+  out_.Put('{');
+  for (int a = 0; a < kAttributeCount; ++a)
+    if (Has(want, static_cast<Attribute>(a))) out_.Write(kControls[a]);
+  out_.Put(' ');
+}
+
+}  // namespace sprintlayout

@@ -1,0 +1,42 @@
+// tab_grid.h -- a paragraph on the column grid as the text form counts it: where its lines start,
+// where its margin stands, and which stop a tab at a column reaches.
+//
+// Internal to the host side. The HTML and RTF forms place tabs with it, so that their columns are
+// the text form's: positions are rounded to whole columns, an indent keeps at least
+// TextRenderer::kMinLineWidth columns before the margin, and stops past TextRenderer::kMaxColumn
+// (or at or before column 0) are never reached.
+#ifndef SPRINTFILTER_LAYOUT_TAB_GRID_H
+#define SPRINTFILTER_LAYOUT_TAB_GRID_H
+
+#include <cstdint>
+
+#include "paragraph.h"
+
+namespace sprintlayout {
+
+// Twips to the nearest column.
+int32_t ColumnOfTwips(int64_t twips);
+
+struct ParagraphColumns {
+  int32_t margin;     // column of the right margin
+  int32_t leftStart;  // column where the lines after the first start
+  int32_t lineStart;  // column where the first line starts
+
+  explicit ParagraphColumns(const ParagraphLayout& layout);
+};
+
+// The stop a tab at column goes to: stop is null when no stop lies after the column (the tab is
+// then one column wide).
+struct TabTarget {
+  const TabStop* stop;
+  int32_t column;
+};
+TabTarget NextStop(const ParagraphLayout& layout, int32_t column);
+
+// The line height the HTML and RTF forms give a paragraph: at least one line, at most the text
+// form's largest gap, in twips.
+int32_t ShownLineHeight(const ParagraphLayout& layout);
+
+}  // namespace sprintlayout
+
+#endif

@@ -1,0 +1,76 @@
+# expectations.py -- what a reader must find in each sample's page, taken from its format lines
+# as the filter announces them when the document is read straight through (a key that follows
+# the I key on its line is not announced then: «I5,R60» keeps the right margin it had).
+#   paragraphs: text the paragraph starts with, alignment, left indent, right margin and
+#               first-line indent in columns from the page's left edge, line height in twips
+#   columns:    rows (by the text they start with), the alignment character, and the column of
+#               the stop on which its first, second, ... occurrence in each row stands
+#   attributes: text standing alone in a run, and the attributes on it
+#   page_break_before: text of the paragraph that a page break comes before
+#   printed_pages: the number of pages the HTML page prints on
+#   soft_hyphen: the two halves of a word a soft hyphen may break, and a paragraph width
+#                (columns) at which the line breaks there
+#   hard_spaces: words joined by a hard space, which no width of the paragraph may part
+EXPECTED = {
+    "sample": {
+        "paragraphs": [
+            ("Harbour Street", "center", 0, 65, 0, 240),
+            ("The library lent", "justify", 0, 65, 5, 360),
+            ("Spending", "left", 5, 60, 0, 240),
+            ("Signed:", "left", 5, 60, 0, 240),
+        ],
+        "columns": [(("Books", "Periodicals", "Repairs"), ".", (25, 40))],
+        "attributes": [
+            ("Harbour Street Lending Library", {"bold"}),
+            ("12,480", {"italic"}),
+            ("eight per cent", {"underline"}),
+            ("1", {"superscript"}),
+            ("Notice to members.", {"highlight"}),
+            ("Spending", {"double underline"}),
+        ],
+        "page_break_before": "Spending",
+        "printed_pages": 2,
+    },
+    "alignedtabs": {
+        "paragraphs": [("Item", "left", 0, 65, 0, 240), ("Orders over", "left", 0, 65, 0, 240)],
+        "columns": [
+            (("Pencil", "Ruled", "Fountain", "Ink"), ".", (24, 36)),
+            (("Espresso", "Chocolate", "Lemonade"), ",", (20, 30, 40)),
+        ],
+        "attributes": [("Stationery, spring 1989", {"bold"}), ("Café prices", {"underline"})],
+        "printed_pages": 1,
+    },
+    "attributes": {
+        "paragraphs": [("Plain text", "left", 0, 65, 0, 240)],
+        "attributes": [
+            ("all three", {"bold", "italic", "highlight"}),
+            ("stays on through a guarded close", {"double underline"}),
+            ("low", {"subscript"}),
+            ("high", {"superscript"}),
+        ],
+    },
+    "formatlines": {
+        "paragraphs": [
+            ("Riverside Choral Society", "center", 0, 65, 0, 360),
+            ("Welcome to our", "justify", 0, 65, 5, 240),
+            ("Singing together", "left", 10, 55, 0, 283),
+            ("Interval of", "right", 10, 55, 0, 360),
+            ("Members may", "left", 0, 65, 3, 240),
+            ("The society thanks", "justify", 0, 65, 0, 480),
+        ],
+        "attributes": [("A word from the conductor", {"underline"}), ("Programme", {"double underline"})],
+    },
+    "forms": {
+        "paragraphs": [
+            ("Soft hyphens", "justify", 5, 55, 0, 240),
+            ("Set to the right", "right", 5, 55, 0, 240),
+            ("H2O", "left", 0, 65, 0, 240),
+        ],
+        "columns": [(("H2O", "NaCl"), ",", (10,)), (("H2O", "NaCl"), ".", (20,))],
+        "attributes": [("2", {"subscript"})],
+        "page_break_before": "and after it",
+        "printed_pages": 2,
+        "soft_hyphen": ("Soft hyphens let extra", "ordinary", 24),
+        "hard_spaces": ["5\u00a0km", "and\u00a0so"],
+    },
+}
