@@ -84,7 +84,7 @@ def main():
 
         from distributed import Client, LocalCluster
 
-        with LocalCluster(n_workers=n, threads_per_worker=1, processes=True, dashboard_address=None,
+        with LocalCluster(n_workers=n, threads_per_worker=1, processes=True, dashboard_address=":0",
                           silence_logs=logging.ERROR) as cluster, Client(cluster) as client:
             convert_paths(paths[:100], out, to=args.to, client=client)  # warm the workers
 

@@ -19,6 +19,7 @@ output file, not even a partial one.
 
 from __future__ import annotations
 
+import glob
 import os
 from typing import Iterable, List, NamedTuple, Optional, Sequence, Union
 
@@ -74,6 +75,17 @@ def _convert_many(items: Sequence[tuple]) -> List[Result]:
 def _convert_tasks(tasks: Sequence[Sequence[tuple]]) -> List[Result]:
     """One bag partition: its tasks' documents."""
     return [result for items in tasks for result in _convert_many(items)]
+
+
+def _remove_partial_outputs(task: Sequence[tuple]) -> None:
+    """A worker that died while writing left its temporary file (OUTPUT.XXXXXX, beside the
+    output, as sprintcat's -o names it): nothing half-written stays."""
+    for item in task:
+        for partial in glob.glob(glob.escape(item[1]) + "." + "[A-Za-z0-9]" * 6):
+            try:
+                os.remove(partial)
+            except OSError:
+                pass
 
 
 def _task_error(future) -> str:
@@ -159,6 +171,7 @@ def convert_paths(
             else:  # the task itself failed (its worker lost, for one)
                 why = "the task failed: " + _task_error(future)
                 table.extend(Result(item[0], "failed", why, None) for item in task)
+                _remove_partial_outputs(task)
         return table
     finally:
         if owned is not None:

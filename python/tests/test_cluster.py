@@ -17,7 +17,7 @@ DOCUMENTS = 3000
 
 @pytest.fixture(scope="module")
 def client():
-    with LocalCluster(n_workers=4, threads_per_worker=2, processes=True, dashboard_address=None,
+    with LocalCluster(n_workers=4, threads_per_worker=2, processes=True, dashboard_address=":0",
                       silence_logs=logging.ERROR) as cluster, Client(cluster) as c:
         yield c
 
@@ -76,3 +76,26 @@ def test_the_scheduler_address_is_enough(client, corpus, tmp_path):
     some = [p for p in paths if p in good][:50] + list(bad)
     table = convert_paths(some, tmp_path / "out", client=client.scheduler.address, relative_to=root)
     assert [row.status for row in table] == ["converted"] * 50 + [status for status, _ in bad.values()]
+
+
+def test_a_task_that_takes_its_worker_down_is_a_failed_row(tmp_path):
+    # The scheduler gives up on a task at once when its worker dies, instead of trying it on
+    # every other worker in turn.
+    import dask
+
+    aborting = os.environ["SPRINTFILTER_ABORTING_FILTER"]
+    documents = []
+    for i in range(3):
+        documents.append(str(tmp_path / ("doc%d.spr" % i)))
+        with open(documents[-1], "wb") as f:
+            f.write(b"text\r\n")
+    with dask.config.set({"distributed.scheduler.allowed-failures": 0}):
+        with LocalCluster(n_workers=2, threads_per_worker=1, processes=True, dashboard_address=":0",
+                          silence_logs=logging.CRITICAL) as cluster, Client(cluster) as c:
+            table = convert_paths(documents, tmp_path / "out", client=c, filter=aborting)
+            assert [(row.path, row.status, row.output) for row in table] == [(d, "failed", None) for d in documents]
+            assert all(row.error.startswith("the task failed: ") for row in table), table
+            assert os.listdir(tmp_path / "out") == []
+            # The workers come back: the next batch converts.
+            table = convert_paths(documents, tmp_path / "again", client=c)
+            assert [row.status for row in table] == ["converted"] * 3
