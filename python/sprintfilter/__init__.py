@@ -121,6 +121,8 @@ def _source(source: Source) -> Tuple[Optional[str], Optional[bytes], str]:
 
 def _title(name: str) -> str:
     """The title sprintcat gives a page: the document's file name; none for bare bytes."""
+    if name == "'-'":
+        return "standard input"
     return os.path.basename(name[1:-1]) if name.startswith("'") else ""
 
 

@@ -131,3 +131,17 @@ def test_help_reads_well():
         assert getattr(sprintfilter, name) is not None
     for function in (sprintfilter.convert, sprintfilter.paragraphs, sprintfilter.batch.convert_paths):
         assert function.__doc__ and function.__annotations__
+
+
+def test_the_path_dash_is_standard_input(forms):
+    import subprocess
+    import sys
+
+    from conftest import SPRINTCAT
+    data = SAMPLES[0].read_bytes()
+    for form in forms:
+        piped = subprocess.run([SPRINTCAT, "--to", form, "-"], input=data, capture_output=True, check=True)
+        code = "import sys, sprintfilter; r = sprintfilter.convert('-', to=%r); " \
+               "sys.stdout.buffer.write(r if isinstance(r, bytes) else r.encode())" % form
+        ours = subprocess.run([sys.executable, "-c", code], input=data, capture_output=True, check=True)
+        assert ours.stdout == piped.stdout, form
