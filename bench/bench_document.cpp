@@ -109,6 +109,98 @@ std::vector<uint8_t> PlainDocument(size_t size, size_t paragraph) {
 
 namespace {
 
+// Words of a paragraph, each wrapped now and then in an attribute (`every`: one word in so many).
+void Words(std::vector<uint8_t>& out, Lcg& rng, uint32_t words, uint32_t every) {
+  static constexpr uint8_t kOpeners[] = {2, 5, 21, 23, 24};
+  for (uint32_t w = 0; w < words; ++w) {
+    if (w > 0) out.push_back(' ');
+    const bool styled = rng.Next(every) == 0;
+    if (styled) out.push_back(kOpeners[rng.Next(std::size(kOpeners))]);
+    Append(out, kWords[rng.Next(std::size(kWords))]);
+    if (styled) out.push_back(kClose);
+  }
+}
+
+std::vector<uint8_t> AttributeDocument(size_t size) {
+  constexpr uint8_t kSuperscript = 17, kSubscript = 19;
+  std::vector<uint8_t> out;
+  out.reserve(size + 4096);
+  Lcg rng;
+  bool spanning = false;  // a bold stretch left on across the paragraph end
+  while (out.size() < size) {
+    if (spanning) {
+      out.push_back(kClose);
+      spanning = false;
+    }
+    Words(out, rng, 50 + rng.Next(30), 2);
+    out.push_back(kSuperscript);
+    Append(out, "2");
+    out.push_back(kSubscript);  // back from the superscript
+    out.push_back('.');
+    if (rng.Next(4) == 0) {
+      out.push_back(kBold);
+      spanning = true;
+    }
+    EndParagraph(out);
+  }
+  return out;
+}
+
+std::vector<uint8_t> TableDocument(size_t size) {
+  std::vector<uint8_t> out;
+  out.reserve(size + 4096);
+  Lcg rng;
+  FormatLine(out, "T10 20 30 40,J R");
+  while (out.size() < size) {
+    Append(out, "Accounts of the quarter");
+    EndParagraph(out);
+    for (int r = 0; r < 10; ++r) TableRow(out, rng);
+  }
+  return out;
+}
+
+std::vector<uint8_t> FormatLineDocument(size_t size) {
+  static const char* const kLines[] = {"L5,R60,I3,J C,Spacing 1.5li,T4 8 12", "T10 20 30,J R", "", "I2,L4,Spacing 2li"};
+  std::vector<uint8_t> out;
+  out.reserve(size + 4096);
+  Lcg rng;
+  for (size_t line = 0; out.size() < size; ++line) {
+    FormatLine(out, kLines[line % std::size(kLines)]);
+    for (int p = 0; p < 20; ++p) {
+      Words(out, rng, 50 + rng.Next(30), 20);
+      out.push_back('.');
+      EndParagraph(out);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+const char* KindName(Kind kind) {
+  switch (kind) {
+    case Kind::kPlain: return "plain";
+    case Kind::kAttributes: return "attributes";
+    case Kind::kTables: return "tables";
+    case Kind::kFormatLines: return "formatlines";
+    case Kind::kMixed: return "mixed";
+  }
+  return "";
+}
+
+std::vector<uint8_t> MakeDocument(Kind kind, size_t size) {
+  switch (kind) {
+    case Kind::kPlain: return PlainDocument(size, 400);
+    case Kind::kAttributes: return AttributeDocument(size);
+    case Kind::kTables: return TableDocument(size);
+    case Kind::kFormatLines: return FormatLineDocument(size);
+    case Kind::kMixed: return MixedDocument(size);
+  }
+  return {};
+}
+
+namespace {
+
 MemoryStream* Self(HostStream* s) { return reinterpret_cast<MemoryStream*>(s); }
 
 int32_t SF_CDECL Unused(HostStream*) { return -1; }
@@ -136,7 +228,7 @@ int32_t SF_CDECL Tell(HostStream* s, uint32_t* position) {
 
 // userData is two 32-bit words: the benchmarks read one document at a time, so the routines find
 // it here rather than in the words.
-BenchDocument* current = nullptr;
+BenchHost* current = nullptr;
 
 void SF_CDECL OnEmitChar(uint32_t, uint32_t, uint32_t) { ++current->counts.chars; }
 void SF_CDECL OnEmitSpecial(uint32_t, uint32_t, uint32_t) { ++current->counts.specials; }
@@ -154,14 +246,24 @@ SoRoutine Routine(Fn fn) {
   return reinterpret_cast<SoRoutine>(fn);
 }
 
+struct Boundary {
+  uint8_t block[SF_SAVE_BLOCK_SIZE];
+  uint32_t offset;
+};
+
 }  // namespace
 
 MemoryStream::MemoryStream(const std::vector<uint8_t>& bytes)
     : ops{Unused, Read, Unused, Seek, Tell}, data(bytes.data()), size(static_cast<uint32_t>(bytes.size())),
       position(0) {}
 
-BenchDocument::BenchDocument(const std::vector<uint8_t>& bytes, bool stop) : stream(bytes), stopAtParagraphs(stop) {
-  current = this;
+BenchHost::BenchHost(const std::vector<uint8_t>& bytes, bool stop) : stream(bytes), stopAtParagraphs(stop) {
+  MakeCurrent();
+}
+
+void BenchHost::MakeCurrent() { current = this; }
+
+BenchDocument::BenchDocument(const std::vector<uint8_t>& bytes, bool stop) : BenchHost(bytes, stop) {
   proc = VwAllocProc();
   if (proc == nullptr) throw std::runtime_error("VwAllocProc failed");
   VwLocalUp(&stream.ops, &buffer, proc);
@@ -193,9 +295,45 @@ void BenchDocument::Rewind() {
 }
 
 bool BenchDocument::ReadChunk() {
-  current = this;
+  MakeCurrent();
   VwStreamRead(buffer, proc);
   return counts.lastBreakKind == SF_BREAK_DOCUMENT;
+}
+
+void BenchDocument::SaveAndRestore() {
+  Boundary b;
+  VwGetData(b.block, proc);
+  VwStreamTell(buffer, &b.offset);
+  VwSetData(b.block, proc);
+  VwStreamSeek(buffer, &b.offset);
+}
+
+FloorDocument::FloorDocument(const std::vector<uint8_t>& bytes, bool stop, bool chunkFloor) : BenchHost(bytes, stop) {
+  const FloorRoutines routines{OnEmitChar, OnEmitSpecial, OnEmitTabStop, OnEmitBreak, OnSetSpacing, OnSetFormat, 1, 2};
+  reader = FloorOpen(&stream.ops, &routines, chunkFloor ? 1 : 0);
+  if (reader == nullptr) throw std::runtime_error("FloorOpen failed");
+  Rewind();
+}
+
+FloorDocument::~FloorDocument() {
+  FloorClose(reader);
+  current = nullptr;
+}
+
+void FloorDocument::Rewind() { FloorRewind(reader); }
+
+bool FloorDocument::ReadChunk() {
+  MakeCurrent();
+  FloorRead(reader);
+  return counts.lastBreakKind == SF_BREAK_DOCUMENT;
+}
+
+void FloorDocument::SaveAndRestore() {
+  Boundary b;
+  FloorGetData(b.block, reader);
+  FloorTell(reader, &b.offset);
+  FloorSetData(b.block, reader);
+  FloorSeek(reader, &b.offset);
 }
 
 }  // namespace sprintbench

@@ -94,25 +94,29 @@ void ReadJustifyKey(LineReader* in, ProcData* pd) {
   if (which == 'C' && pd->save.alignment != kAlignCentred) SetAlignment(pd, kAlignCentred);
 }
 
-// The end-of-line step: keys the line lacked fall back, and the whole layout is announced.
-void FinishFormatLine(ProcData* pd, const KeysSeen& seen) {
+// The layout outside the save block as the end of the line leaves it: the margins and tabs the
+// line lacked fall back, and no stop is aligned. Every chunk start rebuilds these from its line.
+void SettleLineLayout(ProcData* pd, const KeysSeen& seen) {
   if (!seen.rightMargin) pd->rightMargin = kDefaultRightMargin;
   if (!seen.leftIndent) pd->leftIndent = 0;
+  if (!seen.tabs) SetDefaultTabColumns(pd);
+  std::memset(pd->alignedTabBits, 0, sizeof pd->alignedTabBits);
+}
+
+// The end-of-line step: keys the line lacked fall back, and the whole layout is announced.
+void FinishFormatLine(ProcData* pd, const KeysSeen& seen) {
+  SettleLineLayout(pd, seen);
   SetSpacing(pd, pd->save.lineHeight);
   if (!seen.firstIndent && pd->save.firstIndent != 0) {
     pd->save.firstIndent = 0;
     SendIndents(pd);
   }
-  if (!seen.tabs) SetDefaultTabColumns(pd);
-  std::memset(pd->alignedTabBits, 0, sizeof pd->alignedTabBits);
   SendPlainTabList(pd);
   if (!seen.justify && pd->save.alignment != kAlignLeft) SetAlignment(pd, kAlignLeft);
 }
 
-}  // namespace
-
-// Past the bytes that count: the rest of the line, up to and including its next byte 10. True
-// when the data ends there instead.
+// The rest of a long line, past its first byte after the bytes that count, up to and including
+// its next byte 10. True when the data ends there instead.
 bool SkipRestOfLine(ReadBuffer* rb) {
   for (;;) {
     const int16_t byte = GetByte(rb);
@@ -120,6 +124,17 @@ bool SkipRestOfLine(ReadBuffer* rb) {
     if (byte == kEndOfData) return true;
   }
 }
+
+// What stands past the bytes that count of a line whose budget is spent.
+enum class PastTheCut { kEndOfData, kLineEnd, kLongLine };
+
+PastTheCut LookPastTheCut(ReadBuffer* rb) {
+  const int16_t byte = GetByte(rb);
+  if (byte == kEndOfData) return PastTheCut::kEndOfData;
+  return byte == kByteLineFeed ? PastTheCut::kLineEnd : PastTheCut::kLongLine;
+}
+
+}  // namespace
 
 // line: (key | any byte)* (10 | end), of which the first kFormatLineMax bytes count
 void ReadFormatLine(ReadBuffer* rb, ProcData* pd, LineReading reading) {
@@ -130,15 +145,27 @@ void ReadFormatLine(ReadBuffer* rb, ProcData* pd, LineReading reading) {
     const int16_t byte = in->Next();
     if (byte >= kFirstTextByte) EmitChar(pd, static_cast<uint32_t>(byte));  // key letters too
     switch (byte) {
-      case kEndOfData:
-        // A chunk start need not know where a long line ends: it seeks back to its chunk.
-        if (in->cut && (reading == LineReading::kAgain || !SkipRestOfLine(rb))) {
+      case kEndOfData: {
+        // Past the bytes that count, one byte tells whether the data ends there (the line is then
+        // no longer than they are, and the data ends it), the line does, or a longer line goes
+        // on. A chunk start need not know where a longer line ends: it seeks back to its chunk.
+        const PastTheCut past = in->cut ? LookPastTheCut(rb) : PastTheCut::kEndOfData;
+        const bool longLineEnds =
+            past == PastTheCut::kLongLine && (reading == LineReading::kAgain || !SkipRestOfLine(rb));
+        if (past == PastTheCut::kLineEnd || longLineEnds) {
           FinishFormatLine(pd, seen);
           return;
         }
-        if (EmitBreak(pd, SF_BREAK_DOCUMENT) == SF_BREAK_STOP) return;  // what the keys stored stays
+        if (EmitBreak(pd, SF_BREAK_DOCUMENT) == SF_BREAK_STOP) {
+          // What the keys stored stays. A longer line, which every chunk start ends where its bytes
+          // that count do, also leaves the margins and tabs such a reading leaves, so that its I key
+          // announces the same indents at every chunk start.
+          if (past == PastTheCut::kLongLine) SettleLineLayout(pd, seen);
+          return;
+        }
         FinishFormatLine(pd, seen);
         return;
+      }
       case kByteLineFeed:
         FinishFormatLine(pd, seen);
         return;

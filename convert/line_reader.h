@@ -14,7 +14,9 @@ namespace sprint {
 inline constexpr uint32_t kFormatLineMax = SF_FORMAT_LINE_MAX;
 
 // Once the budget is spent the line reads as if its data ended there (kEndOfData, with cut set):
-// a key being read ends as at the end of the data, and the top level ends the line.
+// a key being read ends as at the end of the data, and the top level ends the line. The end of
+// the data is no byte of the line and costs none of the budget, so a line that the data ends
+// within its bytes that count is never cut.
 struct LineReader {
   ReadBuffer* rb;
   uint32_t left;  // bytes the reading may still take
@@ -25,8 +27,9 @@ struct LineReader {
       cut = true;
       return kEndOfData;
     }
-    --left;
-    return GetByte(rb);
+    const int16_t byte = GetByte(rb);
+    if (byte != kEndOfData) --left;
+    return byte;
   }
 };
 

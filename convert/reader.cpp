@@ -34,6 +34,25 @@ void StartChunk(ReadBuffer* rb, ProcData* pd) {
 
 bool HostStops(const ProcData* pd, uint32_t kind) { return EmitBreak(pd, kind) == SF_BREAK_STOP; }
 
+// The window's cursor and end, held in registers by the reader loop: written back to the window
+// only before what reads through it (the refill, a mark's look-ahead, a format line) and before
+// the call returns, and taken up again after. Output routines cannot move the window meanwhile:
+// while VwStreamRead runs, the entry points refuse them that (sprintfilter.h).
+struct Cursor {
+  uint8_t* p;
+  uint8_t* end;
+
+  explicit Cursor(const ReadBuffer* rb) { Load(rb); }
+  void Load(const ReadBuffer* rb) {
+    p = rb->next;
+    end = p + (rb->remaining > 0 ? rb->remaining : 0);
+  }
+  void Store(ReadBuffer* rb) const {
+    rb->remaining = static_cast<int16_t>(end - p);
+    rb->next = p;
+  }
+};
+
 // What the chunk reports: whether the host's stream failed it somewhere.
 int16_t ChunkResult(const ReadBuffer* rb) { return rb->streamFailed ? int16_t{SF_READ_FAILED} : int16_t{0}; }
 
@@ -44,15 +63,32 @@ int16_t ReadChunk(ReadBuffer* rb, ProcData* pd) {
   rb->streamFailed = false;  // a failed VwStreamSeek before this call was reported by its own result
   StartChunk(rb, pd);
 
+  // The routines and userData cannot change while VwStreamRead runs: they too stay in registers.
+  const auto emit = SlotRoutine<EmitCharRoutine>(pd, SF_SLOT_EMIT_CHAR);
+  const uint32_t user1 = pd->userData[0], user2 = pd->userData[1];
+  Cursor at(rb);
   for (;;) {
-    const int16_t byte = GetByte(rb);
-    if (byte >= kFirstTextByte) {
-      EmitChar(pd, static_cast<uint32_t>(byte));
-      continue;
+    // A run of text bytes: EmitChar for each, up to the next control byte or the window's end.
+    if (emit != nullptr) {
+      for (; at.p != at.end && *at.p >= kFirstTextByte; ++at.p) emit(*at.p, user1, user2);
+    } else {
+      while (at.p != at.end && *at.p >= kFirstTextByte) ++at.p;
     }
-    if (byte == kEndOfData) {
-      EmitBreak(pd, SF_BREAK_DOCUMENT);  // the answer is not read
-      return ChunkResult(rb);
+    int16_t byte;
+    if (at.p != at.end) {
+      byte = *at.p++;  // the control byte that ended the run, taken as GetByte takes it
+    } else {
+      at.Store(rb);
+      byte = GetByte(rb);  // refills the window
+      at.Load(rb);
+      if (byte >= kFirstTextByte) {  // the first byte of a new window
+        EmitChar(pd, static_cast<uint32_t>(byte));
+        continue;
+      }
+      if (byte == kEndOfData) {
+        EmitBreak(pd, SF_BREAK_DOCUMENT);  // the answer is not read
+        return ChunkResult(rb);
+      }
     }
 
     const ControlEntry& entry = kControlTable[byte];
@@ -72,20 +108,27 @@ int16_t ReadChunk(ReadBuffer* rb, ProcData* pd) {
         StepAttributePair(pd, entry.arg, entry.arg2);
         break;
       case ControlAction::kAlignedTabMark:
+        at.Store(rb);
         MarkAlignedTab(rb, pd, &cs);
+        at.Load(rb);
         break;
       case ControlAction::kTab:
         if (!cs.tabPending) EmitSpecial(pd, SF_SPECIAL_TAB);  // else the mark sent it already
         cs.tabPending = false;
         break;
       case ControlAction::kFormatLine:
+        at.Store(rb);
         pd->save.formatLinePos = TellBuffer(rb);
         ReadFormatLine(rb, pd, LineReading::kInText);
+        at.Load(rb);
         if (HostStops(pd, SF_BREAK_PARAGRAPH)) return ChunkResult(rb);
         break;
       case ControlAction::kParagraphEnd:
         pd->save.alignedTabCount = 0;
-        if (HostStops(pd, SF_BREAK_PARAGRAPH)) return ChunkResult(rb);
+        if (HostStops(pd, SF_BREAK_PARAGRAPH)) {
+          at.Store(rb);
+          return ChunkResult(rb);
+        }
         break;
       case ControlAction::kSpecial:
         EmitSpecial(pd, entry.arg);

@@ -150,8 +150,10 @@ typedef void(SF_CDECL *SetFormatRoutine)(uint32_t sub, int32_t a, int32_t b, int
  *   Then, always, EmitBreak(SF_BREAK_PARAGRAPH, 0) for the line and, unless the host answers
  *   SF_BREAK_STOP to that, the reader's EmitBreak(SF_BREAK_DOCUMENT, 0).
  * - A call made at the end of the data (after the end, or resumed there) whose format line runs to
- *   the end sends it while reading the line again; the layout as above, the attributes that are
- *   on (SetFormat 8) and the reader's EmitBreak(SF_BREAK_DOCUMENT, 0) follow.
+ *   the end within its SF_FORMAT_LINE_MAX bytes that count sends it while reading the line again;
+ *   the layout as above, the attributes that are on (SetFormat 8) and the reader's
+ *   EmitBreak(SF_BREAK_DOCUMENT, 0) follow. A longer line is read again only as far as those
+ *   bytes, and its layout is announced without the break.
  * So a host that answers SF_BREAK_STOP to every break gets, after the first end-of-document
  * break, no more than the line's EmitBreak(SF_BREAK_PARAGRAPH, 0), or the attributes and the
  * reader's EmitBreak(SF_BREAK_DOCUMENT, 0) when the call started at the end. Only a save block
@@ -209,18 +211,35 @@ typedef void(SF_CDECL *SetFormatRoutine)(uint32_t sub, int32_t a, int32_t b, int
  *
  * Work is bounded by the document's size. Every chunk start reads the most recent format line
  * again, so only the first SF_FORMAT_LINE_MAX bytes of a format line count, from the byte after
- * its 11. In a longer line the bytes after them, up to its next byte 10, are skipped: not echoed,
- * not read as keys (a key that they cut ends as at the end of the data); the line's layout is then
- * announced as at its byte 10. The line reads the same in the text and at every chunk start, and a
- * chunk start reads no more than SF_FORMAT_LINE_MAX bytes of it. So, whatever the document and
- * however the host splits its reads, reading a document in one call, or chunk by chunk, costs at
- * most 64 host calls (output routines and stream operations together) and 16 bytes read per byte
- * of the document, plus 6,000 host calls and 8 KiB read per VwStreamRead call. */
+ * its 11 (the end of the data is none of them: a line that the data ends within them reads as the
+ * data ends it). In a longer line the bytes after them, up to its next byte 10, are skipped: not
+ * echoed, not read as keys (a key that they cut ends as at the end of the data); the line's layout
+ * is then announced as at its byte 10. Where the data ends before such a byte 10, the line sends
+ * EmitBreak(SF_BREAK_DOCUMENT, 0) where it stands in the text, as a line that the data ends does;
+ * if the host stops there, nothing of its layout is announced, but its margins and tabs are those
+ * it announces when a chunk start reads it again. The line reads the same in the text and at every
+ * chunk start, but for that break, and a chunk start reads no more than SF_FORMAT_LINE_MAX bytes
+ * of it and one more. So, whatever the document and however the host splits its reads, reading a
+ * document in one call, or chunk by chunk, costs at most 64 host calls (output routines and
+ * stream operations together) and 16 bytes read per byte of the document, plus 6,000 host calls
+ * and 8 KiB read per VwStreamRead call. */
 
 /* A VwStreamRead result: the host's stream failed the chunk, or the call was misuse. */
 #define SF_READ_FAILED (-1)
 /* The bytes of a format line that count, from the byte after its 11. */
 #define SF_FORMAT_LINE_MAX 1024
+
+/* ---- Calls from inside the output routines. ----
+ *
+ * While VwStreamRead runs, its instance and its read window are its own. A routine it calls may
+ * call VwGetData (the state as it stands at that call), VwGetInfo and the entry points of other
+ * instances and windows; the calls that would move, change or release this instance or window do
+ * nothing: VwStreamSeek and VwStreamTell answer -1 (the window does not move; *offset is not
+ * written), VwStreamRead answers SF_READ_FAILED (on this window, through any instance),
+ * VwStreamOpen answers -1, VwSetUser, VwSetSoRtn, VwSetData and VwFreeProc do nothing, and
+ * VwLocalUp and VwLocalDown store null. So the routines and userData words in force when a
+ * VwStreamRead begins are those of all its calls. Take boundaries, seek and change routines
+ * between VwStreamRead calls. */
 
 /* ---- Entry points. ---- */
 

@@ -30,6 +30,7 @@ struct ReadBuffer {
   uint8_t* next;       // the next byte to read
   HostStream* hostStream;
   bool streamFailed;   // a stream operation failed, or the data stopped at kOffsetLimit
+  uint8_t reading;     // 1 while a VwStreamRead reads through it: its routines cannot move it
   sprint::MemHandle blockHandle;  // the record's own memory block
 };
 

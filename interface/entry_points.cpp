@@ -16,6 +16,12 @@ constexpr uint16_t kLevelWithDoSpecial = 19;
 constexpr uint16_t kLevelWithNullTail = 22;
 constexpr int16_t kFailed = -1;  // the status result of a call that did nothing
 
+// While VwStreamRead runs, its instance and window are its own: the reader keeps the window's
+// cursor and the routines in registers, so its routines' calls that would change or release
+// them do nothing (sprintfilter.h says which).
+bool Reading(const ProcData* pd) { return pd->reading != 0; }
+bool Reading(const ReadBuffer* rb) { return rb->reading != 0; }
+
 template <typename Fn>
 VwEntry Entry(Fn fn) {
   return reinterpret_cast<VwEntry>(fn);
@@ -75,12 +81,12 @@ ProcData* SF_CDECL VwAllocProc(void) {
 }
 
 void SF_CDECL VwFreeProc(ProcData* proc) {
-  if (proc != nullptr && proc->blockHandle != nullptr) FreeLockedBlock(proc->blockHandle);
+  if (proc != nullptr && !Reading(proc) && proc->blockHandle != nullptr) FreeLockedBlock(proc->blockHandle);
 }
 
 void SF_CDECL VwLocalUp(HostStream* stream, ReadBuffer** out, ProcData* proc) {
   if (out == nullptr) return;
-  if (stream == nullptr || proc == nullptr) {
+  if (stream == nullptr || proc == nullptr || Reading(proc)) {
     *out = nullptr;  // no window, as when memory runs out
     return;
   }
@@ -90,17 +96,17 @@ void SF_CDECL VwLocalUp(HostStream* stream, ReadBuffer** out, ProcData* proc) {
 
 void SF_CDECL VwLocalDown(ReadBuffer* buffer, HostStream** out) {
   if (out == nullptr) return;  // the window stays: the host cannot take its stream back
-  *out = buffer == nullptr ? nullptr : ReleaseReadBuffer(buffer);
+  *out = buffer == nullptr || Reading(buffer) ? nullptr : ReleaseReadBuffer(buffer);
 }
 
 void SF_CDECL VwSetUser(uint32_t user1, uint32_t user2, ProcData* proc) {
-  if (proc == nullptr) return;
+  if (proc == nullptr || Reading(proc)) return;
   proc->userData[0] = user1;
   proc->userData[1] = user2;
 }
 
 void SF_CDECL VwSetSoRtn(int16_t slot, SoRoutine routine, ProcData* proc) {
-  if (slot < 1 || slot > SF_SLOT_COUNT || proc == nullptr) return;
+  if (slot < 1 || slot > SF_SLOT_COUNT || proc == nullptr || Reading(proc)) return;
   proc->routines[slot - 1] = routine;  // null stands for the default routine
 }
 
@@ -112,12 +118,12 @@ void SF_CDECL VwGetData(void* block, ProcData* proc) {
 // The block is host data: it is copied whole and kept as given. Every reader of these fields
 // guards its own indexing, so no value here can reach outside the records.
 void SF_CDECL VwSetData(const void* block, ProcData* proc) {
-  if (block == nullptr || proc == nullptr) return;
+  if (block == nullptr || proc == nullptr || Reading(proc)) return;
   std::memcpy(&proc->save, block, sizeof(SaveBlock));
 }
 
 int16_t SF_CDECL VwStreamOpen(void*, void*, void*, FilterFileInfo* info, ProcData* proc) {
-  if (info == nullptr || proc == nullptr) return kFailed;
+  if (info == nullptr || proc == nullptr || Reading(proc)) return kFailed;
   const FormatEntry& format = kFormatTable[0];
   info->typeCode = format.typeCode;
   info->infoWord = kFileInfoWord;
@@ -136,21 +142,22 @@ int16_t SF_CDECL VwStreamSection(void*, ProcData* proc) {
 // Misuse reads nothing and sends nothing: no instance or window, no document opened yet, or a
 // call from inside one of this instance's own routines (which would read on under the caller).
 int16_t SF_CDECL VwStreamRead(ReadBuffer* buffer, ProcData* proc) {
-  if (buffer == nullptr || proc == nullptr || proc->opened == 0 || proc->reading != 0) return SF_READ_FAILED;
-  proc->reading = 1;
+  if (buffer == nullptr || proc == nullptr || proc->opened == 0 || Reading(proc) || Reading(buffer))
+    return SF_READ_FAILED;
+  proc->reading = buffer->reading = 1;
   const int16_t result = ReadChunk(buffer, proc);
-  proc->reading = 0;
+  proc->reading = buffer->reading = 0;
   return result;
 }
 
 int16_t SF_CDECL VwStreamTell(ReadBuffer* buffer, uint32_t* offset) {
-  if (buffer == nullptr || offset == nullptr) return kFailed;
+  if (buffer == nullptr || offset == nullptr || Reading(buffer)) return kFailed;
   *offset = TellBuffer(buffer);
   return 0;
 }
 
 int16_t SF_CDECL VwStreamSeek(ReadBuffer* buffer, const uint32_t* offset) {
-  if (buffer == nullptr || offset == nullptr) return kFailed;
+  if (buffer == nullptr || offset == nullptr || Reading(buffer)) return kFailed;
   return SeekBuffer(buffer, *offset, kSeekFromStart);
 }
 

@@ -5,6 +5,7 @@
 #ifndef SPRINTFILTER_LAYOUT_CALL_SINK_H
 #define SPRINTFILTER_LAYOUT_CALL_SINK_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "sprintfilter.h"
@@ -16,6 +17,11 @@ class CallSink {
   virtual ~CallSink() = default;
 
   virtual void EmitChar(uint32_t ch) = 0;
+  // Characters 0 to 255 that came one EmitChar call after another, nothing between them: the
+  // routines hand such runs on whole. The same as EmitChar for each, in order.
+  virtual void EmitChars(const uint8_t* chars, size_t count) {
+    for (size_t i = 0; i < count; ++i) EmitChar(chars[i]);
+  }
   virtual void EmitSpecial(uint32_t code) = 0;
   virtual void EmitTabStop(const TabStopRecord& stop) = 0;
   // answer: what the host answers the filter (SF_BREAK_STOP ends the chunk).

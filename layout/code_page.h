@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -31,6 +32,12 @@ class CodePage {
   char32_t CodePoint(uint8_t byte) const { return codePoints_[byte]; }
   std::string_view Utf8(uint8_t byte) const {
     return std::string_view(utf8_[byte].bytes, utf8_[byte].length);
+  }
+  // Writes the UTF-8 form of byte at `at`, which must have room for 4 bytes; the end.
+  char* PutUtf8(char* at, uint8_t byte) const {
+    const Encoded& e = utf8_[byte];
+    std::memcpy(at, e.bytes, sizeof e.bytes);  // whole: a fixed-size copy
+    return at + e.length;
   }
 
   static constexpr char32_t kReplacement = 0xFFFD;

@@ -33,10 +33,18 @@ class Output {
   }
   template <typename Integer>
   void Number(Integer value) {
-    char digits[24];
-    auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    Write(std::string_view(digits, static_cast<size_t>(end - digits)));
+    char* at = Reserve(kNumberRoom);
+    Commit(static_cast<size_t>(std::to_chars(at, at + kNumberRoom, value).ptr - at));
   }
+
+  // Room for `count` bytes (at most kReserveMax) at the end of the buffer, to be written in place
+  // and then taken with Commit: the hot paths format straight into the buffer.
+  static constexpr size_t kReserveMax = 64 * 1024;
+  char* Reserve(size_t count) {
+    if (count > kCapacity - used_) Flush();
+    return buffer_.data() + used_;
+  }
+  void Commit(size_t count) { used_ += count; }
 
   // Hands the buffer on; a failure is kept in failed() and error().
   void Flush() {
@@ -55,7 +63,8 @@ class Output {
   }
 
  private:
-  static constexpr size_t kCapacity = 64 * 1024;
+  static constexpr size_t kCapacity = kReserveMax;
+  static constexpr size_t kNumberRoom = 24;  // any 64-bit number in decimal
   std::vector<char> buffer_;
   size_t used_ = 0;
   int error_ = 0;

@@ -1,6 +1,8 @@
 // paragraph_builder.cpp -- layout state from the calls; text held per paragraph and handed on.
 #include "paragraph_builder.h"
 
+#include <algorithm>
+
 namespace sprintlayout {
 
 ParagraphBuilder::ParagraphBuilder(Renderer& renderer, bool showFormatLines)
@@ -22,6 +24,24 @@ void ParagraphBuilder::EmitChar(uint32_t ch) {
   text_.push_back(static_cast<char>(ch & 0xFF));
   held_.back().end = static_cast<uint32_t>(text_.size());
   if (text_.size() >= kMaxHeldBytes) Deliver(true);
+}
+
+// A run of characters: as EmitChar for each, appended up to the paragraph's hold at a time.
+void ParagraphBuilder::EmitChars(const uint8_t* chars, size_t count) {
+  while (count > 0) {
+    if (text_.size() >= kMaxHeldBytes) {
+      Deliver(true);
+      continue;
+    }
+    if (held_.empty() || held_.back().kind != PieceKind::kText || held_.back().attributes != attributes_)
+      Hold(PieceKind::kText);
+    const size_t take = std::min(count, kMaxHeldBytes - text_.size());
+    text_.append(reinterpret_cast<const char*>(chars), take);
+    held_.back().end = static_cast<uint32_t>(text_.size());
+    chars += take;
+    count -= take;
+    if (text_.size() >= kMaxHeldBytes) Deliver(true);
+  }
 }
 
 void ParagraphBuilder::EmitSpecial(uint32_t code) {

@@ -31,6 +31,7 @@ class ParagraphBuilder final : public CallSink {
   ParagraphBuilder(Renderer& renderer, bool showFormatLines);
 
   void EmitChar(uint32_t ch) override;
+  void EmitChars(const uint8_t* chars, size_t count) override;
   void EmitSpecial(uint32_t code) override;
   void EmitTabStop(const TabStopRecord& stop) override;
   void EmitBreak(uint32_t kind, uint32_t zero, int16_t answer) override;

@@ -16,26 +16,43 @@ std::atomic<Routines*> slots[kSlotCount];
 
 inline uint32_t SecondWord(uint32_t slot) { return slot ^ kCookie; }
 
-Routines* Check(uint32_t user1, uint32_t user2) {
-  Routines* r = Routines::Find(user1, user2);
-  if (r == nullptr) std::fprintf(stderr, "sprintcat: an output routine got unknown userData %u %u\n", user1, user2);
+// Inline in every routine: a call costs one load and two compares to find its consumer.
+inline Routines* FindSlot(uint32_t user1, uint32_t user2) {
+  if (user1 >= kSlotCount || SecondWord(user1) != user2) return nullptr;
+  return slots[user1].load(std::memory_order_acquire);
+}
+
+[[gnu::cold, gnu::noinline]] void ReportUnknown(uint32_t user1, uint32_t user2) {
+  std::fprintf(stderr, "sprintcat: an output routine got unknown userData %u %u\n", user1, user2);
+}
+
+inline Routines* Check(uint32_t user1, uint32_t user2) {
+  Routines* r = FindSlot(user1, user2);
+  if (r == nullptr) ReportUnknown(user1, user2);
   return r;
 }
 
 void SF_CDECL OnEmitChar(uint32_t ch, uint32_t user1, uint32_t user2) {
-  if (Routines* r = Check(user1, user2)) r->sink().EmitChar(ch);
+  if (Routines* r = Check(user1, user2)) r->HoldChar(ch);
+}
+
+// Every other routine hands the characters held so far on first, so the sink sees the calls in order.
+Routines* CheckAndHandOn(uint32_t user1, uint32_t user2) {
+  Routines* r = Check(user1, user2);
+  if (r != nullptr) r->HandOnChars();
+  return r;
 }
 
 void SF_CDECL OnEmitSpecial(uint32_t code, uint32_t user1, uint32_t user2) {
-  if (Routines* r = Check(user1, user2)) r->sink().EmitSpecial(code);
+  if (Routines* r = CheckAndHandOn(user1, user2)) r->sink().EmitSpecial(code);
 }
 
 void SF_CDECL OnEmitTabStop(const TabStopRecord* stop, uint32_t user1, uint32_t user2) {
-  if (Routines* r = Check(user1, user2)) r->sink().EmitTabStop(*stop);
+  if (Routines* r = CheckAndHandOn(user1, user2)) r->sink().EmitTabStop(*stop);
 }
 
 int16_t SF_CDECL OnEmitBreak(uint32_t kind, uint32_t zero, uint32_t user1, uint32_t user2) {
-  Routines* r = Check(user1, user2);
+  Routines* r = CheckAndHandOn(user1, user2);
   if (r == nullptr) return 0;
   int16_t answer = r->AnswerBreak(kind);
   r->sink().EmitBreak(kind, zero, answer);
@@ -43,15 +60,15 @@ int16_t SF_CDECL OnEmitBreak(uint32_t kind, uint32_t zero, uint32_t user1, uint3
 }
 
 void SF_CDECL OnBeginSection(uint32_t a, uint32_t b, uint32_t c, uint32_t user1, uint32_t user2) {
-  if (Routines* r = Check(user1, user2)) r->sink().BeginSection(a, b, c);
+  if (Routines* r = CheckAndHandOn(user1, user2)) r->sink().BeginSection(a, b, c);
 }
 
 void SF_CDECL OnSetSpacing(uint32_t mode, uint32_t height, uint32_t a, uint32_t b, uint32_t user1, uint32_t user2) {
-  if (Routines* r = Check(user1, user2)) r->sink().SetSpacing(mode, height, a, b);
+  if (Routines* r = CheckAndHandOn(user1, user2)) r->sink().SetSpacing(mode, height, a, b);
 }
 
 void SF_CDECL OnSetFormat(uint32_t sub, int32_t a, int32_t b, int32_t c, uint32_t user1, uint32_t user2) {
-  if (Routines* r = Check(user1, user2)) r->sink().SetFormat(sub, a, b, c);
+  if (Routines* r = CheckAndHandOn(user1, user2)) r->sink().SetFormat(sub, a, b, c);
 }
 
 }  // namespace
@@ -69,10 +86,7 @@ Routines::Routines(CallSink& sink) : sink_(sink) {
 
 Routines::~Routines() { slots[slot_].store(nullptr, std::memory_order_release); }
 
-Routines* Routines::Find(uint32_t user1, uint32_t user2) {
-  if (user1 >= kSlotCount || SecondWord(user1) != user2) return nullptr;
-  return slots[user1].load(std::memory_order_acquire);
-}
+Routines* Routines::Find(uint32_t user1, uint32_t user2) { return FindSlot(user1, user2); }
 
 void Routines::Install(VwSetUserFn setUser, VwSetSoRtnFn setSoRtn, ProcData* proc) const {
   setUser(slot_, SecondWord(slot_), proc);
@@ -83,6 +97,22 @@ void Routines::Install(VwSetUserFn setUser, VwSetSoRtnFn setSoRtn, ProcData* pro
   setSoRtn(SF_SLOT_BEGIN_SECTION, reinterpret_cast<SoRoutine>(OnBeginSection), proc);
   setSoRtn(SF_SLOT_SET_SPACING, reinterpret_cast<SoRoutine>(OnSetSpacing), proc);
   setSoRtn(SF_SLOT_SET_FORMAT, reinterpret_cast<SoRoutine>(OnSetFormat), proc);
+}
+
+void Routines::HoldCharAtLimit(uint32_t ch) {
+  if (ch > 0xFF) {
+    HandOnChars();
+    sink_.EmitChar(ch);
+    return;
+  }
+  heldChars_[heldCount_++] = static_cast<uint8_t>(ch);
+  HandOnHeld();  // the hold is full
+}
+
+void Routines::HandOnHeld() {
+  const size_t count = heldCount_;
+  heldCount_ = 0;
+  sink_.EmitChars(heldChars_, count);
 }
 
 int16_t Routines::AnswerBreak(uint32_t kind) {

@@ -44,6 +44,18 @@ class Routines {
   // Used by the routines themselves.
   static Routines* Find(uint32_t user1, uint32_t user2);
   int16_t AnswerBreak(uint32_t kind);
+  // EmitChar calls are held here and handed on as one run, before any other call reaches the
+  // sink; the driver hands on what is left when a VwStreamRead returns.
+  void HoldChar(uint32_t ch) {
+    if (ch <= 0xFF && heldCount_ + 1 < kHeldChars) {
+      heldChars_[heldCount_++] = static_cast<uint8_t>(ch);
+      return;
+    }
+    HoldCharAtLimit(ch);
+  }
+  void HandOnChars() {
+    if (heldCount_ != 0) HandOnHeld();
+  }
 
  private:
   CallSink& sink_;
@@ -52,6 +64,13 @@ class Routines {
   const Output* watched_ = nullptr;
   BreakAnswer breakAnswer_;
   uint32_t lastBreakKind_ = 0;
+  // Out of line, so that holding a character needs no registers saved.
+  void HoldCharAtLimit(uint32_t ch);  // a character above 255, or the last the hold takes
+  void HandOnHeld();
+
+  static constexpr size_t kHeldChars = 4096;
+  size_t heldCount_ = 0;
+  uint8_t heldChars_[kHeldChars];
 };
 
 }  // namespace sprintlayout

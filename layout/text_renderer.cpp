@@ -2,6 +2,7 @@
 #include "text_renderer.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace sprintlayout {
 
@@ -40,7 +41,22 @@ void TextRenderer::Render(const Paragraph& paragraph) {
   for (const Piece& piece : paragraph.pieces) {
     switch (piece.kind) {
       case PieceKind::kText:
-        for (char c : piece.text) PutChar(static_cast<uint8_t>(c), piece.attributes);
+        for (size_t i = 0; i < piece.text.size();) {
+          // The characters that land on the line as it stands go there at once, as PutCell
+          // would put them: up to the margin, outside an aligned cell, no break pending.
+          const int32_t column = Column();
+          if (!cellActive_ && !breakPending_ && column < margin_ && column >= lineStart_) {
+            const size_t fit = std::min(piece.text.size() - i, static_cast<size_t>(margin_ - column));
+            for (size_t j = 0; j < fit; ++j) {
+              const auto byte = static_cast<uint8_t>(piece.text[i + j]);
+              line_.push_back({byte, piece.attributes, byte == ' ' ? CellKind::kSpace : CellKind::kChar, false});
+            }
+            paragraphHasLine_ = true;
+            i += fit;
+            continue;
+          }
+          PutChar(static_cast<uint8_t>(piece.text[i++]), piece.attributes);
+        }
         break;
       case PieceKind::kTab: Tab(); break;
       case PieceKind::kPageBreak: PageBreak(); break;
@@ -238,6 +254,23 @@ void TextRenderer::EmitLine(bool lastOfParagraph) {
 }
 
 void TextRenderer::WriteCells(size_t from, size_t to, int32_t shift) {
+  // Without attributes shown the line goes straight into the output buffer, 4 bytes of room a cell.
+  const size_t room = static_cast<size_t>(shift) + 4 * (to - from);
+  if (!terminalAttributes_ && room <= Output::kReserveMax) {
+    char* const start = out_.Reserve(room);
+    char* at = start;
+    std::memset(at, ' ', static_cast<size_t>(shift));
+    at += shift;
+    for (size_t i = from; i < to; ++i) {
+      const Cell& c = line_[i];
+      if (c.kind == CellKind::kChar)
+        at = codePage_.PutUtf8(at, c.byte);
+      else
+        *at++ = ' ';
+    }
+    out_.Commit(static_cast<size_t>(at - start));
+    return;
+  }
   scratch_.clear();
   scratch_.append(static_cast<size_t>(shift), ' ');
   AttributeSet on = 0;

@@ -1,26 +1,80 @@
 // trace_writer.cpp -- one line per routine call, formatted straight into the output buffer.
 #include "trace_writer.h"
 
+#include <charconv>
+#include <cstring>
+
 namespace sprintlayout {
 
-template <typename... Numbers>
-void TraceWriter::Line(std::string_view name, Numbers... numbers) {
-  out_.Write(name);
-  ((out_.Put(' '), out_.Number(numbers)), ...);
-  out_.Put('\n');
+namespace {
+
+constexpr size_t kLineRoom = 256;  // the longest line: a name of 64 and six numbers
+
+// Formats `value` in decimal at `at`; the end.
+template <typename Integer>
+char* Decimal(char* at, Integer value) {
+  return std::to_chars(at, at + 24, value).ptr;
 }
 
+char* Text(char* at, std::string_view text) {
+  std::memcpy(at, text.data(), text.size());
+  return at + text.size();
+}
+
+}  // namespace
+
+// Every line is formatted in place in the output buffer: a name, its numbers, a line feed.
+template <typename... Numbers>
+void TraceWriter::Line(std::string_view name, Numbers... numbers) {
+  static_assert(sizeof...(Numbers) <= 6);
+  char* const start = out_.Reserve(kLineRoom);
+  char* at = Text(start, name.substr(0, 64));
+  ((*at++ = ' ', at = Decimal(at, numbers)), ...);
+  *at++ = '\n';
+  out_.Commit(static_cast<size_t>(at - start));
+}
+
+TraceWriter::TraceWriter(Output& out, bool markChunks) : out_(out), markChunks_(markChunks) {
+  for (uint32_t ch = 0; ch < kCharLines; ++ch) {
+    CharLine& line = charLines_[ch];
+    char* at = Text(line.text, "EmitChar ");
+    at = Decimal(at, ch);
+    if (ch >= 32 && ch < 127) at = Text(at, " '"), *at++ = static_cast<char>(ch), *at++ = '\'';
+    *at++ = '\n';
+    line.length = static_cast<uint8_t>(at - line.text);
+  }
+}
+
+// The line of a character below 256 is made once; it is copied whole, its length taken.
 void TraceWriter::EmitChar(uint32_t ch) {
+  if (ch < kCharLines) {
+    const CharLine& line = charLines_[ch];
+    char* at = out_.Reserve(sizeof line.text);
+    std::memcpy(at, line.text, sizeof line.text);
+    out_.Commit(line.length);
+    return;
+  }
   uint32_t c = ch & 0xFFFF;  // the host reads only the low 16 bits
-  out_.Write("EmitChar ");
+  char* const start = out_.Reserve(kLineRoom);
+  char* at = Text(start, "EmitChar ");
   if (c >= 32 && c < 127) {
-    out_.Number(c);
-    out_.Write(" '");
-    out_.Put(static_cast<char>(c));
-    out_.Write("'\n");
+    at = Decimal(at, c);
+    at = Text(at, " '");
+    *at++ = static_cast<char>(c);
+    at = Text(at, "'\n");
   } else {
-    out_.Number(ch);
-    out_.Put('\n');
+    at = Decimal(at, ch);
+    *at++ = '\n';
+  }
+  out_.Commit(static_cast<size_t>(at - start));
+}
+
+void TraceWriter::EmitChars(const uint8_t* chars, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    const CharLine& line = charLines_[chars[i]];
+    char* at = out_.Reserve(sizeof line.text);
+    std::memcpy(at, line.text, sizeof line.text);
+    out_.Commit(line.length);
   }
 }
 

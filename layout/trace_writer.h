@@ -20,9 +20,10 @@ namespace sprintlayout {
 
 class TraceWriter final : public CallSink {
  public:
-  TraceWriter(Output& out, bool markChunks) : out_(out), markChunks_(markChunks) {}
+  TraceWriter(Output& out, bool markChunks);
 
   void EmitChar(uint32_t ch) override;
+  void EmitChars(const uint8_t* chars, size_t count) override;
   void EmitSpecial(uint32_t code) override;
   void EmitTabStop(const TabStopRecord& stop) override;
   void EmitBreak(uint32_t kind, uint32_t zero, int16_t answer) override;
@@ -38,6 +39,14 @@ class TraceWriter final : public CallSink {
 
   Output& out_;
   bool markChunks_;
+
+  // The line of every character the filter sends (0 to 255), made once.
+  static constexpr uint32_t kCharLines = 256;
+  struct CharLine {
+    char text[24];  // "EmitChar 255\n", "EmitChar 65 'A'\n"; copied whole
+    uint8_t length;
+  };
+  CharLine charLines_[kCharLines];
 };
 
 }  // namespace sprintlayout

@@ -346,6 +346,52 @@ TEST(FormatLine, LongLineCutInsideAValue) {
   }
 }
 
+// A format line that runs to the end of the data, after an older line whose left indent its I
+// key announces, read chunk by chunk: the chunk at the end, read again from its boundary, sends
+// the same calls every time.
+// - While all its bytes count (the end of the data is no byte of it, so a line may fill them
+//   exactly), it reads as the data ends it, in the text and again: its end-of-document break, then
+//   its layout unless the host stops there, when the older margins stay.
+// - A longer line read again ends where its bytes that count do, as at its byte 10: its layout is
+//   announced without asking. Where it stands in the text the host may stop at its end-of-document
+//   break; the margins and tabs are then still the line's own, as a reading again leaves them, so
+//   that its I key announces the same indents at every chunk start.
+TEST(FormatLine, LineRunningToTheEndReadsTheSameAtEveryChunkStart) {
+  constexpr size_t kMax = SF_FORMAT_LINE_MAX;
+  const std::string older = C("L5") + kPlainFinish;  // left indent 720
+  for (size_t length : {kMax - 1, kMax, kMax + 1, 3 * kMax}) {
+    for (int16_t endAnswer : {int16_t{SF_BREAK_STOP}, int16_t{0}}) {
+      SCOPED_TRACE(std::to_string(length) + " bytes after the 11, end-of-document breaks answered " +
+                   std::to_string(endAnswer));
+      const std::string line = "I" + std::string(length - 1, 'a');
+      TestDocument doc(Join({Bytes({11, "L5", 13, 10, 11}), Bytes({line.c_str()})}));
+      doc.recorder.SetBreakAnswer([endAnswer](uint32_t kind) {
+        return kind == SF_BREAK_DOCUMENT ? endAnswer : int16_t{SF_BREAK_STOP};
+      });
+      const std::vector<Chunk> chunks = ReadChunks(doc);
+      ASSERT_EQ(chunks.size(), 3u) << "the older line, this line, the end";
+
+      const bool longer = length > kMax;
+      const std::string echo = C(line.substr(0, kMax));
+      const std::string end = endAnswer == SF_BREAK_STOP ? kEndStop : kEnd;
+      const std::string stopsOrFinishes = endAnswer == SF_BREAK_STOP ? kEndStop : kEnd + kPlainFinish;
+      // In the text the I key announces the older line's margins, and the data ends the line.
+      EXPECT_EQ(FirstDifference(chunks[1].trace, older + echo + Indents(720, 0, 0) + stopsOrFinishes + kParaStop), "");
+      // Again at the end, the margins are the older line's only while the host stops a line whose
+      // bytes all count at its end; a longer line ends, without asking, where its bytes that count do.
+      const int left = !longer && endAnswer == SF_BREAK_STOP ? 720 : 0;
+      const std::string again = longer ? echo + Indents(0, 0, 0) + kPlainFinish + end
+                                       : echo + Indents(left, 0, 0) + stopsOrFinishes + end;
+      EXPECT_EQ(FirstDifference(chunks[2].trace, again), "");
+      for (int repeat = 0; repeat < 2; ++repeat) {
+        doc.Restore(chunks[2].block);
+        ASSERT_EQ(doc.Seek(chunks[2].offset), 0);
+        EXPECT_EQ(FirstDifference(doc.Read(), again), "") << "read again from its boundary, time " << repeat + 1;
+      }
+    }
+  }
+}
+
 // A long format line and then a chunk per byte: each chunk start reads the line again. The
 // host calls (routines and stream operations) and the bytes read stay within the header's bound,
 // 64 calls and 16 bytes per byte of the document plus 6,000 calls and 8 KiB per VwStreamRead,

@@ -35,6 +35,7 @@ class TraceRecorder {
     return taken;
   }
   const std::string& Text() {
+    routines_.HandOnChars();
     text_ += out_.Take();
     return text_;
   }
