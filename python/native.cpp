@@ -123,16 +123,15 @@ class PieceOutput final : public layout::Output {
  public:
   ~PieceOutput() override { Flush(); }
 
-  // Flushes and finds out whether the output is all ASCII (the trace always is); run it without
-  // the interpreter lock.
-  void Finish() {
+  // Flushes and finds out whether the output is all ASCII (the trace always is: it is not
+  // looked at); run it without the interpreter lock.
+  void Finish(layout::Form form) {
     Flush();
+    if (form == layout::Form::kTrace) return;
+    unsigned char any = 0;  // every byte ORed: no branch per byte, so the loop vectorises
     for (const std::string& piece : pieces_)
-      for (char c : piece)
-        if (static_cast<unsigned char>(c) >= 0x80) {
-          ascii_ = false;
-          return;
-        }
+      for (char c : piece) any = static_cast<unsigned char>(any | static_cast<unsigned char>(c));
+    ascii_ = any < 0x80;
   }
 
   // RTF is bytes, every other form UTF-8 text. Needs the interpreter lock.
@@ -204,7 +203,7 @@ py::object ConvertPath(const Filter& filter, const std::string& path, const std:
     layout::FileStream stream(document.file());
     layout::ReadOutcome outcome = layout::Convert(filter.entries(), &stream.ops, options, out, document.name());
     CheckStream(outcome, stream, document.name());
-    out.Finish();
+    out.Finish(options.form);
   }
   return out.Take(options.form);
 }
@@ -224,7 +223,7 @@ py::object ConvertBytes(const Filter& filter, const py::bytes& data, const std::
     if (!force) RefuseUnlessSprint(IdentifyBytes(reinterpret_cast<const uint8_t*>(bytes), static_cast<size_t>(length)), name);
     layout::MemoryStream stream(reinterpret_cast<const uint8_t*>(bytes), static_cast<uint32_t>(length));
     layout::Convert(filter.entries(), &stream.ops, options, out, name);
-    out.Finish();
+    out.Finish(options.form);
   }
   return out.Take(options.form);
 }
