@@ -141,13 +141,20 @@ def main():
                 f.write(generated_document(rng, 200))
         size = big.stat().st_size
         print("one document of %.1f MB:" % (size / 1e6))
+        # sprintcat's output thrown away, and kept in a file in memory (tmpfs) as convert keeps it.
+        kept = pathlib.Path("/dev/shm" if os.path.isdir("/dev/shm") else scratch) / ("bench-%d.out" % os.getpid())
         for form in ("text", "trace"):
             package = best(args.repeat, lambda: sprintfilter.convert(big, to=form))
             with open(os.devnull, "wb") as null:
-                tool = best(args.repeat, lambda: subprocess.run([sprintcat, "--to", form, str(big)],
-                                                                stdout=null, check=True))
-            print("  --to %-6s sprintfilter.convert %7.1f MB/s   sprintcat > /dev/null %7.1f MB/s"
-                  % (form, size / package / 1e6, size / tool / 1e6))
+                thrown = best(args.repeat, lambda: subprocess.run([sprintcat, "--to", form, str(big)],
+                                                                  stdout=null, check=True))
+            written = best(args.repeat, lambda: subprocess.run([sprintcat, "--to", form, "-o", str(kept), str(big)],
+                                                               check=True))
+            out_size = kept.stat().st_size
+            kept.unlink()
+            print("  --to %-6s (%4.0f MB out) sprintfilter.convert %6.1f MB/s   sprintcat > /dev/null %6.1f MB/s"
+                  "   sprintcat -o %s %6.1f MB/s"
+                  % (form, out_size / 1e6, size / package / 1e6, size / thrown / 1e6, kept.parent, size / written / 1e6))
         pulled = best(args.repeat, lambda: sum(1 for _ in sprintfilter.paragraphs(big)))
         print("  sprintfilter.paragraphs %7.1f MB/s (one chunk per paragraph, as Python objects)"
               % (size / pulled / 1e6))
