@@ -2,44 +2,12 @@
 #include "document_reader.h"
 
 #include "failure.h"
+#include "filter_instance.h"
 #include "routines.h"
 
 namespace sprintlayout {
 
 namespace {
-
-// The instance record and the read window, released in the host's order however the run ends.
-class Instance {
- public:
-  Instance(const FilterEntries& vw, HostStream* stream) : vw_(vw) {
-    proc = vw_.allocProc();
-    if (proc == nullptr) throw Failure("the filter could not allocate an instance (VwAllocProc)");
-    vw_.localUp(stream, &buffer, proc);
-    if (buffer == nullptr) {
-      vw_.freeProc(proc);
-      throw Failure("the filter could not allocate its read window (VwLocalUp)");
-    }
-  }
-  ~Instance() {
-    HostStream* back = nullptr;
-    vw_.localDown(buffer, &back);
-    vw_.freeProc(proc);
-  }
-  Instance(const Instance&) = delete;
-  Instance& operator=(const Instance&) = delete;
-
-  uint32_t Tell() const {
-    uint32_t offset = 0;
-    vw_.streamTell(buffer, &offset);
-    return offset;
-  }
-
-  ProcData* proc = nullptr;
-  ReadBuffer* buffer = nullptr;
-
- private:
-  const FilterEntries& vw_;
-};
 
 // A chunk boundary as a viewer keeps it: the opaque save block and the stream offset.
 struct Boundary {
@@ -54,7 +22,7 @@ ReadOutcome ReadDocument(const FilterEntries& vw, HostStream* stream, CallSink& 
   Routines routines(sink);
   routines.StopAtParagraphs(settings.stopAtBreaks);
   routines.Watch(out);
-  Instance doc(vw, stream);
+  FilterInstance doc(vw, stream);
   routines.Install(vw.setUser, vw.setSoRtn, doc.proc);
   FilterFileInfo info{};
   vw.streamOpen(nullptr, nullptr, nullptr, &info, doc.proc);

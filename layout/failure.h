@@ -3,12 +3,20 @@
 #define SPRINTFILTER_LAYOUT_FAILURE_H
 
 #include <stdexcept>
+#include <string>
 
 namespace sprintlayout {
 
 // Thrown with a one-line message, for a document, a library or an output that fails.
 struct Failure : std::runtime_error {
   using std::runtime_error::runtime_error;
+};
+
+// A document file that cannot be opened or read, with the system's error number, so that a host
+// that sorts failures by it (the Python package's OSError) need not read the message.
+struct FileFailure : Failure {
+  FileFailure(const std::string& message, int errorNumber) : Failure(message), error(errorNumber) {}
+  int error;  // errno, or -1 when none was given
 };
 
 }  // namespace sprintlayout

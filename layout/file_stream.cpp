@@ -86,14 +86,17 @@ DocumentFile::DocumentFile(const std::string& path) {
     name_ = "'" + path + "'";
     errno = 0;
     file_ = std::fopen(path.c_str(), "rb");
-    if (file_ == nullptr) throw Failure("cannot open " + name_ + ": " + Reason(errno));
+    if (file_ == nullptr) {
+      int error = errno;
+      throw FileFailure("cannot open " + name_ + ": " + Reason(error), error != 0 ? error : -1);
+    }
     // A directory opens on some systems but does not read: find out now, not part-way.
     char probe;
     errno = 0;
     if (std::fread(&probe, 1, 1, file_) == 0 && std::ferror(file_)) {
       int error = errno;
       std::fclose(file_);
-      throw Failure("cannot read " + name_ + ": " + Reason(error));
+      throw FileFailure("cannot read " + name_ + ": " + Reason(error), error != 0 ? error : -1);
     }
     std::rewind(file_);
     return;

@@ -1,0 +1,460 @@
+// native.cpp -- sprintfilter._native: the host layer bound for Python (pybind11), the same
+// conversion sprintcat runs, in process, with the interpreter lock released while the filter works.
+//
+// The Python side (sprintfilter/__init__.py) picks the library, turns paths, bytes and file
+// objects into the two kinds of source here, and dresses paragraphs as plain Python objects.
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <cerrno>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "attributes.h"
+#include "chunk_stepper.h"
+#include "code_page.h"
+#include "convert.h"
+#include "failure.h"
+#include "file_stream.h"
+#include "identify.h"
+#include "library_loader.h"
+#include "memory_stream.h"
+#include "output.h"
+#include "output_file.h"
+#include "paragraph_builder.h"
+
+namespace py = pybind11;
+namespace layout = sprintlayout;
+
+namespace {
+
+// The message of an OSError is sprintcat's; errno picks the subclass (FileNotFoundError, ...).
+struct OsFailure : std::runtime_error {
+  OsFailure(const std::string& message, int errorNumber) : std::runtime_error(message), error(errorNumber) {}
+  int error;  // errno, or 0 when none is known
+};
+
+// A document that does not look like a Sprint document, converted without force: the package's
+// NotSprintDocument, with sprintcat's message.
+struct NotSprint : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+std::string Reason(int error, const char* unknown) { return error > 0 ? std::strerror(error) : unknown; }
+
+// Set by the package at import: sprintfilter.Error, the base of the filter's own failures, and
+// sprintfilter.NotSprintDocument.
+py::object& ErrorType() {
+  static py::object* type = new py::object();  // never destroyed: exceptions may come at exit
+  return *type;
+}
+py::object& NotSprintType() {
+  static py::object* type = new py::object();
+  return *type;
+}
+
+// sprintcat's verdict on an open document file (left at its start), or on bytes.
+layout::Identification IdentifyOpen(const layout::DocumentFile& document) {
+  try {
+    return layout::IdentifyFile(document.file(), document.name());
+  } catch (const layout::Failure& e) {
+    throw OsFailure(e.what(), 0);  // the file failed between opening and reading
+  }
+}
+layout::Identification IdentifyBytes(const uint8_t* bytes, size_t length) {
+  size_t looked = length < layout::kIdentifyPrefixBytes ? length : layout::kIdentifyPrefixBytes;
+  return layout::Identify(std::span<const uint8_t>(bytes, looked), length <= layout::kIdentifyPrefixBytes);
+}
+
+// sprintcat's refusal, with the package's way of forcing.
+void RefuseUnlessSprint(const layout::Identification& id, const std::string& name) {
+  if (!id.sprint)
+    throw NotSprint(name + " is not a Sprint document: " + id.reason + " (use force=True to convert it anyway)");
+}
+
+void RaiseOsError(const std::string& message, int error) {
+  py::object oserror = py::reinterpret_borrow<py::object>(PyExc_OSError);
+  py::object type = error > 0 ? py::type::of(oserror(error, "")) : oserror;
+  py::object exception = type(message);
+  if (error > 0) exception.attr("errno") = error;
+  PyErr_SetObject(type.ptr(), exception.ptr());
+}
+
+layout::Form FormOf(const std::string& name) {
+  std::optional<layout::Form> form = layout::FormNamed(name);
+  if (!form)
+    throw py::value_error("unknown output form '" + name + "' (one of " + layout::FormNames() + ")");
+  return *form;
+}
+
+// A loaded and checked filter library; every conversion through it shares it.
+class Filter {
+ public:
+  explicit Filter(const std::string& path) : library_(path) {}
+  const std::string& path() const { return library_.path(); }
+  const layout::FilterEntries& entries() const { return library_.entries(); }
+
+ private:
+  layout::FilterLibrary library_;
+};
+
+layout::ConvertOptions Options(const std::string& to, const std::string& encoding, bool showFormatLines,
+                               bool stopAtBreaks, bool resume, bool color, const std::string& title) {
+  layout::ConvertOptions options;
+  options.form = FormOf(to);
+  options.encoding = encoding;
+  options.showFormatLines = showFormatLines;
+  options.read.stopAtBreaks = stopAtBreaks || resume;
+  options.read.resume = resume;
+  options.terminalAttributes = color;
+  options.title = title;
+  return options;
+}
+
+// A conversion's output kept in the pieces the buffer hands on, so that it is copied once, into
+// the Python object, rather than grown by doubling and then decoded.
+class PieceOutput final : public layout::Output {
+ public:
+  ~PieceOutput() override { Flush(); }
+
+  // Flushes and finds out whether the output is all ASCII (the trace always is: it is not
+  // looked at); run it without the interpreter lock.
+  void Finish(layout::Form form) {
+    Flush();
+    if (form == layout::Form::kTrace) return;
+    unsigned char any = 0;  // every byte ORed: no branch per byte, so the loop vectorises
+    for (const std::string& piece : pieces_)
+      for (char c : piece) any = static_cast<unsigned char>(any | static_cast<unsigned char>(c));
+    ascii_ = any < 0x80;
+  }
+
+  // RTF is bytes, every other form UTF-8 text. Needs the interpreter lock.
+  py::object Take(layout::Form form) {
+    const auto length = static_cast<Py_ssize_t>(size_);
+    if (form == layout::Form::kRtf) {
+      py::object result = py::reinterpret_steal<py::object>(PyBytes_FromStringAndSize(nullptr, length));
+      if (!result) throw py::error_already_set();
+      CopyTo(PyBytes_AS_STRING(result.ptr()));
+      return result;
+    }
+    if (ascii_) {
+      py::object result = py::reinterpret_steal<py::object>(PyUnicode_New(length, 127));
+      if (!result) throw py::error_already_set();
+      CopyTo(static_cast<char*>(PyUnicode_DATA(result.ptr())));
+      return result;
+    }
+    std::string joined;
+    joined.reserve(size_);
+    for (const std::string& piece : pieces_) joined += piece;
+    return py::reinterpret_steal<py::object>(PyUnicode_DecodeUTF8(joined.data(), length, "strict"));
+  }
+
+ protected:
+  void Send(const char* data, size_t count) override {
+    pieces_.emplace_back(data, count);
+    size_ += count;
+  }
+
+ private:
+  void CopyTo(char* target) const {
+    for (const std::string& piece : pieces_) {
+      std::memcpy(target, piece.data(), piece.size());
+      target += piece.size();
+    }
+  }
+
+  std::vector<std::string> pieces_;
+  size_t size_ = 0;
+  bool ascii_ = true;
+};
+
+// A document whose stream failed part-way: VwStreamRead said so, or the stream itself knows.
+void CheckStream(layout::ReadOutcome outcome, const layout::FileStream& stream, const std::string& name) {
+  if (outcome == layout::ReadOutcome::kStreamFailed || stream.error != 0)
+    throw OsFailure("cannot read " + name + ": " + Reason(stream.error, "the document's stream failed part-way"),
+                    stream.error > 0 ? stream.error : 0);
+}
+
+void CheckSize(size_t size) {
+  if (size > UINT32_MAX) throw py::value_error("the document is 4 GiB or larger: stream offsets are 32-bit");
+}
+
+// The file name of a path, as sprintcat titles a page (HTML, RTF) after it.
+std::string FileName(const std::string& path) {
+  size_t cut = path.find_last_of('/');
+  return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+py::object ConvertPath(const Filter& filter, const std::string& path, const std::string& to,
+                       const std::string& encoding, bool showFormatLines, bool stopAtBreaks, bool resume, bool color,
+                       const std::string& title, bool force) {
+  layout::ConvertOptions options = Options(to, encoding, showFormatLines, stopAtBreaks, resume, color, title);
+  PieceOutput out;
+  {
+    py::gil_scoped_release unlocked;
+    layout::DocumentFile document(path);
+    if (!force) RefuseUnlessSprint(IdentifyOpen(document), document.name());
+    layout::FileStream stream(document.file());
+    layout::ReadOutcome outcome = layout::Convert(filter.entries(), &stream.ops, options, out, document.name());
+    CheckStream(outcome, stream, document.name());
+    out.Finish(options.form);
+  }
+  return out.Take(options.form);
+}
+
+py::object ConvertBytes(const Filter& filter, const py::bytes& data, const std::string& name, const std::string& to,
+                        const std::string& encoding, bool showFormatLines, bool stopAtBreaks, bool resume,
+                        bool color, const std::string& title, bool force) {
+  layout::ConvertOptions options = Options(to, encoding, showFormatLines, stopAtBreaks, resume, color, title);
+  char* bytes = nullptr;
+  Py_ssize_t length = 0;
+  PyBytes_AsStringAndSize(data.ptr(), &bytes, &length);
+  CheckSize(static_cast<size_t>(length));
+  PieceOutput out;
+  {
+    // bytes cannot change, and data holds them while the lock is released.
+    py::gil_scoped_release unlocked;
+    if (!force) RefuseUnlessSprint(IdentifyBytes(reinterpret_cast<const uint8_t*>(bytes), static_cast<size_t>(length)), name);
+    layout::MemoryStream stream(reinterpret_cast<const uint8_t*>(bytes), static_cast<uint32_t>(length));
+    layout::Convert(filter.entries(), &stream.ops, options, out, name);
+    out.Finish(options.form);
+  }
+  return out.Take(options.form);
+}
+
+// One document to one file, whole or not at all (sprintcat's -o): the batch's task.
+void ConvertFile(const Filter& filter, const std::string& path, const std::string& outputPath, const std::string& to,
+                 const std::string& encoding, bool showFormatLines, bool force) {
+  layout::ConvertOptions options = Options(to, encoding, showFormatLines, false, false, false, FileName(path));
+  py::gil_scoped_release unlocked;
+  layout::DocumentFile document(path);
+  if (!force) RefuseUnlessSprint(IdentifyOpen(document), document.name());
+  layout::FileStream stream(document.file());
+  std::unique_ptr<sprintcat::OutputFile> file;
+  try {
+    file = std::make_unique<sprintcat::OutputFile>(outputPath);
+  } catch (const layout::Failure& e) {
+    throw OsFailure(e.what(), 0);
+  }
+  layout::FileOutput out(file->file());
+  layout::ReadOutcome outcome = layout::Convert(filter.entries(), &stream.ops, options, out, document.name());
+  bool written = out.Finish();
+  CheckStream(outcome, stream, document.name());
+  if (!written) throw OsFailure("cannot write '" + outputPath + "': " + Reason(out.error(), "write error"), out.error());
+  try {
+    file->Commit();
+  } catch (const layout::Failure& e) {
+    throw OsFailure(e.what(), 0);
+  }
+}
+
+// ---- paragraphs, one chunk at a time ----
+
+struct StoredPiece {
+  layout::PieceKind kind;
+  layout::AttributeSet attributes;
+  std::string text;  // UTF-8, through the code page
+};
+
+struct StoredParagraph {
+  layout::ParagraphLayout layout;
+  std::vector<StoredPiece> pieces;
+  bool continuesPrevious, continuesNext;
+};
+
+bool SameLayout(const layout::ParagraphLayout& a, const layout::ParagraphLayout& b) {
+  if (a.alignment != b.alignment || a.leftIndent != b.leftIndent || a.rightIndent != b.rightIndent ||
+      a.firstIndent != b.firstIndent || a.lineHeight != b.lineHeight)
+    return false;
+  for (size_t i = 0; i < a.tabs.size(); ++i)
+    if (a.tabs[i].aligned != b.tabs[i].aligned || a.tabs[i].alignChar != b.tabs[i].alignChar ||
+        a.tabs[i].position != b.tabs[i].position)
+      return false;
+  return true;
+}
+
+// Keeps each delivery, its text decoded, until Python takes it.
+class Collector final : public layout::Renderer {
+ public:
+  explicit Collector(const layout::CodePage& codePage) : codePage_(codePage) {}
+
+  void Render(const layout::Paragraph& p) override {
+    StoredParagraph& stored = ready.emplace_back(StoredParagraph{p.layout, {}, p.continuesPrevious, p.continuesNext});
+    stored.pieces.reserve(p.pieces.size());
+    for (const layout::Piece& piece : p.pieces) {
+      std::string text;
+      for (char byte : piece.text) text += codePage_.Utf8(static_cast<uint8_t>(byte));
+      stored.pieces.push_back({piece.kind, piece.attributes, std::move(text)});
+    }
+  }
+
+  std::deque<StoredParagraph> ready;
+
+ private:
+  const layout::CodePage& codePage_;
+};
+
+// The iterator behind sprintfilter.paragraphs: each next() steps the filter until a paragraph is
+// ready, so a document is never held whole.
+class ParagraphReader {
+ public:
+  ParagraphReader(py::object filter, std::optional<std::string> path, std::optional<py::bytes> data,
+                  const std::string& name, const std::string& encoding, bool showFormatLines, bool force)
+      : filterObject_(std::move(filter)), codePage_(encoding), collector_(codePage_),
+        builder_(collector_, showFormatLines) {
+    const Filter& f = filterObject_.cast<const Filter&>();
+    if (path) {
+      py::gil_scoped_release unlocked;
+      document_ = std::make_unique<layout::DocumentFile>(*path);
+      if (!force) RefuseUnlessSprint(IdentifyOpen(*document_), document_->name());
+      fileStream_ = std::make_unique<layout::FileStream>(document_->file());
+      name_ = document_->name();
+      stepper_ = std::make_unique<layout::ChunkStepper>(f.entries(), &fileStream_->ops, builder_, name_);
+    } else {
+      data_ = std::move(*data);
+      char* bytes = nullptr;
+      Py_ssize_t length = 0;
+      PyBytes_AsStringAndSize(data_.ptr(), &bytes, &length);
+      CheckSize(static_cast<size_t>(length));
+      if (!force) RefuseUnlessSprint(IdentifyBytes(reinterpret_cast<const uint8_t*>(bytes), static_cast<size_t>(length)), name);
+      memoryStream_ = std::make_unique<layout::MemoryStream>(reinterpret_cast<const uint8_t*>(bytes),
+                                                             static_cast<uint32_t>(length));
+      name_ = name;
+      stepper_ = std::make_unique<layout::ChunkStepper>(f.entries(), &memoryStream_->ops, builder_, name_);
+    }
+  }
+
+  // (layout, pieces, continues_previous, continues_next); layout is the same object while it
+  // does not change, pieces a list of (kind, attributes, text).
+  py::tuple Next() {
+    if (busy_) throw std::runtime_error("this paragraph iterator is already running in another thread");
+    while (collector_.ready.empty() && !stepper_->ended()) {
+      busy_ = true;
+      try {
+        py::gil_scoped_release unlocked;
+        stepper_->Step();
+      } catch (...) {
+        busy_ = false;
+        throw;
+      }
+      busy_ = false;
+    }
+    if (collector_.ready.empty()) {
+      if (fileStream_ && !failureRaised_) {
+        failureRaised_ = true;
+        CheckStream(stepper_->outcome(), *fileStream_, name_);
+      }
+      throw py::stop_iteration();
+    }
+    StoredParagraph p = std::move(collector_.ready.front());
+    collector_.ready.pop_front();
+    if (!lastLayout_ || !SameLayout(p.layout, lastLayoutValue_)) {
+      py::list tabs;
+      for (const layout::TabStop& t : p.layout.tabs) tabs.append(py::make_tuple(t.position, t.aligned, t.alignChar));
+      lastLayout_ = py::make_tuple(static_cast<int>(p.layout.alignment), p.layout.leftIndent, p.layout.rightIndent,
+                                   p.layout.firstIndent, p.layout.lineHeight, py::tuple(tabs));
+      lastLayoutValue_ = p.layout;
+    }
+    py::list pieces;
+    for (const StoredPiece& piece : p.pieces)
+      pieces.append(py::make_tuple(static_cast<int>(piece.kind), static_cast<int>(piece.attributes),
+                                   py::str(piece.text)));
+    return py::make_tuple(*lastLayout_, pieces, p.continuesPrevious, p.continuesNext);
+  }
+
+ private:
+  py::object filterObject_;  // keeps the library loaded while the reader lives
+  py::bytes data_;
+  std::unique_ptr<layout::DocumentFile> document_;
+  std::unique_ptr<layout::FileStream> fileStream_;
+  std::unique_ptr<layout::MemoryStream> memoryStream_;
+  std::string name_;
+  layout::CodePage codePage_;
+  Collector collector_;
+  layout::ParagraphBuilder builder_;
+  std::unique_ptr<layout::ChunkStepper> stepper_;  // last: it goes first, before what it reads
+  std::optional<py::tuple> lastLayout_;
+  layout::ParagraphLayout lastLayoutValue_;
+  bool busy_ = false;
+  bool failureRaised_ = false;
+};
+
+}  // namespace
+
+PYBIND11_MODULE(_native, m) {
+  m.doc() = "The sprintfilter host layer (internal: use the sprintfilter package).";
+
+  py::register_exception_translator([](std::exception_ptr thrown) {
+    try {
+      if (thrown) std::rethrow_exception(thrown);
+    } catch (const layout::FileFailure& e) {
+      RaiseOsError(e.what(), e.error);
+    } catch (const OsFailure& e) {
+      RaiseOsError(e.what(), e.error);
+    } catch (const NotSprint& e) {
+      PyErr_SetString(NotSprintType() ? NotSprintType().ptr() : PyExc_ValueError, e.what());
+    } catch (const layout::UnknownEncoding& e) {
+      PyErr_SetString(PyExc_ValueError, e.what());
+    } catch (const layout::Failure& e) {
+      PyErr_SetString(ErrorType() ? ErrorType().ptr() : PyExc_RuntimeError, e.what());
+    }
+  });
+
+  m.def("_set_error_types", [](py::object error, py::object notSprint) {
+    ErrorType() = std::move(error);
+    NotSprintType() = std::move(notSprint);
+  });
+
+  m.def("identify_path", [](const std::string& path) {
+    py::gil_scoped_release unlocked;
+    layout::DocumentFile document(path);
+    layout::Identification id = IdentifyOpen(document);
+    return std::make_pair(id.sprint, id.reason);
+  }, py::arg("path"));
+  m.def("identify_bytes", [](const py::bytes& data) {
+    char* bytes = nullptr;
+    Py_ssize_t length = 0;
+    PyBytes_AsStringAndSize(data.ptr(), &bytes, &length);
+    py::gil_scoped_release unlocked;
+    layout::Identification id = IdentifyBytes(reinterpret_cast<const uint8_t*>(bytes), static_cast<size_t>(length));
+    return std::make_pair(id.sprint, id.reason);
+  }, py::arg("data"));
+
+  py::class_<Filter>(m, "Filter", "A loaded and checked Sprint filter library.")
+      .def(py::init<const std::string&>(), py::arg("path"))
+      .def_property_readonly("path", &Filter::path);
+
+  m.def("form_extension", [](const std::string& to) { return std::string(layout::FormExtension(FormOf(to))); },
+        py::arg("to"));
+  m.def("form_names", [] { return std::string(layout::FormNames()); });
+  m.def("attribute_names", [] {
+    std::vector<std::string> names;  // in the order of the attribute bits
+    for (const layout::AttributeMeaning& meaning : layout::kAttributeTable) names.emplace_back(meaning.name);
+    return names;
+  });
+  m.def("check_form", [](const std::string& to) { FormOf(to); }, py::arg("to"));
+  m.def("check_encoding", [](const std::string& encoding) { layout::CodePage{encoding}; }, py::arg("encoding"));
+
+  m.def("convert_path", &ConvertPath, py::arg("filter"), py::arg("path"), py::arg("to"), py::arg("encoding"),
+        py::arg("show_format_lines"), py::arg("stop_at_breaks"), py::arg("resume"), py::arg("color"),
+        py::arg("title"), py::arg("force"));
+  m.def("convert_bytes", &ConvertBytes, py::arg("filter"), py::arg("data"), py::arg("name"), py::arg("to"),
+        py::arg("encoding"), py::arg("show_format_lines"), py::arg("stop_at_breaks"), py::arg("resume"),
+        py::arg("color"), py::arg("title"), py::arg("force"));
+  m.def("convert_file", &ConvertFile, py::arg("filter"), py::arg("path"), py::arg("output"), py::arg("to"),
+        py::arg("encoding"), py::arg("show_format_lines"), py::arg("force"));
+
+  py::class_<ParagraphReader>(m, "ParagraphReader")
+      .def(py::init<py::object, std::optional<std::string>, std::optional<py::bytes>, const std::string&,
+                    const std::string&, bool, bool>(),
+           py::arg("filter"), py::arg("path"), py::arg("data"), py::arg("name"), py::arg("encoding"),
+           py::arg("show_format_lines"), py::arg("force"))
+      .def("__iter__", [](py::object self) { return self; })
+      .def("__next__", &ParagraphReader::Next);
+}

@@ -1,0 +1,318 @@
+"""Sprint word-processor documents, converted in process.
+
+The same conversion as ``sprintcat``, run through the Sprint filter library inside this process:
+
+>>> import sprintfilter
+>>> text = sprintfilter.convert("report.spr")                 # UTF-8 text on the column grid
+>>> trace = sprintfilter.convert(data, to="trace")             # every call the filter makes
+>>> for p in sprintfilter.paragraphs(open("report.spr", "rb")):
+...     print(p.layout.alignment, p.text)
+
+A source is a path (``str`` or ``os.PathLike``), the document's bytes (``bytes``, ``bytearray``,
+``memoryview``), or a binary file object open for reading. The interpreter lock is released
+while the filter runs, so threads convert documents in parallel. For many documents at once,
+on one machine or a Dask cluster, see :mod:`sprintfilter.batch`.
+
+The filter library is ``libsprintfilter.so.1`` beside this package, unless the ``filter``
+argument or the ``SPRINTFILTER_LIBRARY`` environment variable names another.
+
+Every conversion first asks :func:`identify` whether the source looks like a Sprint document,
+and refuses one that does not with :class:`NotSprintDocument` (``force=True`` converts it
+anyway), as sprintcat does.
+
+Errors: :class:`NotSprintDocument` with the reason, ``OSError`` (with its errno subclass, such
+as ``FileNotFoundError``) for a document that cannot be opened or read, ``ValueError`` for an
+unknown form or encoding, and :class:`Error` for a library that is not a Sprint filter or a
+filter that fails; the messages are sprintcat's.
+"""
+
+from __future__ import annotations
+
+import os
+import threading
+from dataclasses import dataclass
+from typing import IO, FrozenSet, Iterator, NamedTuple, Optional, Tuple, Union
+
+__all__ = [
+    "convert",
+    "identify",
+    "Identification",
+    "paragraphs",
+    "Paragraph",
+    "Layout",
+    "TabStop",
+    "Run",
+    "Error",
+    "NotSprintDocument",
+    "FORMS",
+    "ATTRIBUTES",
+    "default_filter_path",
+    "batch",
+]
+
+
+class Error(Exception):
+    """The filter library or the filter failed (the message names what failed)."""
+
+
+class NotSprintDocument(Error, ValueError):
+    """The source is not a Sprint document (the message gives the reason)."""
+
+
+from . import _native  # noqa: E402  (the exceptions above must exist first)
+
+_native._set_error_types(Error, NotSprintDocument)
+
+Source = Union[str, "os.PathLike[str]", bytes, bytearray, memoryview, IO[bytes]]
+
+#: The output forms, as ``convert``'s ``to`` takes them.
+FORMS: Tuple[str, ...] = tuple(name.strip() for name in _native.form_names().split(","))
+
+_LIBRARY_NAME = "libsprintfilter.so.1"
+
+
+def default_filter_path() -> str:
+    """The filter library used when none is named: ``$SPRINTFILTER_LIBRARY``, else the
+    ``libsprintfilter.so.1`` beside this package."""
+    named = os.environ.get("SPRINTFILTER_LIBRARY")
+    if named:
+        return named
+    return os.path.join(os.path.dirname(os.path.abspath(__file__)), _LIBRARY_NAME)
+
+
+_filters: dict = {}
+_filters_lock = threading.Lock()
+
+
+def _filter(path: Optional[str]) -> _native.Filter:
+    """The loaded library at path (or the default), loaded once per process."""
+    path = os.fspath(path) if path is not None else default_filter_path()
+    with _filters_lock:
+        loaded = _filters.get(path)
+        if loaded is None:
+            loaded = _filters[path] = _native.Filter(path)
+        return loaded
+
+
+def _source(source: Source) -> Tuple[Optional[str], Optional[bytes], str]:
+    """(path, None, name) for a path, (None, bytes, name) for bytes or a file object's content."""
+    if isinstance(source, (str, os.PathLike)):
+        path = os.fspath(source)
+        if isinstance(path, bytes):
+            path = os.fsdecode(path)
+        return path, None, "'" + path + "'"
+    if isinstance(source, bytes):
+        return None, source, "the document"
+    if isinstance(source, (bytearray, memoryview)):
+        return None, bytes(source), "the document"
+    read = getattr(source, "read", None)
+    if read is None:
+        raise TypeError(
+            "a source is a path, bytes or a binary file object, not " + type(source).__name__
+        )
+    # A file object is read from where it stands to its end, as sprintcat reads standard input.
+    data = read()
+    if not isinstance(data, (bytes, bytearray, memoryview)):
+        raise TypeError("the file object must be open in binary mode (its read() gave "
+                        + type(data).__name__ + ")")
+    name = getattr(source, "name", None)
+    return None, bytes(data), ("'" + name + "'" if isinstance(name, str) else "the document")
+
+
+def _title(name: str) -> str:
+    """The title sprintcat gives a page: the document's file name; none for bare bytes."""
+    if name == "'-'":
+        return "standard input"
+    return os.path.basename(name[1:-1]) if name.startswith("'") else ""
+
+
+class Identification(NamedTuple):
+    """Whether a source looks like a Sprint document, and why: ``sprintcat --identify``'s verdict."""
+
+    sprint: bool
+    reason: str  #: one line: "a PDF document", "3 format lines, CR LF line ends", ...
+
+
+def identify(source: Source) -> Identification:
+    """Tell whether ``source`` is a Sprint document, with the verdict and reason of
+    ``sprintcat --identify``. The format has no signature: the verdict comes from the first
+    64 KiB of content (signatures of other formats, NUL bytes, control bytes that mean nothing
+    here, line ends, format lines that parse).
+
+    Every conversion asks this first and raises :class:`NotSprintDocument` with the reason
+    when the answer is no, unless it is given ``force=True``.
+
+    :raises OSError: the document cannot be opened or read.
+    """
+    path, data, _ = _source(source)
+    if path is not None:
+        return Identification(*_native.identify_path(path))
+    return Identification(*_native.identify_bytes(data))
+
+
+def convert(
+    source: Source,
+    to: str = "text",
+    encoding: str = "cp437",
+    *,
+    show_format_lines: bool = False,
+    stop_at_breaks: bool = False,
+    resume: bool = False,
+    color: bool = False,
+    title: Optional[str] = None,
+    force: bool = False,
+    filter: Optional[str] = None,
+) -> Union[str, bytes]:
+    """Convert one Sprint document, as ``sprintcat --to TO`` does.
+
+    :param source: a path (``"-"`` is standard input, as for sprintcat), the document's bytes,
+        or a binary file object (read from its current position to its end).
+    :param to: the output form, one of :data:`FORMS`: ``"text"`` (UTF-8 text laid out on the
+        document's column grid), ``"trace"`` (every call the filter makes, one per line), and
+        the other forms the library offers.
+    :param encoding: the code page of bytes 128 to 255 (``cp437``, as on DOS).
+    :param show_format_lines: keep the text of format lines, which are layout, in the output.
+    :param stop_at_breaks: end a chunk at every paragraph break, as ``--stop-at-breaks``.
+    :param resume: also save every chunk boundary and return to it, as ``--resume``.
+    :param color: attributes as terminal escape sequences (text form), as ``--color=always``.
+    :param title: the title of an HTML or RTF page; by default the document's file name, as
+        sprintcat gives it (none for bytes, or a file object without a name).
+    :param force: convert it even when it does not look like a Sprint document (see
+        :func:`identify`), as ``--force``.
+    :param filter: the filter library to load instead of the default one.
+    :returns: ``bytes`` for RTF, ``str`` for every other form; the same characters sprintcat
+        writes.
+    :raises NotSprintDocument: it does not look like a Sprint document (and not ``force``).
+    :raises OSError: the document cannot be opened or read.
+    :raises ValueError: unknown form or encoding.
+    :raises Error: the library is not a Sprint filter, or the filter failed.
+    """
+    loaded = _filter(filter)
+    path, data, name = _source(source)
+    if title is None:
+        title = _title(name)
+    if path is not None:
+        return _native.convert_path(loaded, path, to, encoding, show_format_lines, stop_at_breaks,
+                                    resume, color, title, force)
+    return _native.convert_bytes(loaded, data, name, to, encoding, show_format_lines,
+                                 stop_at_breaks, resume, color, title, force)
+
+
+# ---- paragraphs --------------------------------------------------------------------------------
+
+_ALIGNMENTS = {1: "left", 2: "right", 3: "centre", 4: "justify"}
+_RUN_KINDS = ("text", "tab", "page break", "soft hyphen", "hard space")
+_RUN_TEXT = {"tab": "\t", "page break": "\f", "soft hyphen": "\u00ad", "hard space": "\u00a0"}
+#: The attributes a run can have on, by name, in the order of the host layer's table.
+ATTRIBUTES: Tuple[str, ...] = tuple(_native.attribute_names())
+_ATTRIBUTE_SETS = tuple(
+    frozenset(name for bit, name in enumerate(ATTRIBUTES) if bits & (1 << bit))
+    for bits in range(1 << len(ATTRIBUTES))
+)
+
+#: Twips from the left edge to the page's right edge, from which ``right_indent`` counts back.
+PAGE_WIDTH_TWIPS = 9360
+
+
+@dataclass(frozen=True)
+class TabStop:
+    """A tab stop: its position in twips from the left edge (1440 to the inch, 144 to a
+    column); an aligned stop puts its alignment character on the stop."""
+
+    position: int
+    aligned: bool
+    #: The document byte an aligned stop aligns on (-1 when the data ended there); 0 otherwise.
+    align_char: int
+
+
+@dataclass(frozen=True)
+class Layout:
+    """The layout in force for a paragraph; lengths in twips."""
+
+    alignment: str  #: "left", "right", "centre" or "justify"
+    left_indent: int  #: from the left edge
+    right_indent: int  #: in from the page width (:data:`PAGE_WIDTH_TWIPS`); may be negative
+    first_indent: int  #: the first line's start, counted from the left indent
+    line_height: int  #: baseline to baseline (240 is one line)
+    tabs: Tuple[TabStop, ...]  #: the 30 tab stops
+
+    @property
+    def right_margin(self) -> int:
+        """The right margin in twips from the left edge."""
+        return PAGE_WIDTH_TWIPS - self.right_indent
+
+
+@dataclass(frozen=True)
+class Run:
+    """A stretch of a paragraph with one set of attributes on."""
+
+    kind: str  #: "text", "tab", "page break", "soft hyphen" or "hard space"
+    text: str  #: the characters (through the code page); "\\t", "\\f", U+00AD, U+00A0 for the others
+    attributes: FrozenSet[str]  #: names from :data:`ATTRIBUTES`: "bold", "underline", ...
+
+
+@dataclass(frozen=True)
+class Paragraph:
+    """One paragraph, or a stretch of a very long one (``continues_next`` is set on every
+    stretch but the last)."""
+
+    layout: Layout
+    runs: Tuple[Run, ...]
+    continues_previous: bool
+    continues_next: bool
+
+    @property
+    def text(self) -> str:
+        """The paragraph's characters, runs joined."""
+        return "".join(run.text for run in self.runs)
+
+
+def paragraphs(
+    source: Source,
+    encoding: str = "cp437",
+    *,
+    show_format_lines: bool = False,
+    force: bool = False,
+    filter: Optional[str] = None,
+) -> Iterator[Paragraph]:
+    """The document's paragraphs, one at a time, as the filter reads them.
+
+    The document is read one chunk per paragraph (every paragraph break ends a call of the
+    filter, as a viewer paging through it reads it), so nothing is built whole: a path is read
+    from the open file as the iteration goes. Format lines are layout, not text: each paragraph
+    carries the layout in force, and the format lines' own text is left out unless
+    ``show_format_lines``. Because each chunk starts by restating the latest format line, the
+    indents are the ones a viewer shows; they can differ from ``convert``'s straight read where a
+    format line sets L or R after its I.
+
+    :param source: a path, bytes, or a binary file object (read whole first).
+    :param encoding: the code page of bytes 128 to 255.
+    :param force: read it even when it does not look like a Sprint document.
+    :raises NotSprintDocument: it does not look like a Sprint document (and not ``force``).
+    :raises OSError: the document cannot be opened, or fails to read part-way (after the
+        paragraphs that came before).
+    """
+    loaded = _filter(filter)
+    path, data, name = _source(source)
+    reader = _native.ParagraphReader(loaded, path, data, name, encoding, show_format_lines, force)
+    return _dress(reader)
+
+
+def _dress(reader: "_native.ParagraphReader") -> Iterator[Paragraph]:
+    raw_layout: object = None
+    layout: Optional[Layout] = None
+    for new_layout, pieces, continues_previous, continues_next in reader:
+        if new_layout is not raw_layout:  # the native side gives the same tuple while it holds
+            raw_layout = new_layout
+            alignment, left, right, first, height, tabs = new_layout
+            layout = Layout(_ALIGNMENTS.get(alignment, "left"), left, right, first, height,
+                            tuple(TabStop(p, a, c) for p, a, c in tabs))
+        runs = []
+        for kind, attributes, text in pieces:
+            kind_name = _RUN_KINDS[kind]
+            runs.append(Run(kind_name, text if kind == 0 else _RUN_TEXT[kind_name],
+                            _ATTRIBUTE_SETS[attributes]))
+        yield Paragraph(layout, tuple(runs), continues_previous, continues_next)
+
+
+from . import batch  # noqa: E402  (after the names it uses)

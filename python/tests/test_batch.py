@@ -1,0 +1,117 @@
+# test_batch.py -- convert_paths on Dask's local threaded scheduler: every output whole and equal
+# to convert()'s, every failure a row with sprintcat's message, nothing half-written left.
+import os
+import random
+
+import pytest
+
+import sprintfilter
+from sprintfilter.batch import Result, convert_paths, output_path
+from conftest import SAMPLES, generated_document, sprintcat_message
+
+
+# Files that are not Sprint documents, each refused with its reason.
+NOT_DOCUMENTS = [
+    ("picture.spr", b"\x89PNG\r\n\x1a\n" + bytes(range(256))),
+    ("letter.spr", "\ufeffDear Sir,\r\n".encode("utf-16-le")),
+    ("notes.spr", b"one\ntwo\nthree\n"),
+]
+
+
+@pytest.fixture
+def corpus(tmp_path):
+    """(good paths, {bad path: (status, message)})."""
+    rng = random.Random(7)
+    source = tmp_path / "in"
+    source.mkdir()
+    good = []
+    for i in range(120):
+        path = source / ("doc%03d.spr" % i)
+        path.write_bytes(generated_document(rng, rng.randint(0, 30)))
+        good.append(str(path))
+    missing = str(source / "missing.spr")
+    folder = source / "folder.spr"
+    folder.mkdir()
+    bad = {missing: ("failed", sprintcat_message(missing)), str(folder): ("failed", sprintcat_message(folder))}
+    for name, content in NOT_DOCUMENTS:
+        path = source / name
+        path.write_bytes(content)
+        bad[str(path)] = ("refused", sprintcat_message(path).replace("--force", "force=True"))
+    return good, bad
+
+
+def check(table, good, bad, out_dir, to):
+    by_path = {row.path: row for row in table}
+    assert len(by_path) == len(table) == len(good) + len(bad)
+    for path in good:
+        row = by_path[path]
+        assert row == Result(path, "converted", None, output_path(path, out_dir, to)), row
+        with open(row.output, "rb") as f:
+            written = f.read()
+        expected = sprintfilter.convert(path, to=to)
+        assert written == (expected if isinstance(expected, bytes) else expected.encode())
+    for path, (status, message) in bad.items():
+        assert by_path[path] == Result(path, status, message, None)
+        assert not os.path.exists(output_path(path, out_dir, to))
+    # Only the outputs: no temporary file of any document is left.
+    assert sorted(os.listdir(out_dir)) == sorted(os.path.basename(output_path(p, out_dir, to)) for p in good)
+
+
+@pytest.mark.parametrize("to, per_task", [(form, 1) for form in sprintfilter.FORMS] + [("text", 7)])
+def test_the_threaded_scheduler_converts_every_document(corpus, tmp_path, to, per_task):
+    good, bad = corpus
+    paths = good[:60] + list(bad) + good[60:]
+    table = convert_paths(paths, tmp_path / "out", to=to, per_task=per_task)
+    assert [row.path for row in table] == paths  # in the order given
+    check(table, good, bad, str(tmp_path / "out"), to)
+
+
+def test_forced_the_files_that_are_not_documents_convert_too(corpus, tmp_path):
+    good, bad = corpus
+    refused = [path for path, (status, _) in bad.items() if status == "refused"]
+    table = convert_paths(refused, tmp_path / "out", force=True)
+    assert [row.status for row in table] == ["converted"] * len(refused)
+    for row in table:
+        with open(row.output, encoding="utf-8") as f:
+            assert f.read() == sprintfilter.convert(row.path, force=True)
+
+
+def test_an_output_that_cannot_be_written_fails_alone(tmp_path):
+    out = tmp_path / "out"
+    (out / "sample.txt").mkdir(parents=True)  # a folder where the output should go
+    paths = [str(s) for s in SAMPLES]
+    table = convert_paths(paths, out)
+    failed = [row for row in table if row.status != "converted"]
+    assert len(failed) == 1 and failed[0].path.endswith("sample.spr")
+    assert failed[0].error.startswith("cannot write '" + str(out / "sample.txt") + "': ")
+    assert sorted(os.listdir(out)) == sorted(os.path.basename(output_path(p, out)) for p in paths)
+
+
+def test_outputs_that_would_collide_are_refused_before_any_work(tmp_path):
+    (tmp_path / "a").mkdir()
+    (tmp_path / "b").mkdir()
+    for folder in "ab":
+        (tmp_path / folder / "same.spr").write_bytes(b"x\r\n")
+    paths = [tmp_path / "a" / "same.spr", tmp_path / "b" / "same.spr"]
+    with pytest.raises(ValueError, match="would both be written to"):
+        convert_paths(paths, tmp_path / "out")
+    assert not (tmp_path / "out").exists()
+    table = convert_paths(paths, tmp_path / "out", relative_to=tmp_path)
+    assert [row.status for row in table] == ["converted", "converted"]
+    assert (tmp_path / "out" / "a" / "same.txt").read_text() == "x\n"
+    assert (tmp_path / "out" / "b" / "same.txt").exists()
+
+
+@pytest.mark.parametrize("keywords, message", [
+    ({"to": "bogus"}, "unknown output form 'bogus'"),
+    ({"encoding": "nope"}, "unknown encoding 'nope'"),
+    ({"per_task": 0}, "per_task must be 1 or more"),
+])
+def test_a_bad_form_or_encoding_is_refused_before_any_work(tmp_path, keywords, message):
+    with pytest.raises(ValueError, match=message):
+        convert_paths([str(SAMPLES[0])], tmp_path / "out", **keywords)
+    assert not (tmp_path / "out").exists()
+
+
+def test_no_paths_no_work(tmp_path):
+    assert convert_paths([], tmp_path / "out") == []
