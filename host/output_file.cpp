@@ -24,9 +24,22 @@ namespace {
 
 std::string Reason(int error) { return error > 0 ? std::strerror(error) : "write error"; }
 
+// A device, a pipe or a socket already standing at path: renaming a file over it would replace it.
+bool IsSpecialFile(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+}
+
 }  // namespace
 
 OutputFile::OutputFile(const std::string& path) : path_(path) {
+  if (IsSpecialFile(path)) {
+    // Written straight to, as the shell would: such an output cannot be whole or nothing.
+    errno = 0;
+    file_ = std::fopen(path.c_str(), "wb");
+    if (file_ == nullptr) throw Failure("cannot write '" + path + "': " + Reason(errno));
+    return;
+  }
   int fd = -1;
 #ifdef _WIN32
   for (unsigned attempt = 0; fd < 0 && attempt < 100; ++attempt) {
@@ -63,7 +76,7 @@ OutputFile::OutputFile(const std::string& path) : path_(path) {
 OutputFile::~OutputFile() {
   if (committed_) return;
   if (file_ != nullptr) std::fclose(file_);
-  std::remove(temporary_.c_str());
+  if (!temporary_.empty()) std::remove(temporary_.c_str());
 }
 
 void OutputFile::Commit() {
@@ -71,6 +84,10 @@ void OutputFile::Commit() {
   int closed = std::fclose(file_);
   file_ = nullptr;
   if (closed != 0) throw Failure("cannot write '" + path_ + "': " + Reason(errno));
+  if (temporary_.empty()) {
+    committed_ = true;  // written straight to a device or a pipe
+    return;
+  }
 #ifdef _WIN32
   if (!MoveFileExA(temporary_.c_str(), path_.c_str(), MOVEFILE_REPLACE_EXISTING))
     throw Failure("cannot write '" + path_ + "': cannot rename the temporary file over it");

@@ -1,5 +1,6 @@
 // output_file.h -- an output file written whole or not at all: a temporary file beside it, renamed
-// over it only when everything was written.
+// over it only when everything was written. A device or a pipe named as the output (/dev/null, a
+// FIFO) is written straight to instead, so that it is never replaced by a file.
 #ifndef SPRINTFILTER_HOST_OUTPUT_FILE_H
 #define SPRINTFILTER_HOST_OUTPUT_FILE_H
 

@@ -82,51 +82,65 @@ std::string Reason(int error) { return error > 0 ? std::strerror(error) : "read 
 FileStream::FileStream(std::FILE* openFile) : ops{Unused, Read, Unused, Seek, Tell}, file(openFile) {}
 
 DocumentFile::DocumentFile(const std::string& path) {
-  if (path != "-") {
-    name_ = "'" + path + "'";
-    errno = 0;
-    file_ = std::fopen(path.c_str(), "rb");
-    if (file_ == nullptr) {
-      int error = errno;
-      throw FileFailure("cannot open " + name_ + ": " + Reason(error), error != 0 ? error : -1);
-    }
-    // A directory opens on some systems but does not read: find out now, not part-way.
-    char probe;
-    errno = 0;
-    if (std::fread(&probe, 1, 1, file_) == 0 && std::ferror(file_)) {
-      int error = errno;
-      std::fclose(file_);
-      throw FileFailure("cannot read " + name_ + ": " + Reason(error), error != 0 ? error : -1);
-    }
-    std::rewind(file_);
+  if (path == "-") {
+    name_ = "standard input";
+    Spool(stdin);
     return;
   }
-  name_ = "standard input";
+  name_ = "'" + path + "'";
+  errno = 0;
+  std::FILE* opened = std::fopen(path.c_str(), "rb");
+  if (opened == nullptr) {
+    int error = errno;
+    throw FileFailure("cannot open " + name_ + ": " + Reason(error), error != 0 ? error : -1);
+  }
+  // A pipe or a terminal given by name (`sprintcat <(...)`) cannot seek: copy it, as stdin.
+  if (SPRINT_FSEEK(opened, 0, SEEK_END) != 0 || SPRINT_FSEEK(opened, 0, SEEK_SET) != 0) {
+    std::clearerr(opened);
+    try {
+      Spool(opened);
+    } catch (...) {
+      std::fclose(opened);
+      throw;
+    }
+    std::fclose(opened);
+    return;
+  }
+  file_ = opened;
+  // A directory opens on some systems but does not read: find out now, not part-way.
+  char probe;
+  errno = 0;
+  if (std::fread(&probe, 1, 1, file_) == 0 && std::ferror(file_)) {
+    int error = errno;
+    std::fclose(file_);
+    file_ = nullptr;
+    throw FileFailure("cannot read " + name_ + ": " + Reason(error), error != 0 ? error : -1);
+  }
+  std::rewind(file_);
+}
+
+void DocumentFile::Spool(std::FILE* from) {
+  auto fail = [&](const std::string& what) {
+    int error = errno;
+    if (file_ != nullptr) std::fclose(file_);
+    file_ = nullptr;
+    throw FileFailure(what + ": " + Reason(error), error != 0 ? error : -1);
+  };
+  errno = 0;
   file_ = std::tmpfile();
-  if (file_ == nullptr) throw Failure("cannot make a temporary file for standard input: " + Reason(errno));
+  if (file_ == nullptr) fail("cannot make a temporary file for " + name_);
   char piece[64 * 1024];
   for (;;) {
     errno = 0;
-    size_t n = std::fread(piece, 1, sizeof piece, stdin);
-    if (n > 0 && std::fwrite(piece, 1, n, file_) != n) {
-      int error = errno;
-      std::fclose(file_);
-      throw Failure("cannot copy standard input to a temporary file: " + Reason(error));
-    }
+    size_t n = std::fread(piece, 1, sizeof piece, from);
+    if (n > 0 && std::fwrite(piece, 1, n, file_) != n) fail("cannot copy " + name_ + " to a temporary file");
     if (n < sizeof piece) {
-      if (std::ferror(stdin)) {
-        int error = errno;
-        std::fclose(file_);
-        throw Failure("cannot read standard input: " + Reason(error));
-      }
+      if (std::ferror(from)) fail("cannot read " + name_);
       break;
     }
   }
-  if (std::fflush(file_) != 0) {
-    int error = errno;
-    std::fclose(file_);
-    throw Failure("cannot copy standard input to a temporary file: " + Reason(error));
-  }
+  errno = 0;
+  if (std::fflush(file_) != 0) fail("cannot copy " + name_ + " to a temporary file");
   std::rewind(file_);
 }
 

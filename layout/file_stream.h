@@ -22,8 +22,8 @@ struct FileStream {
   explicit FileStream(std::FILE* openFile);
 };
 
-// An open document file, closed when it goes. Standard input, which cannot seek, is copied to a
-// temporary file first (in pieces, never whole in memory).
+// An open document file, closed when it goes. Standard input, and a named file that cannot seek
+// (a pipe), are copied to a temporary file first (in pieces, never whole in memory).
 class DocumentFile {
  public:
   // path "-" is standard input. Throws Failure naming the file when it cannot be opened or read.
@@ -37,6 +37,8 @@ class DocumentFile {
   std::FILE* file() const { return file_; }
 
  private:
+  void Spool(std::FILE* from);  // copies from into a temporary file, which becomes file()
+
   std::string name_;
   std::FILE* file_ = nullptr;
 };

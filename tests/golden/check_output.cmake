@@ -2,7 +2,7 @@
 # reported; used as `cmake -P`.
 #   SPRINTCAT  the program          DIR     a scratch directory of this test's own
 #   SAMPLE     a sample document    GOLDEN  its text form
-#   MODE       output_file | missing_document | full_disk | closed_pipe
+#   MODE       output_file | missing_document | full_disk | closed_pipe | fifo_output | fifo_input
 cmake_minimum_required(VERSION 3.25)
 
 file(REMOVE_RECURSE "${DIR}")
@@ -52,6 +52,22 @@ elseif(MODE STREQUAL "closed_pipe")
   list(GET rcs 0 rc)
   if(NOT rc EQUAL 1 OR NOT err MATCHES "^sprintcat: cannot write standard output: Broken pipe\n$")
     message(FATAL_ERROR "sprintcat into a closed pipe: exit ${rc}, stderr '${err}'")
+  endif()
+elseif(MODE STREQUAL "fifo_output")
+  # A pipe named as the output is written to, not replaced by a file.
+  execute_process(COMMAND sh -c "mkfifo \"$1/fifo\" && { \"$0\" -o \"$1/fifo\" \"$2\" & timeout 30 cat \"$1/fifo\" > \"$1/read\"; wait $!; } && test -p \"$1/fifo\""
+    "${SPRINTCAT}" "${DIR}" "${SAMPLE}" RESULT_VARIABLE rc ERROR_VARIABLE err)
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${GOLDEN}" "${DIR}/read" RESULT_VARIABLE differ)
+  if(NOT rc EQUAL 0 OR differ)
+    message(FATAL_ERROR "sprintcat -o FIFO: exit ${rc} (1: the FIFO was replaced), stderr '${err}', output differs: ${differ}")
+  endif()
+elseif(MODE STREQUAL "fifo_input")
+  # A pipe named as the document cannot seek: it is read through a temporary copy.
+  execute_process(COMMAND sh -c "mkfifo \"$1/fifo\" && { cat \"$2\" > \"$1/fifo\" & timeout 30 \"$0\" \"$1/fifo\" > \"$1/out\"; }"
+    "${SPRINTCAT}" "${DIR}" "${SAMPLE}" RESULT_VARIABLE rc ERROR_VARIABLE err)
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${GOLDEN}" "${DIR}/out" RESULT_VARIABLE differ)
+  if(NOT rc EQUAL 0 OR differ OR NOT err STREQUAL "")
+    message(FATAL_ERROR "sprintcat FIFO: exit ${rc}, stderr '${err}', output differs: ${differ}")
   endif()
 else()
   message(FATAL_ERROR "unknown MODE ${MODE}")
