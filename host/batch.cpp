@@ -18,6 +18,7 @@
 
 #include "code_page.h"
 #include "convert.h"
+#include "convert_document.h"
 #include "failure.h"
 #include "identify.h"
 #include "output_file.h"
@@ -121,11 +122,8 @@ std::vector<Job> PlanJobs(const Options& options) {
 
 // One document into its output, whole or not at all; throws Failure naming what failed.
 void ConvertOne(const Job& job, const Options& options, const layout::FilterEntries& vw) {
-  layout::DocumentFile document(job.input);
-  if (!options.force) RefuseUnlessSprint(document);
-  layout::FileStream stream(document.file());
   // The output side's failures name the output; say which FILE it was for.
-  const std::string forInput = " (converting " + document.name() + ")";
+  const std::string forInput = " (converting " + (job.input == "-" ? std::string("standard input") : Quoted(job.input)) + ")";
   std::unique_ptr<OutputFile> file;
   try {
     file = std::make_unique<OutputFile>(job.output);
@@ -134,19 +132,7 @@ void ConvertOne(const Job& job, const Options& options, const layout::FilterEntr
   }
   layout::ConvertOptions convert = options.convert;
   convert.terminalAttributes = options.color == Color::kAlways;
-  layout::FileOutput out(file->file());
-  layout::ReadOutcome outcome = layout::Convert(vw, &stream.ops, convert, out, document.name());
-  bool written = out.Finish();
-  if (outcome == layout::ReadOutcome::kStreamFailed) {
-    int error = stream.error;
-    throw Failure("cannot read " + document.name() + ": " +
-                  (error > 0 ? std::strerror(error) : "the document's stream failed part-way"));
-  }
-  if (!written) {
-    int error = out.error();
-    throw Failure("cannot write " + Quoted(job.output) + ": " + (error > 0 ? std::strerror(error) : "write error") +
-                  forInput);
-  }
+  ConvertDocument(vw, job.input, options.force, convert, file->file(), Quoted(job.output), forInput);
   try {
     file->Commit();
   } catch (const Failure& e) {
@@ -162,13 +148,6 @@ bool IsTerminal(std::FILE* file) {
 #else
   return isatty(fileno(file)) != 0;
 #endif
-}
-
-void RefuseUnlessSprint(const layout::DocumentFile& document) {
-  layout::Identification id = layout::IdentifyFile(document.file(), document.name());
-  if (!id.sprint)
-    throw NotSprintDocument(document.name() + " is not a Sprint document: " + id.reason +
-                            " (use --force to convert it anyway)");
 }
 
 int RunBatch(const Options& options, const layout::FilterLibrary& filter) {

@@ -18,10 +18,6 @@ namespace sprintcat {
 // 0, or kExitFailure when any FILE failed or was refused. Throws Failure when DIR cannot be made.
 int RunBatch(const Options& options, const sprintlayout::FilterLibrary& filter);
 
-// Throws NotSprintDocument naming the document unless it looks like a Sprint document; leaves it
-// at its start.
-void RefuseUnlessSprint(const sprintlayout::DocumentFile& document);
-
 // Whether file is a terminal (isatty, or _isatty on Windows).
 bool IsTerminal(std::FILE* file);
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "batch.h"
+#include "convert_document.h"
 #include "code_page.h"
 #include "convert.h"
 #include "failure.h"
@@ -39,19 +40,6 @@ void PrepareStdio() {
 #endif
 }
 
-// The HTML and RTF title: the document's file name without its directory.
-std::string DocumentTitle(const std::string& path) {
-  if (path == "-") return "standard input";
-#ifdef _WIN32
-  size_t slash = path.find_last_of("/\\:");
-#else
-  size_t slash = path.find_last_of('/');
-#endif
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string WriteReason(int error) { return error > 0 ? std::strerror(error) : "write error"; }
-
 int Fail(const std::string& message, int status) {
   std::fprintf(stderr, "sprintcat: %s\n", message.c_str());
   return status;
@@ -61,7 +49,7 @@ int Fail(const std::string& message, int status) {
 void Print(const std::string& text) {
   layout::FileOutput out(stdout);
   out.Write(text);
-  if (!out.Finish()) throw Failure("cannot write standard output: " + WriteReason(out.error()));
+  if (!out.Finish()) throw Failure("cannot write standard output: " + layout::ErrorText(out.error(), "write error"));
 }
 
 FilterLibrary LoadFilter(const Options& options) {
@@ -71,29 +59,14 @@ FilterLibrary LoadFilter(const Options& options) {
 void Convert(const Options& options) {
   layout::CodePage{options.convert.encoding};  // an unknown name is a usage error before any work
   FilterLibrary filter = LoadFilter(options);
-  layout::DocumentFile document(options.documentPath);
-  if (!options.force) RefuseUnlessSprint(document);
-  layout::FileStream stream(document.file());
 
   std::unique_ptr<OutputFile> file;
   if (!options.outputPath.empty()) file = std::make_unique<OutputFile>(options.outputPath);
-  std::FILE* target = file ? file->file() : stdout;
-  const std::string outputName = file ? "'" + options.outputPath + "'" : "standard output";
-
   layout::ConvertOptions convert = options.convert;
-  convert.title = DocumentTitle(options.documentPath);
   convert.terminalAttributes =
-      options.color == Color::kAlways ||
-      (options.color == Color::kAuto && !file && IsTerminal(stdout));
-  layout::FileOutput out(target);
-  layout::ReadOutcome outcome = layout::Convert(filter.entries(), &stream.ops, convert, out, document.name());
-  bool written = out.Finish();
-  if (outcome == layout::ReadOutcome::kStreamFailed) {
-    int error = stream.error;
-    throw Failure("cannot read " + document.name() + ": " +
-                  (error > 0 ? std::strerror(error) : "the document's stream failed part-way"));
-  }
-  if (!written) throw Failure("cannot write " + outputName + ": " + WriteReason(out.error()));
+      options.color == Color::kAlways || (options.color == Color::kAuto && !file && IsTerminal(stdout));
+  ConvertDocument(filter.entries(), options.documentPath, options.force, convert, file ? file->file() : stdout,
+                  file ? "'" + options.outputPath + "'" : "standard output");
   if (file) file->Commit();
 }
 
@@ -118,7 +91,7 @@ int Identify(const Options& options) {
       unreadable = true;
     }
   }
-  if (!out.Finish()) throw Failure("cannot write standard output: " + WriteReason(out.error()));
+  if (!out.Finish()) throw Failure("cannot write standard output: " + layout::ErrorText(out.error(), "write error"));
   return unreadable ? kExitFailure : other ? kExitNotSprint : 0;
 }
 

@@ -2,6 +2,7 @@
 #ifndef SPRINTFILTER_LAYOUT_FAILURE_H
 #define SPRINTFILTER_LAYOUT_FAILURE_H
 
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -18,6 +19,9 @@ struct FileFailure : Failure {
   FileFailure(const std::string& message, int errorNumber) : Failure(message), error(errorNumber) {}
   int error;  // errno, or -1 when none was given
 };
+
+// The system's words for errno error, or unknown when there is none (0, or -1: none was given).
+inline std::string ErrorText(int error, const char* unknown) { return error > 0 ? std::strerror(error) : unknown; }
 
 }  // namespace sprintlayout
 

@@ -92,3 +92,14 @@ execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${EXAMPLES}/sample.
 if(differ)
   message(FATAL_ERROR "${own}/self.txt was written over")
 endif()
+
+# Each page of a batch is what sprintcat gives for its FILE alone, title included.
+set(pages "${WORK}/pages")
+execute_process(COMMAND ${launcher} "${SPRINTCAT}" --to html -O "${pages}" "${EXAMPLES}/sample.spr"
+  ERROR_VARIABLE stderr RESULT_VARIABLE rc)
+execute_process(COMMAND ${launcher} "${SPRINTCAT}" --to html -o "${WORK}/sample.alone.html" "${EXAMPLES}/sample.spr")
+execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${WORK}/sample.alone.html" "${pages}/sample.html"
+  RESULT_VARIABLE differ)
+if(NOT rc EQUAL 0 OR differ)
+  message(FATAL_ERROR "sprintcat --to html -O: exit ${rc}, stderr '${stderr}'; ${pages}/sample.html is not what 'sprintcat --to html' gives")
+endif()
