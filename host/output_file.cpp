@@ -22,7 +22,7 @@ namespace sprintcat {
 
 namespace {
 
-std::string Reason(int error) { return error > 0 ? std::strerror(error) : "write error"; }
+std::string Reason(int error) { return sprintlayout::ErrorText(error, "write error"); }
 
 // A device, a pipe or a socket already standing at path: renaming a file over it would replace it.
 bool IsSpecialFile(const std::string& path) {

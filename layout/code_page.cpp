@@ -14,8 +14,6 @@ namespace sprintlayout {
 
 namespace {
 
-bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
-
 #ifdef _WIN32
 // Windows names code pages by number: CP437, IBM850, windows-1252, ISO-8859-1, latin1, ...
 unsigned CodePageNumber(const std::string& name) {
@@ -108,7 +106,7 @@ CodePage::CodePage(const std::string& name) : name_(name) {
   Converter converter(name);
   for (int b = 0; b < 256; ++b) {
     char32_t c = converter.Convert(static_cast<uint8_t>(b));
-    if (c == 0 || IsControl(c) || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) c = kReplacement;
+    if (c == 0 || IsControlCharacter(c) || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) c = kReplacement;
     codePoints_[static_cast<size_t>(b)] = c;
     std::string encoded;
     AppendUtf8(encoded, c);

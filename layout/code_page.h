@@ -52,6 +52,9 @@ class CodePage {
   std::array<Encoded, 256> utf8_{};
 };
 
+// A control character (C0, DEL or C1), which must not reach a terminal or a page as such.
+constexpr bool IsControlCharacter(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
+
 // Appends the UTF-8 form of a code point.
 void AppendUtf8(std::string& out, char32_t c);
 

@@ -75,7 +75,7 @@ int32_t SF_CDECL Tell(HostStream* stream, uint32_t* position) {
   return kOk;
 }
 
-std::string Reason(int error) { return error > 0 ? std::strerror(error) : "read error"; }
+std::string Reason(int error) { return ErrorText(error, "read error"); }
 
 }  // namespace
 

@@ -66,7 +66,7 @@ void HtmlRenderer::Begin() {
       case '<': text = "&lt;"; break;
       case '>': text = "&gt;"; break;
       case '&': text = "&amp;"; break;
-      default: AppendUtf8(text, c < 0x20 || (c >= 0x7F && c < 0xA0) ? CodePage::kReplacement : c); break;
+      default: AppendUtf8(text, IsControlCharacter(c) ? CodePage::kReplacement : c); break;
     }
     out_.Write(text);
   });

@@ -205,12 +205,12 @@ Identification IdentifyFile(std::FILE* file, const std::string& name) {
   size_t got = std::fread(prefix.data(), 1, prefix.size(), file);
   if (got < prefix.size() && std::ferror(file)) {
     int error = errno;
-    throw Failure("cannot read " + name + ": " + (error > 0 ? std::strerror(error) : "read error"));
+    throw Failure("cannot read " + name + ": " + ErrorText(error, "read error"));
   }
   errno = 0;
   if (std::fseek(file, 0, SEEK_SET) != 0) {
     int error = errno;
-    throw Failure("cannot read " + name + ": " + (error > 0 ? std::strerror(error) : "cannot seek back"));
+    throw Failure("cannot read " + name + ": " + ErrorText(error, "cannot seek back"));
   }
   return Identify(std::span<const uint8_t>(prefix.data(), got), got <= kIdentifyPrefixBytes);
 }

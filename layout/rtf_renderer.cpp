@@ -86,7 +86,7 @@ void RtfRenderer::Begin() {
   out_.Write("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl{\\f0\\fmodern\\fprq1\\fcharset0 Courier New;}}\n"
              "{\\colortbl;\\red255\\green255\\blue0;}\n");
   out_.Write("{\\info{\\title ");
-  ForEachCodePoint(title_, [&](char32_t c) { Character(c < 0x20 || (c >= 0x7F && c < 0xA0) ? CodePage::kReplacement : c); });
+  ForEachCodePoint(title_, [&](char32_t c) { Character(IsControlCharacter(c) ? CodePage::kReplacement : c); });
   out_.Write("}}\n\\paperw12240\\paperh15840\\margl1440\\margr1440\\margt1440\\margb1440\\deftab720\n");
 }
 

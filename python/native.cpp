@@ -46,7 +46,6 @@ struct NotSprint : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-std::string Reason(int error, const char* unknown) { return error > 0 ? std::strerror(error) : unknown; }
 
 // Set by the package at import: sprintfilter.Error, the base of the filter's own failures, and
 // sprintfilter.NotSprintDocument.
@@ -177,7 +176,7 @@ class PieceOutput final : public layout::Output {
 // A document whose stream failed part-way: VwStreamRead said so, or the stream itself knows.
 void CheckStream(layout::ReadOutcome outcome, const layout::FileStream& stream, const std::string& name) {
   if (outcome == layout::ReadOutcome::kStreamFailed || stream.error != 0)
-    throw OsFailure("cannot read " + name + ": " + Reason(stream.error, "the document's stream failed part-way"),
+    throw OsFailure("cannot read " + name + ": " + sprintlayout::ErrorText(stream.error, "the document's stream failed part-way"),
                     stream.error > 0 ? stream.error : 0);
 }
 
@@ -246,7 +245,7 @@ void ConvertFile(const Filter& filter, const std::string& path, const std::strin
   layout::ReadOutcome outcome = layout::Convert(filter.entries(), &stream.ops, options, out, document.name());
   bool written = out.Finish();
   CheckStream(outcome, stream, document.name());
-  if (!written) throw OsFailure("cannot write '" + outputPath + "': " + Reason(out.error(), "write error"), out.error());
+  if (!written) throw OsFailure("cannot write '" + outputPath + "': " + sprintlayout::ErrorText(out.error(), "write error"), out.error());
   try {
     file->Commit();
   } catch (const layout::Failure& e) {
