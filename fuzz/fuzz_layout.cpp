@@ -13,15 +13,11 @@
 #include <vector>
 
 #include "convert.h"
+#include "linked_entries.h"
 #include "memory_stream.h"
 #include "sprintfilter.h"
 
 namespace {
-
-const sprintlayout::FilterEntries kEntries{VwStreamOpen, VwStreamSection, VwStreamRead, VwStreamTell,
-                                           VwStreamSeek, VwGetInfo,       VwGetData,    VwSetData,
-                                           VwLocalUp,    VwLocalDown,     VwAllocProc,  VwFreeProc,
-                                           VwSetUser,    VwSetSoRtn,      VwStreamClose};
 
 // The most text one document byte may become, plus a constant: a tab to column 1000, ten lines.
 constexpr size_t kTextPerByte = 4 * 1000 + 16;
@@ -35,7 +31,7 @@ void Check(bool ok, const char* what) {
 std::string Text(const std::vector<uint8_t>& document, sprintlayout::ConvertOptions options) {
   sprintlayout::MemoryStream stream(document);
   sprintlayout::StringOutput out;
-  sprintlayout::Convert(kEntries, &stream.ops, options, out, "fuzz input");
+  sprintlayout::Convert(sprinttest::kLinkedEntries, &stream.ops, options, out, "fuzz input");
   return out.Take();
 }
 

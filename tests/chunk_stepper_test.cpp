@@ -3,6 +3,7 @@
 // read's paragraphs: an L or R after the I of a format line reaches the host only at the next
 // chunk start, so a chunked read can give later paragraphs other indents.)
 #include "chunk_stepper.h"
+#include "linked_entries.h"
 
 #include <gtest/gtest.h>
 
@@ -22,11 +23,6 @@ namespace {
 
 using namespace sprintlayout;
 using sprinttest::Bytes;
-
-// The filter's entries taken straight from the test build, as a loaded library would give them.
-const FilterEntries kEntries = {VwStreamOpen, VwStreamSection, VwStreamRead, VwStreamTell, VwStreamSeek,
-                                VwGetInfo,    VwGetData,       VwSetData,    VwLocalUp,    VwLocalDown,
-                                VwAllocProc,  VwFreeProc,      VwSetUser,    VwSetSoRtn,   VwStreamClose};
 
 std::vector<uint8_t> Sample(const char* name) {
   std::ifstream in(std::string(SPRINTFILTER_FIXTURE_DIR) + "/../../examples/" + name, std::ios::binary);
@@ -59,7 +55,7 @@ std::string StepperTrace(const std::vector<uint8_t>& bytes, int* steps) {
   MemoryStream stream(bytes);
   StringOutput out;
   TraceWriter trace(out, true);
-  ChunkStepper stepper(kEntries, &stream.ops, trace, "the document");
+  ChunkStepper stepper(sprinttest::kLinkedEntries, &stream.ops, trace, "the document");
   *steps = 1;
   while (stepper.Step()) ++*steps;
   EXPECT_TRUE(stepper.ended());
@@ -72,7 +68,7 @@ std::string ReaderTrace(const std::vector<uint8_t>& bytes) {
   MemoryStream stream(bytes);
   StringOutput out;
   TraceWriter trace(out, true);
-  EXPECT_EQ(ReadDocument(kEntries, &stream.ops, trace, {true, false}, &out, "the document"), ReadOutcome::kComplete);
+  EXPECT_EQ(ReadDocument(sprinttest::kLinkedEntries, &stream.ops, trace, {true, false}, &out, "the document"), ReadOutcome::kComplete);
   return out.Take();
 }
 
@@ -106,12 +102,12 @@ TEST(ChunkStepper, GivesTheParagraphsOfAChunkedReadAtMostOneEndPerStep) {
     {
       MemoryStream stream(c.bytes);
       ParagraphBuilder builder(chunked, false);
-      ReadDocument(kEntries, &stream.ops, builder, {true, false}, nullptr, "the document");
+      ReadDocument(sprinttest::kLinkedEntries, &stream.ops, builder, {true, false}, nullptr, "the document");
     }
     Recorder stepped;
     MemoryStream stream(c.bytes);
     ParagraphBuilder builder(stepped, false);
-    ChunkStepper stepper(kEntries, &stream.ops, builder, "the document");
+    ChunkStepper stepper(sprinttest::kLinkedEntries, &stream.ops, builder, "the document");
     for (bool more = true; more;) {
       int endsBefore = stepped.ends;
       more = stepper.Step();
@@ -148,7 +144,7 @@ TEST(ChunkStepper, AStreamThatFailsPartWayEndsTheDocumentWithWhatCame) {
   }
   sprinttest::ScriptedStream stream(bytes, {.failReadsFrom = 2048});
   EndCounter sink;
-  ChunkStepper stepper(kEntries, &stream.ops, sink, "the document");
+  ChunkStepper stepper(sprinttest::kLinkedEntries, &stream.ops, sink, "the document");
   int steps = 1;
   while (stepper.Step()) ++steps;
   EXPECT_EQ(stepper.outcome(), ReadOutcome::kStreamFailed);

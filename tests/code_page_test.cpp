@@ -7,6 +7,7 @@
 
 #include "code_page.h"
 #include "convert.h"
+#include "linked_entries.h"
 #include "memory_stream.h"
 #include "sprintfilter.h"
 
@@ -17,11 +18,6 @@
 namespace {
 
 using sprintlayout::CodePage;
-
-const sprintlayout::FilterEntries kEntries{VwStreamOpen, VwStreamSection, VwStreamRead, VwStreamTell,
-                                           VwStreamSeek, VwGetInfo,       VwGetData,    VwSetData,
-                                           VwLocalUp,    VwLocalDown,     VwAllocProc,  VwFreeProc,
-                                           VwSetUser,    VwSetSoRtn,      VwStreamClose};
 
 // Bytes 128 to 255, sixteen to a paragraph.
 std::vector<uint8_t> HighBytes() {
@@ -39,7 +35,7 @@ std::string TextIn(const std::string& encoding) {
   sprintlayout::StringOutput out;
   sprintlayout::ConvertOptions options;
   options.encoding = encoding;
-  sprintlayout::Convert(kEntries, &stream.ops, options, out, "high bytes");
+  sprintlayout::Convert(sprinttest::kLinkedEntries, &stream.ops, options, out, "high bytes");
   return out.Take();
 }
 

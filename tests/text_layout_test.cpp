@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "convert.h"
+#include "linked_entries.h"
 #include "memory_stream.h"
 #include "scripted_stream.h"
 #include "test_document.h"
@@ -17,16 +18,10 @@ namespace {
 using sprinttest::Bytes;
 using sprintlayout::ConvertOptions;
 
-// The entry points linked into the test, as a host obtains them from the library.
-const sprintlayout::FilterEntries kEntries{VwStreamOpen, VwStreamSection, VwStreamRead, VwStreamTell,
-                                           VwStreamSeek, VwGetInfo,       VwGetData,    VwSetData,
-                                           VwLocalUp,    VwLocalDown,     VwAllocProc,  VwFreeProc,
-                                           VwSetUser,    VwSetSoRtn,      VwStreamClose};
-
 std::string Text(const std::vector<uint8_t>& document, ConvertOptions options = {}) {
   sprintlayout::MemoryStream stream(document);
   sprintlayout::StringOutput out;
-  sprintlayout::Convert(kEntries, &stream.ops, options, out, "the test document");
+  sprintlayout::Convert(sprinttest::kLinkedEntries, &stream.ops, options, out, "the test document");
   return out.Take();
 }
 
@@ -144,7 +139,7 @@ TEST(TextLayout, StreamFailingPartWayIsReported) {
     sprintlayout::StringOutput out;
     ConvertOptions options;
     options.read.stopAtBreaks = options.read.resume = chunked;
-    EXPECT_EQ(sprintlayout::Convert(kEntries, &stream.ops, options, out, "failing"),
+    EXPECT_EQ(sprintlayout::Convert(sprinttest::kLinkedEntries, &stream.ops, options, out, "failing"),
               sprintlayout::ReadOutcome::kStreamFailed)
         << (chunked ? "chunked" : "straight");
     std::string text = out.Take();
