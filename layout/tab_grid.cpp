@@ -1,4 +1,4 @@
-// tab_grid.cpp -- the text form's column arithmetic, shared by the forms that place tabs.
+// tab_grid.cpp -- the text form's column arithmetic, shared by every form that places tabs.
 #include "tab_grid.h"
 
 #include <algorithm>

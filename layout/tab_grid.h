@@ -1,8 +1,8 @@
 // tab_grid.h -- a paragraph on the column grid as the text form counts it: where its lines start,
 // where its margin stands, and which stop a tab at a column reaches.
 //
-// Internal to the host side. The HTML and RTF forms place tabs with it, so that their columns are
-// the text form's: positions are rounded to whole columns, an indent keeps at least
+// Internal to the host side. The text form lays its lines out with it, and the HTML and RTF forms
+// place tabs with it, so that their columns are the text form's: positions are rounded to whole columns, an indent keeps at least
 // TextRenderer::kMinLineWidth columns before the margin, and stops past TextRenderer::kMaxColumn
 // (or at or before column 0) are never reached.
 #ifndef SPRINTFILTER_LAYOUT_TAB_GRID_H

@@ -4,16 +4,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "tab_grid.h"
+
 namespace sprintlayout {
 
 namespace {
-
-// Twips to the nearest column.
-int32_t ToColumn(int64_t twips) {
-  int64_t half = kTwipsPerColumn / 2;
-  int64_t column = twips >= 0 ? (twips + half) / kTwipsPerColumn : -((-twips + half) / kTwipsPerColumn);
-  return static_cast<int32_t>(std::clamp<int64_t>(column, INT32_MIN / 2, INT32_MAX / 2));
-}
 
 // SGR parameters of each attribute, in Attribute order (highlight as reverse video); superscript
 // and subscript have none.
@@ -28,10 +23,10 @@ TextRenderer::TextRenderer(Output& out, const CodePage& codePage, bool terminalA
 }
 
 void TextRenderer::StartParagraph(const ParagraphLayout& layout) {
-  margin_ = std::clamp(ToColumn(layout.RightMargin()), kMinLineWidth, kMaxColumn);
-  auto start = [&](int64_t twips) { return std::clamp(ToColumn(twips), 0, margin_ - kMinLineWidth); };
-  leftStart_ = start(layout.leftIndent);
-  lineStart_ = start(int64_t{layout.leftIndent} + layout.firstIndent);
+  ParagraphColumns columns(layout);
+  margin_ = columns.margin;
+  leftStart_ = columns.leftStart;
+  lineStart_ = columns.lineStart;
   paragraphHasLine_ = true;
 }
 
@@ -142,23 +137,12 @@ void TextRenderer::Wrap() {
   carry.clear();
 }
 
-int32_t TextRenderer::NextStop(int32_t column, const TabStop** found) const {
-  int32_t best = INT32_MAX;
-  *found = nullptr;
-  for (const TabStop& stop : layout_->tabs) {
-    int32_t at = ToColumn(stop.position);
-    if (at > column && at <= kMaxColumn && at < best) best = at, *found = &stop;
-  }
-  return best;
-}
-
 void TextRenderer::Tab() {
   paragraphHasLine_ = true;
   if (cellActive_) FlushAlignedCell(false);
   breakPending_ = false;
   while (Column() < lineStart_) line_.push_back({' ', 0, CellKind::kFill, false});
-  const TabStop* stop = nullptr;
-  int32_t at = NextStop(Column(), &stop);
+  const auto [stop, at] = NextStop(*layout_, Column());
   lineHasTab_ = true;
   if (stop == nullptr) {
     line_.push_back({' ', 0, CellKind::kFill, false});

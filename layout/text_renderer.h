@@ -57,7 +57,6 @@ class TextRenderer final : public Renderer {
   void Wrap();
   void EmitLine(bool lastOfParagraph);
   void WriteCells(size_t from, size_t to, int32_t shift);
-  int32_t NextStop(int32_t column, const TabStop** stop) const;
   int32_t Column() const { return static_cast<int32_t>(line_.size()); }
 
   Output& out_;
