@@ -2,9 +2,9 @@
 // where its margin stands, and which stop a tab at a column reaches.
 //
 // Internal to the host side. The text form lays its lines out with it, and the HTML and RTF forms
-// place tabs with it, so that their columns are the text form's: positions are rounded to whole columns, an indent keeps at least
-// TextRenderer::kMinLineWidth columns before the margin, and stops past TextRenderer::kMaxColumn
-// (or at or before column 0) are never reached.
+// place tabs with it, so that their columns are the text form's: positions are rounded to whole
+// columns, an indent keeps at least TextRenderer::kMinLineWidth columns before the margin, and
+// stops past TextRenderer::kMaxColumn (or at or before column 0) are never reached.
 #ifndef SPRINTFILTER_LAYOUT_TAB_GRID_H
 #define SPRINTFILTER_LAYOUT_TAB_GRID_H
 
