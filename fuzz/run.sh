@@ -14,20 +14,11 @@ build=${FUZZ_BUILD_DIR:-$top/build-fuzz}
 seconds=${FUZZ_SECONDS:-60}
 targets=(read_through read_chunks resume layout)
 
-fail() {
-  echo "Fuzz stage FAILED: $1" >&2
-  exit 1
-}
-cannot_run() {
-  if [ "${CI:-}" = true ]; then fail "cannot run: $1"; fi
-  echo "Fuzz stage skipped: $1"
-  exit 0
-}
+stage="Fuzz stage"
+# shellcheck source=tests/stage.sh
+source "$top/tests/stage.sh"
 
-missing=()
-for tool in clang clang++ cmake ninja; do
-  command -v "$tool" >/dev/null || missing+=("$tool")
-done
+missing_tools clang clang++ cmake ninja
 [ ${#missing[@]} -eq 0 ] || cannot_run "missing ${missing[*]} (Debian: clang, libclang-rt-14-dev)"
 
 echo "== Fuzz stage, at ${SECONDS} s: configure and build $build"

@@ -10,20 +10,11 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 build=${SANITIZE_BUILD_DIR:-$top/build-sanitize}
 
-fail() {
-  echo "Sanitizer stage FAILED: $1" >&2
-  exit 1
-}
-cannot_run() {
-  if [ "${CI:-}" = true ]; then fail "cannot run: $1"; fi
-  echo "Sanitizer stage skipped: $1"
-  exit 0
-}
+stage="Sanitizer stage"
+# shellcheck source=tests/stage.sh
+source "$top/tests/stage.sh"
 
-missing=()
-for tool in clang clang++ cmake ninja ctest; do
-  command -v "$tool" >/dev/null || missing+=("$tool")
-done
+missing_tools clang clang++ cmake ninja ctest
 [ ${#missing[@]} -eq 0 ] || cannot_run "missing ${missing[*]} (Debian: clang, libclang-rt-14-dev)"
 probe=$(mktemp -d)
 trap 'rm -rf "$probe"' EXIT

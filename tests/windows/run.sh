@@ -17,21 +17,12 @@ system_dlls='^(kernel32|msvcrt|ntdll|user32|advapi32)\.dll$'
 mingw=i686-w64-mingw32
 
 step() { echo "== Windows stage, at ${SECONDS} s: $1"; }
-fail() {
-  echo "Windows stage FAILED: $1" >&2
-  exit 1
-}
-cannot_run() {
-  if [ "${CI:-}" = true ]; then fail "cannot run: $1"; fi
-  echo "Windows stage skipped: $1"
-  exit 0
-}
+stage="Windows stage"
+# shellcheck source=tests/stage.sh
+source "$top/tests/stage.sh"
 
 # ---- What the stage needs.
-missing=()
-for tool in $mingw-gcc-posix $mingw-g++-posix $mingw-objdump wine wineboot wineserver cmake ninja; do
-  command -v "$tool" >/dev/null || missing+=("$tool")
-done
+missing_tools $mingw-gcc-posix $mingw-g++-posix $mingw-objdump wine wineboot wineserver cmake ninja
 [ -f /usr/src/googletest/CMakeLists.txt ] || missing+=("/usr/src/googletest (package googletest)")
 if [ ${#missing[@]} -gt 0 ]; then
   cannot_run "missing ${missing[*]} (Debian: g++-mingw-w64-i686, wine, wine32, googletest)"
