@@ -2,11 +2,10 @@
 #include "file_stream.h"
 
 #include <cerrno>
-#include <cstddef>
 #include <cstring>
-#include <type_traits>
 
 #include "failure.h"
+#include "stream_ops.h"
 
 #ifdef _WIN32
 #define SPRINT_FSEEK _fseeki64
@@ -20,25 +19,15 @@ namespace sprintlayout {
 
 namespace {
 
-constexpr int32_t kOk = 0;
-constexpr int32_t kFailed = -1;
-constexpr int32_t kFromStart = 0;
-constexpr int32_t kFromEnd = 2;
-
-static_assert(std::is_standard_layout_v<FileStream> && offsetof(FileStream, ops) == 0,
-              "the filter's HostStream pointer must be the FileStream's address");
-
-FileStream* Self(HostStream* stream) { return reinterpret_cast<FileStream*>(stream); }
+using namespace stream_ops;
 
 int32_t Fail(FileStream* s) {
   if (s->error == 0) s->error = errno != 0 ? errno : -1;
   return kFailed;
 }
 
-int32_t SF_CDECL Unused(HostStream*) { return kFailed; }
-
 int32_t SF_CDECL Read(HostStream* stream, void* buffer, uint32_t count, uint32_t* got) {
-  FileStream* s = Self(stream);
+  FileStream* s = Self<FileStream>(stream);
   errno = 0;
   size_t n = std::fread(buffer, 1, count, s->file);
   *got = static_cast<uint32_t>(n);
@@ -49,7 +38,7 @@ int32_t SF_CDECL Read(HostStream* stream, void* buffer, uint32_t count, uint32_t
 // The offset counts from the start, or back and forth from the end as a signed 32-bit step, as
 // the in-memory stream's does.
 int32_t SF_CDECL Seek(HostStream* stream, int32_t origin, uint32_t offset) {
-  FileStream* s = Self(stream);
+  FileStream* s = Self<FileStream>(stream);
   errno = 0;
   std::clearerr(s->file);
   int result;
@@ -63,7 +52,7 @@ int32_t SF_CDECL Seek(HostStream* stream, int32_t origin, uint32_t offset) {
 }
 
 int32_t SF_CDECL Tell(HostStream* stream, uint32_t* position) {
-  FileStream* s = Self(stream);
+  FileStream* s = Self<FileStream>(stream);
   errno = 0;
   int64_t at = SPRINT_FTELL(s->file);
   if (at < 0) return Fail(s);

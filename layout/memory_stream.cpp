@@ -1,28 +1,18 @@
 // memory_stream.cpp -- Read, Seek and Tell of the in-memory host stream.
 #include "memory_stream.h"
 
-#include <cstddef>
 #include <cstring>
-#include <type_traits>
+
+#include "stream_ops.h"
 
 namespace sprintlayout {
 
 namespace {
 
-constexpr int32_t kOk = 0;
-constexpr int32_t kFailed = -1;
-constexpr int32_t kFromStart = 0;
-constexpr int32_t kFromEnd = 2;
-
-static_assert(std::is_standard_layout_v<MemoryStream> && offsetof(MemoryStream, ops) == 0,
-              "the filter's HostStream pointer must be the MemoryStream's address");
-
-MemoryStream* Self(HostStream* stream) { return reinterpret_cast<MemoryStream*>(stream); }
-
-int32_t SF_CDECL Unused(HostStream*) { return kFailed; }
+using namespace stream_ops;
 
 int32_t SF_CDECL Read(HostStream* stream, void* buffer, uint32_t count, uint32_t* got) {
-  MemoryStream* s = Self(stream);
+  MemoryStream* s = Self<MemoryStream>(stream);
   uint32_t left = s->position < s->size ? s->size - s->position : 0;
   uint32_t n = count < left ? count : left;
   if (n > 0) std::memcpy(buffer, s->data + s->position, n);
@@ -33,7 +23,7 @@ int32_t SF_CDECL Read(HostStream* stream, void* buffer, uint32_t count, uint32_t
 
 // The offset counts from the start, or back and forth from the end as a signed 32-bit step.
 int32_t SF_CDECL Seek(HostStream* stream, int32_t origin, uint32_t offset) {
-  MemoryStream* s = Self(stream);
+  MemoryStream* s = Self<MemoryStream>(stream);
   int64_t target;
   if (origin == kFromStart)
     target = offset;
@@ -47,7 +37,7 @@ int32_t SF_CDECL Seek(HostStream* stream, int32_t origin, uint32_t offset) {
 }
 
 int32_t SF_CDECL Tell(HostStream* stream, uint32_t* position) {
-  *position = Self(stream)->position;
+  *position = Self<MemoryStream>(stream)->position;
   return kOk;
 }
 
