@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "code_page.h"
 #include "document_reader.h"
 #include "library_loader.h"
 #include "output.h"
@@ -24,7 +25,7 @@ const char* FormExtension(Form form);
 
 struct ConvertOptions {
   Form form = Form::kText;
-  std::string encoding = "CP437";   // the code page of bytes 128 to 255
+  std::string encoding = kDefaultEncoding;  // the code page of bytes 128 to 255
   bool terminalAttributes = false;  // text: attributes as terminal escape sequences
   bool showFormatLines = false;     // keep format lines' text
   ReadSettings read;                // chunked reading, resuming at every boundary

@@ -41,8 +41,6 @@ class ParagraphBuilder final : public CallSink {
   void ChunkStart(uint64_t chunk, uint32_t offset, const uint8_t* resumedWith) override;
   void DocumentEnd() override;
 
-  const ParagraphLayout& layout() const { return layout_; }
-
  private:
   struct HeldPiece {
     PieceKind kind;
