@@ -7,7 +7,7 @@
 
 #include "convert.h"
 #include "file_stream.h"
-#include "library_loader.h"
+#include "filter_entries.h"
 
 namespace sprintcat {
 

@@ -4,8 +4,8 @@
 // Internal to the host side. The calls are ReadDocument's with stop-at-breaks: every paragraph
 // break is answered 1, so each Step is one VwStreamRead and brings at most one paragraph's end.
 // Between two steps the filter holds nothing of ours but the stream, which must stay put.
-#ifndef SPRINTFILTER_LAYOUT_CHUNK_STEPPER_H
-#define SPRINTFILTER_LAYOUT_CHUNK_STEPPER_H
+#ifndef SPRINTFILTER_HOSTING_CHUNK_STEPPER_H
+#define SPRINTFILTER_HOSTING_CHUNK_STEPPER_H
 
 #include <cstdint>
 #include <string>
@@ -13,7 +13,7 @@
 #include "call_sink.h"
 #include "document_reader.h"
 #include "filter_instance.h"
-#include "library_loader.h"
+#include "filter_entries.h"
 #include "routines.h"
 
 namespace sprintlayout {

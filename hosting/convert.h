@@ -1,7 +1,7 @@
 // convert.h -- one document to one output form: the host layer's entry for sprintcat and the
 // Python package, which only pick a form and an output.
-#ifndef SPRINTFILTER_LAYOUT_CONVERT_H
-#define SPRINTFILTER_LAYOUT_CONVERT_H
+#ifndef SPRINTFILTER_HOSTING_CONVERT_H
+#define SPRINTFILTER_HOSTING_CONVERT_H
 
 #include <optional>
 #include <string>
@@ -9,7 +9,7 @@
 
 #include "code_page.h"
 #include "document_reader.h"
-#include "library_loader.h"
+#include "filter_entries.h"
 #include "output.h"
 
 namespace sprintlayout {

@@ -2,13 +2,13 @@
 //
 // Internal to the host side: instance and read window, the routines, open and section, then
 // VwStreamRead once per chunk, and release, however the run ends.
-#ifndef SPRINTFILTER_LAYOUT_DOCUMENT_READER_H
-#define SPRINTFILTER_LAYOUT_DOCUMENT_READER_H
+#ifndef SPRINTFILTER_HOSTING_DOCUMENT_READER_H
+#define SPRINTFILTER_HOSTING_DOCUMENT_READER_H
 
 #include <string>
 
 #include "call_sink.h"
-#include "library_loader.h"
+#include "filter_entries.h"
 #include "output.h"
 
 namespace sprintlayout {

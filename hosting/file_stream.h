@@ -3,8 +3,8 @@
 //
 // Internal to the host side. A failed operation answers -1 to the filter and is kept in error(),
 // so the host can tell a read error from the end of the document.
-#ifndef SPRINTFILTER_LAYOUT_FILE_STREAM_H
-#define SPRINTFILTER_LAYOUT_FILE_STREAM_H
+#ifndef SPRINTFILTER_HOSTING_FILE_STREAM_H
+#define SPRINTFILTER_HOSTING_FILE_STREAM_H
 
 #include <cstdint>
 #include <cstdio>

@@ -3,11 +3,11 @@
 //
 // Internal to the host side: the chunk loop (document_reader) and the paragraph stepper
 // (chunk_stepper) both hold one.
-#ifndef SPRINTFILTER_LAYOUT_FILTER_INSTANCE_H
-#define SPRINTFILTER_LAYOUT_FILTER_INSTANCE_H
+#ifndef SPRINTFILTER_HOSTING_FILTER_INSTANCE_H
+#define SPRINTFILTER_HOSTING_FILTER_INSTANCE_H
 
 #include "failure.h"
-#include "library_loader.h"
+#include "filter_entries.h"
 
 namespace sprintlayout {
 

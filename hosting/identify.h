@@ -24,8 +24,8 @@
 //      even without a format line or an attribute byte: the filter reads it as it stands. The
 //      reason counts the evidence: format lines that parse (byte 11, then comma-separated keys
 //      I, J, L, R, Spacing and T, then byte 10), attribute bytes, and the line ends.
-#ifndef SPRINTFILTER_LAYOUT_IDENTIFY_H
-#define SPRINTFILTER_LAYOUT_IDENTIFY_H
+#ifndef SPRINTFILTER_HOSTING_IDENTIFY_H
+#define SPRINTFILTER_HOSTING_IDENTIFY_H
 
 #include <cstddef>
 #include <cstdint>

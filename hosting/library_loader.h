@@ -1,10 +1,10 @@
 // library_loader.h -- a filter library loaded at run time by file name, checked, with its entries.
-#ifndef SPRINTFILTER_LAYOUT_LIBRARY_LOADER_H
-#define SPRINTFILTER_LAYOUT_LIBRARY_LOADER_H
+#ifndef SPRINTFILTER_HOSTING_LIBRARY_LOADER_H
+#define SPRINTFILTER_HOSTING_LIBRARY_LOADER_H
 
 #include <string>
 
-#include "sprintfilter.h"
+#include "filter_entries.h"
 
 #ifdef _WIN32
 #define SPRINTCAT_DEFAULT_LIBRARY "sprintfilter.dll"
@@ -13,25 +13,6 @@
 #endif
 
 namespace sprintlayout {
-
-// The entries a host calls, taken from the table that the library's VwGetRtns fills.
-struct FilterEntries {
-  VwStreamOpenFn streamOpen;
-  VwStreamSectionFn streamSection;
-  VwStreamReadFn streamRead;
-  VwStreamTellFn streamTell;
-  VwStreamSeekFn streamSeek;
-  VwGetInfoFn getInfo;
-  VwGetDataFn getData;
-  VwSetDataFn setData;
-  VwLocalUpFn localUp;
-  VwLocalDownFn localDown;
-  VwAllocProcFn allocProc;
-  VwFreeProcFn freeProc;
-  VwSetUserFn setUser;
-  VwSetSoRtnFn setSoRtn;
-  VwNothingFn streamClose;
-};
 
 class FilterLibrary {
  public:

@@ -1,6 +1,6 @@
 // memory_stream.h -- a host stream over a document held in memory (tests, the Python package).
-#ifndef SPRINTFILTER_LAYOUT_MEMORY_STREAM_H
-#define SPRINTFILTER_LAYOUT_MEMORY_STREAM_H
+#ifndef SPRINTFILTER_HOSTING_MEMORY_STREAM_H
+#define SPRINTFILTER_HOSTING_MEMORY_STREAM_H
 
 #include <cstdint>
 #include <vector>

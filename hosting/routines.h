@@ -3,8 +3,8 @@
 // Internal to the host side. userData is two 32-bit words, too small for a pointer everywhere:
 // the first word is a slot in a fixed table, the second the slot mixed with a cookie, so that a
 // wrong pair is seen. A lookup is one load, with no lock, so documents convert in parallel.
-#ifndef SPRINTFILTER_LAYOUT_ROUTINES_H
-#define SPRINTFILTER_LAYOUT_ROUTINES_H
+#ifndef SPRINTFILTER_HOSTING_ROUTINES_H
+#define SPRINTFILTER_HOSTING_ROUTINES_H
 
 #include <cstdint>
 #include <functional>

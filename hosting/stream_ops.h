@@ -2,8 +2,8 @@
 // operations, the slot the filter never calls, and the way from HostStream* back to the stream.
 //
 // Internal to the host side.
-#ifndef SPRINTFILTER_LAYOUT_STREAM_OPS_H
-#define SPRINTFILTER_LAYOUT_STREAM_OPS_H
+#ifndef SPRINTFILTER_HOSTING_STREAM_OPS_H
+#define SPRINTFILTER_HOSTING_STREAM_OPS_H
 
 #include <cstddef>
 #include <cstdint>

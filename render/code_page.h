@@ -4,8 +4,8 @@
 // Internal to the host side. The filter passes bytes through unchanged; the renderers decode them
 // here. A byte the code page does not map, and one that decodes to a control character (C0, DEL
 // or C1), becomes U+FFFD: control characters must not reach a terminal or a page as such.
-#ifndef SPRINTFILTER_LAYOUT_CODE_PAGE_H
-#define SPRINTFILTER_LAYOUT_CODE_PAGE_H
+#ifndef SPRINTFILTER_RENDER_CODE_PAGE_H
+#define SPRINTFILTER_RENDER_CODE_PAGE_H
 
 #include <array>
 #include <cstdint>

@@ -15,8 +15,8 @@
 // <b>, <u>, <i>, <sup>, <sub>, <mark> and <u class="double">; a page break is an <hr> that breaks
 // the printed page; a hard space is U+00A0 and a soft hyphen U+00AD. No scripts, no resources
 // from outside the page.
-#ifndef SPRINTFILTER_LAYOUT_HTML_RENDERER_H
-#define SPRINTFILTER_LAYOUT_HTML_RENDERER_H
+#ifndef SPRINTFILTER_RENDER_HTML_RENDERER_H
+#define SPRINTFILTER_RENDER_HTML_RENDERER_H
 
 #include <string>
 #include <vector>

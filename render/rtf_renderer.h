@@ -19,8 +19,8 @@
 // paragraph when a paragraph holds nothing else; a hard space is \~ and a soft hyphen \-.
 // Characters outside ASCII are \uN escapes, with the Windows-1252 byte as the fallback where
 // Latin-1 has the character and "?" elsewhere.
-#ifndef SPRINTFILTER_LAYOUT_RTF_RENDERER_H
-#define SPRINTFILTER_LAYOUT_RTF_RENDERER_H
+#ifndef SPRINTFILTER_RENDER_RTF_RENDERER_H
+#define SPRINTFILTER_RENDER_RTF_RENDERER_H
 
 #include <array>
 #include <string>

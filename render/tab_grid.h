@@ -5,8 +5,8 @@
 // place tabs with it, so that their columns are the text form's: positions are rounded to whole
 // columns, an indent keeps at least TextRenderer::kMinLineWidth columns before the margin, and
 // stops past TextRenderer::kMaxColumn (or at or before column 0) are never reached.
-#ifndef SPRINTFILTER_LAYOUT_TAB_GRID_H
-#define SPRINTFILTER_LAYOUT_TAB_GRID_H
+#ifndef SPRINTFILTER_RENDER_TAB_GRID_H
+#define SPRINTFILTER_RENDER_TAB_GRID_H
 
 #include <cstdint>
 

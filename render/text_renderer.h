@@ -14,8 +14,8 @@
 //   - lines that hold a tab keep their columns: they are neither shifted nor justified, and a
 //     word after the last tab that passes the margin runs on past it rather than being cut;
 //   - at most kMaxBlankLines blank lines stand between two lines.
-#ifndef SPRINTFILTER_LAYOUT_TEXT_RENDERER_H
-#define SPRINTFILTER_LAYOUT_TEXT_RENDERER_H
+#ifndef SPRINTFILTER_RENDER_TEXT_RENDERER_H
+#define SPRINTFILTER_RENDER_TEXT_RENDERER_H
 
 #include <string>
 #include <vector>

@@ -2,8 +2,8 @@
 // that does not begin a well-formed sequence.
 //
 // Internal to the host side.
-#ifndef SPRINTFILTER_LAYOUT_UTF8_H
-#define SPRINTFILTER_LAYOUT_UTF8_H
+#ifndef SPRINTFILTER_RENDER_UTF8_H
+#define SPRINTFILTER_RENDER_UTF8_H
 
 #include <cstdint>
 #include <string_view>

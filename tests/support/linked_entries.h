@@ -3,7 +3,7 @@
 #ifndef SPRINTFILTER_TESTS_LINKED_ENTRIES_H
 #define SPRINTFILTER_TESTS_LINKED_ENTRIES_H
 
-#include "library_loader.h"
+#include "filter_entries.h"
 #include "sprintfilter.h"
 
 namespace sprinttest {
