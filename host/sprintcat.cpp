@@ -60,6 +60,9 @@ void Convert(const Options& options) {
   layout::CodePage{options.convert.encoding};  // an unknown name is a usage error before any work
   FilterLibrary filter = LoadFilter(options);
 
+  const layout::FormInfo& form = layout::InfoOf(options.convert.form);
+  if (options.outputPath.empty() && form.content == layout::FormContent::kBinary && IsTerminal(stdout))
+    throw UsageError(std::string("the ") + form.name + " form is a binary package, not for a terminal: name a file with '-o'");
   std::unique_ptr<OutputFile> file;
   if (!options.outputPath.empty()) file = std::make_unique<OutputFile>(options.outputPath);
   layout::ConvertOptions convert = options.convert;

@@ -10,18 +10,10 @@
 #include "code_page.h"
 #include "document_reader.h"
 #include "filter_entries.h"
+#include "forms.h"
 #include "output.h"
 
 namespace sprintlayout {
-
-enum class Form { kText, kTrace, kHtml, kRtf };
-
-// "text", "trace", ...; none for a name that is not a form.
-std::optional<Form> FormNamed(std::string_view name);
-// The forms' names, for usage messages: "text, trace, ...".
-const char* FormNames();
-// The file-name extension of a form's output, with its dot: ".txt".
-const char* FormExtension(Form form);
 
 struct ConvertOptions {
   Form form = Form::kText;
@@ -29,7 +21,7 @@ struct ConvertOptions {
   bool terminalAttributes = false;  // text: attributes as terminal escape sequences
   bool showFormatLines = false;     // keep format lines' text
   ReadSettings read;                // chunked reading, resuming at every boundary
-  std::string title;                // HTML: the page's title (the document's file name)
+  std::string title;                // the title of the forms that carry one (the document's file name)
 };
 
 // Converts the document read through stream into out. Throws Failure naming documentName (or

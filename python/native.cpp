@@ -13,6 +13,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -122,21 +123,21 @@ class PieceOutput final : public layout::Output {
  public:
   ~PieceOutput() override { Flush(); }
 
-  // Flushes and finds out whether the output is all ASCII (the trace always is: it is not
-  // looked at); run it without the interpreter lock.
+  // Flushes and finds out whether the output is all ASCII (the trace always is, and bytes need
+  // not be: neither is looked at); run it without the interpreter lock.
   void Finish(layout::Form form) {
     Flush();
-    if (form == layout::Form::kTrace) return;
+    if (form == layout::Form::kTrace || layout::InfoOf(form).content != layout::FormContent::kText) return;
     unsigned char any = 0;  // every byte ORed: no branch per byte, so the loop vectorises
     for (const std::string& piece : pieces_)
       for (char c : piece) any = static_cast<unsigned char>(any | static_cast<unsigned char>(c));
     ascii_ = any < 0x80;
   }
 
-  // RTF is bytes, every other form UTF-8 text. Needs the interpreter lock.
+  // A form that is not UTF-8 text (RTF, the packages) is bytes. Needs the interpreter lock.
   py::object Take(layout::Form form) {
     const auto length = static_cast<Py_ssize_t>(size_);
-    if (form == layout::Form::kRtf) {
+    if (layout::InfoOf(form).content != layout::FormContent::kText) {
       py::object result = py::reinterpret_steal<py::object>(PyBytes_FromStringAndSize(nullptr, length));
       if (!result) throw py::error_already_set();
       CopyTo(PyBytes_AS_STRING(result.ptr()));
@@ -432,6 +433,12 @@ PYBIND11_MODULE(_native, m) {
   m.def("form_extension", [](const std::string& to) { return std::string(layout::FormExtension(FormOf(to))); },
         py::arg("to"));
   m.def("form_names", [] { return std::string(layout::FormNames()); });
+  m.def("form_table", [] {
+    std::vector<std::tuple<std::string, std::string, std::string, bool>> forms;  // in the usage's order
+    for (const layout::FormInfo& f : layout::Forms())
+      forms.emplace_back(f.name, f.extension, f.mediaType, f.content != layout::FormContent::kText);
+    return forms;
+  });
   m.def("attribute_names", [] {
     std::vector<std::string> names;  // in the order of the attribute bits
     for (const layout::AttributeMeaning& meaning : layout::kAttributeTable) names.emplace_back(meaning.name);

@@ -31,7 +31,7 @@ from __future__ import annotations
 import os
 import threading
 from dataclasses import dataclass
-from typing import IO, FrozenSet, Iterator, NamedTuple, Optional, Tuple, Union
+from typing import IO, Dict, FrozenSet, Iterator, NamedTuple, Optional, Tuple, Union
 
 __all__ = [
     "convert",
@@ -45,6 +45,8 @@ __all__ = [
     "Error",
     "NotSprintDocument",
     "FORMS",
+    "BYTES_FORMS",
+    "MEDIA_TYPES",
     "ATTRIBUTES",
     "default_filter_path",
     "batch",
@@ -65,8 +67,14 @@ _native._set_error_types(Error, NotSprintDocument)
 
 Source = Union[str, "os.PathLike[str]", bytes, bytearray, memoryview, IO[bytes]]
 
+_FORM_TABLE = _native.form_table()
 #: The output forms, as ``convert``'s ``to`` takes them.
-FORMS: Tuple[str, ...] = tuple(name.strip() for name in _native.form_names().split(","))
+FORMS: Tuple[str, ...] = tuple(name for name, _, _, _ in _FORM_TABLE)
+#: The forms ``convert`` gives as ``bytes`` (RTF, and the ZIP packages ODT and DOCX); the
+#: others are ``str``.
+BYTES_FORMS: Tuple[str, ...] = tuple(name for name, _, _, is_bytes in _FORM_TABLE if is_bytes)
+#: Each form's media type, for a download or a web server.
+MEDIA_TYPES: Dict[str, str] = {name: media_type for name, _, media_type, _ in _FORM_TABLE}
 
 _LIBRARY_NAME = "libsprintfilter.so.1"
 
@@ -180,8 +188,8 @@ def convert(
     :param force: convert it even when it does not look like a Sprint document (see
         :func:`identify`), as ``--force``.
     :param filter: the filter library to load instead of the default one.
-    :returns: ``bytes`` for RTF, ``str`` for every other form; the same characters sprintcat
-        writes.
+    :returns: ``bytes`` for the forms of :data:`BYTES_FORMS` (RTF, ODT and DOCX), ``str`` for
+        every other form; the same bytes sprintcat writes.
     :raises NotSprintDocument: it does not look like a Sprint document (and not ``force``).
     :raises OSError: the document cannot be opened or read.
     :raises ValueError: unknown form or encoding.

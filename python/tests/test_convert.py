@@ -26,7 +26,7 @@ def test_every_form_equals_sprintcat(sample, reading, forms):
     for form in forms:
         _, expected, _ = sprintcat("--to", form, *options, sample)
         result = sprintfilter.convert(sample, to=form, **keywords)
-        assert isinstance(result, bytes if form == "rtf" else str), form
+        assert isinstance(result, bytes if form in sprintfilter.BYTES_FORMS else str), form
         assert as_bytes(result) == expected, form
 
 
@@ -145,3 +145,14 @@ def test_the_path_dash_is_standard_input(forms):
                "sys.stdout.buffer.write(r if isinstance(r, bytes) else r.encode())" % form
         ours = subprocess.run([sys.executable, "-c", code], input=data, capture_output=True, check=True)
         assert ours.stdout == piped.stdout, form
+
+
+def test_the_packages_are_bytes_that_zipfile_opens():
+    sample = next(p for p in SAMPLES if p.name == "sample.spr")
+    for form, part in (("odt", "content.xml"), ("docx", "word/document.xml")):
+        package = sprintfilter.convert(sample, to=form)
+        assert form in sprintfilter.BYTES_FORMS and package[:2] == b"PK", form
+        import zipfile
+        with zipfile.ZipFile(io.BytesIO(package)) as z:
+            assert z.testzip() is None and b"Harbour Street" in z.read(part), form
+        assert sprintfilter.MEDIA_TYPES[form].startswith("application/vnd."), form

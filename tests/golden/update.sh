@@ -5,7 +5,8 @@
 #   SPRINTCAT_LAUNCHER=wine tests/golden/update.sh build-win32    runs sprintcat.exe under Wine
 # Writes NAME.trace (straight through) and NAME.resume.trace (--stop-at-breaks --resume) beside
 # this script, NAME.txt, the text form (NAME.resume.txt only where a resumed reading gives other
-# text: the calls themselves differ there), and the HTML and RTF forms NAME.html and NAME.rtf.
+# text: the calls themselves differ there), and the other forms: NAME.html, NAME.rtf, NAME.odt,
+# NAME.docx (a package: its bytes; unzip -p shows its parts).
 # Review the changes (git diff) before committing them: the goldens are the reference.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -54,10 +55,13 @@ for sample in "${samples[@]}"; do
   write "$here/$name.resume.txt" --to text --stop-at-breaks --resume "$sample"
   write "$here/$name.html" --to html "$sample"
   write "$here/$name.rtf" --to rtf "$sample"
+  for form in odt docx; do
+    write "$here/$name.$form" --to $form "$sample"
+  done
   if cmp -s "$here/$name.txt" "$here/$name.resume.txt"; then
     rm "$here/$name.resume.txt"
-    echo "update.sh: $name.trace, $name.resume.trace, $name.txt, $name.html, $name.rtf"
+    echo "update.sh: $name.trace, $name.resume.trace, $name.txt, $name.html, $name.rtf and the other forms"
   else
-    echo "update.sh: $name.trace, $name.resume.trace, $name.txt, $name.resume.txt, $name.html, $name.rtf"
+    echo "update.sh: $name.trace, $name.resume.trace, $name.txt, $name.resume.txt, $name.html, $name.rtf and the other forms"
   fi
 done
