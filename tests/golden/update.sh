@@ -4,9 +4,9 @@
 #   tests/golden/update.sh build tables            only examples/tables.spr
 #   SPRINTCAT_LAUNCHER=wine tests/golden/update.sh build-win32    runs sprintcat.exe under Wine
 # Writes NAME.trace (straight through) and NAME.resume.trace (--stop-at-breaks --resume) beside
-# this script, NAME.txt, the text form (NAME.resume.txt only where a resumed reading gives other
-# text: the calls themselves differ there), and the other forms: NAME.html, NAME.rtf, NAME.odt,
-# NAME.docx (a package: its bytes; unzip -p shows its parts).
+# this script, and the rendered forms NAME.txt, NAME.html, NAME.rtf, NAME.odt and NAME.docx (a
+# package: its bytes; unzip -p shows its parts), which every reading renders alike (they read
+# paragraph by paragraph whatever the options).
 # Review the changes (git diff) before committing them: the goldens are the reference.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -52,16 +52,10 @@ for sample in "${samples[@]}"; do
   write "$here/$name.trace" --to trace "$sample"
   write "$here/$name.resume.trace" --to trace --stop-at-breaks --resume "$sample"
   write "$here/$name.txt" --to text "$sample"
-  write "$here/$name.resume.txt" --to text --stop-at-breaks --resume "$sample"
   write "$here/$name.html" --to html "$sample"
   write "$here/$name.rtf" --to rtf "$sample"
   for form in odt docx; do
     write "$here/$name.$form" --to $form "$sample"
   done
-  if cmp -s "$here/$name.txt" "$here/$name.resume.txt"; then
-    rm "$here/$name.resume.txt"
-    echo "update.sh: $name.trace, $name.resume.trace, $name.txt, $name.html, $name.rtf and the other forms"
-  else
-    echo "update.sh: $name.trace, $name.resume.trace, $name.txt, $name.resume.txt, $name.html, $name.rtf and the other forms"
-  fi
+  echo "update.sh: $name.trace, $name.resume.trace, $name.txt, $name.html, $name.rtf, $name.odt, $name.docx"
 done
