@@ -47,8 +47,7 @@ constexpr const char* kTextProperties[kAttributeCount] = {
     " style:text-position=\"super 58%\"",
     " style:text-position=\"sub 58%\"",
     " fo:background-color=\"#ffff00\"",
-    " style:text-underline-style=\"solid\" style:text-underline-type=\"double\" style:text-underline-width=\"auto\""
-    " style:text-underline-color=\"font-color\"",
+    " style:text-underline-style=\"solid\" style:text-underline-type=\"double\" style:text-underline-width=\"auto\" style:text-underline-color=\"font-color\"",
 };
 constexpr const char* kAttributeNames[kAttributeCount] = {"Bold", "Underline", "Italic", "Superscript",
                                                           "Subscript", "Highlight", "Double Underline"};
