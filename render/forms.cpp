@@ -3,6 +3,8 @@
 
 #include "docx_renderer.h"
 #include "html_renderer.h"
+#include "jsonl_renderer.h"
+#include "markdown_renderer.h"
 #include "odt_renderer.h"
 #include "rtf_renderer.h"
 #include "text_renderer.h"
@@ -22,6 +24,10 @@ constexpr FormInfo kForms[] = {
      "OpenDocument text, for LibreOffice"},
     {Form::kDocx, "docx", ".docx", "application/vnd.openxmlformats-officedocument.wordprocessingml.document",
      FormContent::kBinary, "Office Open XML, for Word"},
+    {Form::kMarkdown, "markdown", ".md", "text/markdown; charset=utf-8", FormContent::kText,
+     "CommonMark with pipe tables"},
+    {Form::kJsonl, "jsonl", ".jsonl", "application/jsonl", FormContent::kText,
+     "the document as data, a JSON object a line"},
 };
 
 std::string JoinedNames() {
@@ -58,7 +64,9 @@ std::unique_ptr<Renderer> MakeRenderer(Form form, Output& out, const CodePage& c
     case Form::kRtf: return std::make_unique<RtfRenderer>(out, codePage, settings.title);
     case Form::kOdt: return std::make_unique<OdtRenderer>(out, codePage, settings.title);
     case Form::kDocx: return std::make_unique<DocxRenderer>(out, codePage, settings.title);
-    default: break;
+    case Form::kMarkdown: return std::make_unique<MarkdownRenderer>(out, codePage);
+    case Form::kJsonl: return std::make_unique<JsonlRenderer>(out, codePage, settings.title);
+    case Form::kTrace: break;
   }
   return nullptr;
 }
