@@ -25,7 +25,7 @@ ReadOutcome Convert(const FilterEntries& vw, HostStream* stream, const ConvertOp
     return ReadDocument(vw, stream, trace, options.read, &out, documentName);
   }
   CodePage codePage(options.encoding);
-  std::unique_ptr<Renderer> renderer = MakeRenderer(options.form, out, codePage, {options.title, options.terminalAttributes});
+  std::unique_ptr<Renderer> renderer = MakeRenderer(options.form, out, codePage, {options.title, options.terminalAttributes, options.textWidth});
   ParagraphBuilder builder(*renderer, options.showFormatLines);
   return ReadDocument(vw, stream, builder, RenderedReading(options.read), &out, documentName);
 }

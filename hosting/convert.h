@@ -12,6 +12,7 @@
 #include "filter_entries.h"
 #include "forms.h"
 #include "output.h"
+#include "text_renderer.h"
 
 namespace sprintlayout {
 
@@ -20,6 +21,7 @@ struct ConvertOptions {
   std::string encoding = kDefaultEncoding;  // the code page of bytes 128 to 255
   bool terminalAttributes = false;  // text: attributes as terminal escape sequences
   bool showFormatLines = false;     // keep format lines' text
+  TextWidth textWidth;              // text: where lines break
   ReadSettings read;                // chunked reading, resuming at every boundary
   std::string title;                // the title of the forms that carry one (the document's file name)
 };

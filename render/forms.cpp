@@ -59,7 +59,7 @@ const char* FormNames() {
 
 std::unique_ptr<Renderer> MakeRenderer(Form form, Output& out, const CodePage& codePage, const RenderSettings& settings) {
   switch (form) {
-    case Form::kText: return std::make_unique<TextRenderer>(out, codePage, settings.terminalAttributes);
+    case Form::kText: return std::make_unique<TextRenderer>(out, codePage, settings.terminalAttributes, settings.textWidth);
     case Form::kHtml: return std::make_unique<HtmlRenderer>(out, codePage, settings.title);
     case Form::kRtf: return std::make_unique<RtfRenderer>(out, codePage, settings.title);
     case Form::kOdt: return std::make_unique<OdtRenderer>(out, codePage, settings.title);

@@ -15,6 +15,7 @@
 #include "code_page.h"
 #include "output.h"
 #include "renderer.h"
+#include "text_renderer.h"
 
 namespace sprintlayout {
 
@@ -51,6 +52,7 @@ inline const char* FormExtension(Form form) { return InfoOf(form).extension; }
 struct RenderSettings {
   std::string title;                // the document's name, for the forms that carry a title
   bool terminalAttributes = false;  // text: attributes as terminal escape sequences
+  TextWidth textWidth;              // text: where lines break
 };
 
 // The renderer of a form over the paragraphs; none for the trace, which is written from the calls.

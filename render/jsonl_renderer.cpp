@@ -39,8 +39,10 @@ void JsonlRenderer::Begin() {
   out_.Write(encoded);
   out_.Write("\",\"codePage\":\"");
   encoded.clear();
+  // In capitals: names of code pages are the same in any case, and "cp437" is sprintcat's CP437.
   ForEachCodePoint(codePage_.name(), [&](char32_t c) {
     if (IsControlCharacter(c)) c = CodePage::kReplacement;
+    if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
     if (const char* e = Escape(c))
       encoded += e;
     else

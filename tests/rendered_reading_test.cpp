@@ -37,7 +37,7 @@ std::string Converted(const std::vector<uint8_t>& document, Form form, ReadSetti
 std::string Stepped(const std::vector<uint8_t>& document, Form form) {
   static const CodePage codePage(kDefaultEncoding);
   StringOutput out;
-  std::unique_ptr<Renderer> renderer = MakeRenderer(form, out, codePage, {"t.spr", false});
+  std::unique_ptr<Renderer> renderer = MakeRenderer(form, out, codePage, {"t.spr", false, {}});
   MemoryStream stream(document);
   ParagraphBuilder builder(*renderer, false);
   ChunkStepper stepper(sprinttest::kLinkedEntries, &stream.ops, builder, "the test document");

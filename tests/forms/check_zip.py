@@ -83,7 +83,7 @@ def check_terminal_refused(checks, program, sample):
     finally:
         os.close(leader)
         os.close(follower)
-    checks.expect(result.returncode == 2 and result.stderr.startswith("sprintcat: the odt form is a binary package")
+    checks.expect(result.returncode == 2 and result.stderr.startswith("sprintcat: the odt form is binary and is not written to a terminal")
                   and result.stderr.count("\n") == 1 and written == b"",
                   f"sprintcat --to odt onto a terminal: exit {result.returncode}, {result.stderr!r}, {len(written)} bytes written")
 
