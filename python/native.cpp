@@ -436,9 +436,13 @@ PYBIND11_MODULE(_native, m) {
         py::arg("to"));
   m.def("form_names", [] { return std::string(layout::FormNames()); });
   m.def("form_table", [] {
-    std::vector<std::tuple<std::string, std::string, std::string, bool>> forms;  // in the usage's order
+    // (name, extension, media type, "text", "bytes" or "binary"), in the usage's order.
+    std::vector<std::tuple<std::string, std::string, std::string, std::string>> forms;
     for (const layout::FormInfo& f : layout::Forms())
-      forms.emplace_back(f.name, f.extension, f.mediaType, f.content != layout::FormContent::kText);
+      forms.emplace_back(f.name, f.extension, f.mediaType,
+                         f.content == layout::FormContent::kText    ? "text"
+                         : f.content == layout::FormContent::kBytes ? "bytes"
+                                                                    : "binary");
     return forms;
   });
   m.def("attribute_names", [] {

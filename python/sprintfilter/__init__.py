@@ -57,6 +57,7 @@ __all__ = [
     "NotSprintDocument",
     "FORMS",
     "BYTES_FORMS",
+    "BINARY_FORMS",
     "MEDIA_TYPES",
     "ATTRIBUTES",
     "PAGE_WIDTH_TWIPS",
@@ -86,7 +87,9 @@ _FORM_TABLE = _native.form_table()
 FORMS: Tuple[str, ...] = tuple(name for name, _, _, _ in _FORM_TABLE)
 #: The forms ``convert`` gives as ``bytes`` (RTF, and the ZIP packages ODT and DOCX); the
 #: others are ``str``.
-BYTES_FORMS: Tuple[str, ...] = tuple(name for name, _, _, is_bytes in _FORM_TABLE if is_bytes)
+BYTES_FORMS: Tuple[str, ...] = tuple(name for name, _, _, content in _FORM_TABLE if content != "text")
+#: The forms that are binary packages (ODT, DOCX), never for a terminal.
+BINARY_FORMS: Tuple[str, ...] = tuple(name for name, _, _, content in _FORM_TABLE if content == "binary")
 #: Each form's media type, for a download or a web server.
 MEDIA_TYPES: Dict[str, str] = {name: media_type for name, _, media_type, _ in _FORM_TABLE}
 

@@ -81,6 +81,8 @@ def main(argv=None, prog="sprintfilter"):
             return fail(f"no FILE given, and standard input is a terminal (see '{prog} --help')", _EXIT_USAGE)
         source = "-"
     terminal = args.output is None and _sys.stdout.isatty()
+    if terminal and args.to in _sprintfilter.BINARY_FORMS:
+        return fail(f"the {args.to} form is binary and is not written to a terminal (use '-o OUT', or a pipe)", _EXIT_USAGE)
     color = args.color == "always" or (args.color == "auto" and terminal and not _os.environ.get("NO_COLOR"))
     try:
         result = _sprintfilter.convert(source, args.to, args.encoding, **_options(args, color))

@@ -181,3 +181,23 @@ def test_every_reading_renders_what_paragraphs_gives(document, forms):
         layout = paragraph.layout
         assert len(line) - len(line.lstrip()) == (layout.left_indent + layout.first_indent) // 144, line
         assert line.split()[0] == paragraph.text.split()[0]
+
+
+def test_python_m_sprintfilter_writes_a_package_to_a_file_and_never_to_a_terminal(tmp_path):
+    import pty
+    import subprocess
+    import sys
+    sample = next(p for p in SAMPLES if p.name == "sample.spr")
+    out = tmp_path / "sample.docx"
+    command = [sys.executable, "-m", "sprintfilter", "-t", "docx", str(sample)]
+    subprocess.run(command + ["-o", str(out)], check=True)
+    assert out.read_bytes() == sprintfilter.convert(sample, to="docx")
+    leader, follower = pty.openpty()
+    try:
+        result = subprocess.run(command, stdout=follower, stderr=subprocess.PIPE, text=True)
+    finally:
+        os.close(leader)
+        os.close(follower)
+    assert result.returncode == 2
+    assert result.stderr.startswith("python -m sprintfilter: the docx form is binary and is not written to a terminal")
+    assert sprintfilter.BINARY_FORMS == ("odt", "docx")
