@@ -57,7 +57,7 @@ FilterLibrary LoadFilter(const Options& options) {
 }
 
 void Convert(const Options& options) {
-  layout::CodePage{options.convert.encoding};  // an unknown name is a usage error before any work
+  layout::SharedCodePage(options.convert.encoding);  // an unknown name is a usage error before any work
   FilterLibrary filter = LoadFilter(options);
 
   std::unique_ptr<OutputFile> file;
@@ -121,7 +121,7 @@ int Run(int argc, char** argv) {
     case Mode::kInfo: Print(InfoReport(LoadFilter(options))); break;
     case Mode::kIdentify: return Identify(options);
     case Mode::kBatch: {
-      layout::CodePage{options.convert.encoding};  // an unknown name is a usage error before any work
+      layout::SharedCodePage(options.convert.encoding);  // an unknown name is a usage error before any work
       return RunBatch(options, LoadFilter(options));
     }
     case Mode::kConvert: Convert(options); break;
