@@ -142,6 +142,12 @@ Options ParseOptions(int argc, const char* const* argv) {
     } else if (a.name == "--info") {
       noValue();
       setMode(Mode::kInfo, "--info");
+    } else if (a.name == "--list-forms") {
+      noValue();
+      setMode(Mode::kListForms, "--list-forms");
+    } else if (a.name == "--list-encodings") {
+      noValue();
+      setMode(Mode::kListEncodings, "--list-encodings");
     } else if (a.name == "--identify") {
       noValue();
       setMode(Mode::kIdentify, "--identify");
@@ -151,7 +157,8 @@ Options ParseOptions(int argc, const char* const* argv) {
   }
 
   const std::vector<std::string>& files = options.documentPaths;
-  if (options.mode == Mode::kInfo || options.mode == Mode::kVersion) {
+  if (options.mode == Mode::kInfo || options.mode == Mode::kVersion || options.mode == Mode::kListForms ||
+      options.mode == Mode::kListEncodings) {
     if (!files.empty()) throw UsageError(Quoted(modeOption) + " takes no FILE, but got " + Quoted(files[0]));
     if (!documentOption.empty()) throw UsageError(Quoted(modeOption) + " does not go with " + Quoted(documentOption));
     if (!jobsOption.empty()) throw UsageError(Quoted(modeOption) + " does not go with " + Quoted(jobsOption));
@@ -184,6 +191,7 @@ const char* UsageText() {
          "       sprintcat --to FORM -O DIR [-j N] [--force] [options] FILE...\n"
          "       sprintcat --identify FILE...\n"
          "       sprintcat --info [--filter PATH]\n"
+         "       sprintcat --list-forms | --list-encodings\n"
          "       sprintcat --version | --help\n"
          "\n"
          "Converts the Sprint document FILE ('-' for standard input) through the filter library;\n"
@@ -211,6 +219,8 @@ const char* UsageText() {
          "                       then in the library directory of its installation)\n"
          "  --identify           tell for each FILE whether it is a Sprint document, and why\n"
          "  --info               print the filter's answers to the information queries 1 to 13\n"
+         "  --list-forms         print the output forms, one a line\n"
+         "  --list-encodings     print the code pages --encoding takes here, one a line\n"
          "  -V, --version        print sprintcat's version and the filter library's build date\n"
          "  -h, --help           print this help\n"
          "\n"

@@ -10,7 +10,7 @@
 namespace sprintcat {
 
 // kConvert: one FILE to standard output or -o; kBatch: FILEs into the -O directory.
-enum class Mode { kConvert, kBatch, kIdentify, kInfo, kVersion, kHelp };
+enum class Mode { kConvert, kBatch, kIdentify, kInfo, kListForms, kListEncodings, kVersion, kHelp };
 enum class Color { kAuto, kAlways, kNever };
 
 struct Options {

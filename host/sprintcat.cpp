@@ -10,6 +10,7 @@
 #include "batch.h"
 #include "convert_document.h"
 #include "code_page.h"
+#include "code_page_names.h"
 #include "convert.h"
 #include "failure.h"
 #include "file_stream.h"
@@ -95,6 +96,24 @@ int Identify(const Options& options) {
   return unreadable ? kExitFailure : other ? kExitNotSprint : 0;
 }
 
+// The forms' names one a line, from the list --to checks, so a new form shows by itself.
+std::string FormList() {
+  std::string names = layout::FormNames(), text;
+  for (size_t start = 0; start < names.size();) {
+    size_t comma = names.find(", ", start);
+    size_t end = comma == std::string::npos ? names.size() : comma;
+    text.append(names, start, end - start).append("\n");
+    start = comma == std::string::npos ? names.size() : comma + 2;
+  }
+  return text;
+}
+
+std::string EncodingList() {
+  std::string text;
+  for (const std::string& name : layout::AvailableCodePages()) text += name + "\n";
+  return text;
+}
+
 // "sprintcat VERSION", then the library that would be loaded and its build date, when it loads.
 std::string VersionText(const Options& options) {
   std::string text = "sprintcat " SPRINTCAT_VERSION "\n";
@@ -119,6 +138,8 @@ int Run(int argc, char** argv) {
     case Mode::kHelp: Print(UsageText()); break;
     case Mode::kVersion: Print(VersionText(options)); break;
     case Mode::kInfo: Print(InfoReport(LoadFilter(options))); break;
+    case Mode::kListForms: Print(FormList()); break;
+    case Mode::kListEncodings: Print(EncodingList()); break;
     case Mode::kIdentify: return Identify(options);
     case Mode::kBatch: {
       layout::SharedCodePage(options.convert.encoding);  // an unknown name is a usage error before any work
