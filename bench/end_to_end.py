@@ -137,12 +137,12 @@ def main() -> None:
         out = os.path.join(work, "out")
         batch = {}
         for jobs in (1, args.jobs):
-            batch[f"-j {jobs}"] = f"rm -rf {out} && {sprintcat} --to text -O {out} -j {jobs} {source}/*.spr 2>/dev/null"
-        tb = paired.measure(batch, args.rounds)
+            batch[f"-j {jobs}"] = f"{sprintcat} --to text -O {out} -j {jobs} {source}/*.spr 2>/dev/null"
+        tb = paired.measure(batch, args.rounds, before=f"rm -rf {out}")
         speedup = paired.ratio(tb, "-j 1", f"-j {args.jobs}")
         print(f"batch of {BATCH_DOCUMENTS} documents of {BATCH_DOCUMENT_SIZE // 1024} KiB, --to text -O: "
               f"-j 1 {statistics.median(tb['-j 1']):.3f} s, -j {args.jobs} "
-              f"{statistics.median(tb[f'-j {args.jobs}']):.3f} s (each with the removal of the last run's outputs)")
+              f"{statistics.median(tb[f'-j {args.jobs}']):.3f} s (into an empty directory)")
         line(f"batch: -j 1 / -j {args.jobs} (speed-up)", speedup, BATCH_SHARE * args.jobs, at_most=False)
 
         print(f"\nevery end-to-end target: {'met' if all(verdicts) else 'not all met'}")

@@ -26,16 +26,23 @@ def run_once(command: str) -> float:
     return seconds
 
 
-def measure(commands: dict, rounds: int, warmup: int = 1) -> dict:
+def measure(commands: dict, rounds: int, warmup: int = 1, before: str = None) -> dict:
+    """Every round's seconds of each command; before, when given, runs untimed before each one."""
     names = list(commands)
+
+    def timed(name: str) -> float:
+        if before:
+            run_once(before)
+        return run_once(commands[name])
+
     for _ in range(warmup):
         for name in names:
-            run_once(commands[name])
+            timed(name)
     times = {name: [] for name in names}
     for r in range(rounds):
         turn = names[r % len(names):] + names[:r % len(names)]
         for name in turn:
-            times[name].append(run_once(commands[name]))
+            times[name].append(timed(name))
     return times
 
 
