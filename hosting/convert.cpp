@@ -24,8 +24,8 @@ ReadOutcome Convert(const FilterEntries& vw, HostStream* stream, const ConvertOp
     TraceWriter trace(out, options.read.stopAtBreaks);
     return ReadDocument(vw, stream, trace, options.read, &out, documentName);
   }
-  CodePage codePage(options.encoding);
-  std::unique_ptr<Renderer> renderer = MakeRenderer(options.form, out, codePage, {options.title, options.terminalAttributes, options.textWidth});
+  const std::shared_ptr<const CodePage> codePage = SharedCodePage(options.encoding);
+  std::unique_ptr<Renderer> renderer = MakeRenderer(options.form, out, *codePage, {options.title, options.terminalAttributes, options.textWidth});
   ParagraphBuilder builder(*renderer, options.showFormatLines);
   return ReadDocument(vw, stream, builder, RenderedReading(options.read), &out, documentName);
 }
