@@ -11,6 +11,7 @@
   const progress = $('progress');
   const view = $('view');
   const frame = $('document');
+  const nameShown = $('name');
 
   const workerSource = $('sprintfilter-worker').textContent;
   const worker = new Worker(URL.createObjectURL(new Blob([workerSource], {type: 'text/javascript'})));
@@ -118,6 +119,7 @@
   async function render() {
     const request = convert('html');
     shownId = request.id;
+    setState('rendering');
     let pieces;
     try {
       pieces = await request.done;
@@ -141,6 +143,7 @@
       enable(true);
       setState('shown');
     }, {once: true});
+    nameShown.textContent = documentName;
     view.hidden = false;
     frame.srcdoc = html;
   }
