@@ -32,6 +32,10 @@ struct ConvertOptions {
   std::string title;                // HTML: the page's title (the document's file name)
 };
 
+// The reading the text, HTML and RTF forms render from: it stops at every paragraph break, so
+// that every paragraph begins a chunk and hears the whole layout; resume is kept as asked.
+ReadSettings RenderedReading(ReadSettings asked);
+
 // Converts the document read through stream into out. Throws Failure naming documentName (or
 // UnknownEncoding) when it cannot; a failed write is left in out.failed() for the caller, which
 // knows the output's name. Returns the reading's outcome.
