@@ -137,9 +137,18 @@ try {
         expectSame(Buffer.from(result.bytes, 'base64'), sprintcatBytes(file, to, encoding), what);
       });
     }
-    // Every code page the page offers decodes every byte as sprintcat does.
+    // Every code page the page offers decodes every byte as sprintcat does, in the text and HTML
+    // forms; so does every other single-byte page the core's iconv knows, in the text form. (Not
+    // CP1255 and CP1258: Linux's iconv holds back a letter that a combining mark may follow, so
+    // sprintcat, decoding byte by byte, shows U+FFFD for it.)
     {
-      const requests = info.codePages.flatMap(({name}) => ['text', 'html'].map((to) => ({to, encoding: name, name: 'all-bytes.spr'})));
+      const alsoKnown = ['ISO-8859-2', 'ISO-8859-3', 'ISO-8859-4', 'ISO-8859-5', 'ISO-8859-6', 'ISO-8859-7',
+        'ISO-8859-8', 'ISO-8859-9', 'ISO-8859-10', 'ISO-8859-11', 'ISO-8859-13', 'ISO-8859-14', 'ISO-8859-16',
+        'CP1253', 'CP1254', 'CP1256', 'CP1257', 'KOI8-U', 'IBM850', 'cp852', '865'];
+      const requests = [
+        ...info.codePages.flatMap(({name}) => ['text', 'html'].map((to) => ({to, encoding: name, name: 'all-bytes.spr'}))),
+        ...alsoKnown.map((encoding) => ({to: 'text', encoding, name: 'all-bytes.spr'})),
+      ];
       const results = await convertIn(allBytes, requests);
       results.forEach((result, i) => {
         const {to, encoding} = requests[i];
