@@ -66,7 +66,8 @@ try {
   console.log(`page: opened to ready (core started): median ${median(ready).toFixed(0)} ms of ${runs}`);
   console.log(`page: sample.spr chosen to shown: median ${median(rendered).toFixed(1)} ms of ${runs}`);
 
-  // ---- convert's speed in Chromium (main thread, sprintfilter.mjs) against sprintcat's.
+  // ---- convert's speed in Chromium (main thread, sprintfilter.mjs) against sprintcat's: the
+  // document already in the page, the output a string; sprintcat reads the file, writes /dev/null.
   const page = await browser.newPage();
   await page.goto(site.origin + '/bench.html');
   await page.evaluate(async () => {
@@ -82,18 +83,15 @@ try {
   await page.evaluate(async () => {
     window.documentBytes = new Uint8Array(await document.querySelector('input').files[0].arrayBuffer());
   });
+  // Turn about, one conversion in Chromium and one by sprintcat, so both see the same load.
   for (const to of ['text', 'html']) {
-    const browserTimes = await page.evaluate((to, runs) => {
-      const times = [];
-      for (let i = 0; i < runs; ++i) {
+    const browserTimes = [], nativeTimes = [];
+    for (let i = 0; i < runs; ++i) {
+      browserTimes.push(await page.evaluate((to) => {
         const start = performance.now();
         window.sprintfilter.convert(window.documentBytes, {to, name: 'large.spr'});
-        times.push(performance.now() - start);
-      }
-      return times;
-    }, to, runs);
-    const nativeTimes = [];
-    for (let i = 0; i < runs; ++i) {
+        return performance.now() - start;
+      }, to));
       const start = process.hrtime.bigint();
       const result = spawnSync(sprintcat, ['--to', to, large], {stdio: ['ignore', 'ignore', 'inherit']});
       if (result.status !== 0) throw new Error(`sprintcat --to ${to} failed`);
