@@ -57,10 +57,11 @@ uint32_t Crc32(uint32_t crc, const void* data, size_t count) {
   return static_cast<uint32_t>(c);
 }
 
-// Raw deflate (no zlib header), level 6, one stream reset for every entry.
+// Raw deflate (no zlib header) at zlib's fastest level: a package of text compresses well at any
+// level, and the fastest keeps the form near the others' speed. One stream, reset for every entry.
 class ZipWriter::Deflater {
  public:
-  Deflater() { ok_ = deflateInit2(&stream_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK; }
+  Deflater() { ok_ = deflateInit2(&stream_, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK; }
   ~Deflater() {
     if (ok_) deflateEnd(&stream_);
   }
