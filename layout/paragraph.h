@@ -24,6 +24,8 @@ struct TabStop {
   bool aligned = false;  // an aligned stop: alignChar falls on the stop
   int32_t alignChar = 0;  // document byte, or -1 when the data ended where it stood
   int32_t position = 0;  // twips from the left edge; may be negative
+
+  bool operator==(const TabStop&) const = default;
 };
 
 // The layout in force for a paragraph, as the calls set it.
@@ -36,6 +38,7 @@ struct ParagraphLayout {
   std::array<TabStop, kTabStopCount> tabs{};
 
   int32_t RightMargin() const { return kPageWidthTwips - rightIndent; }  // twips from the left edge
+  bool operator==(const ParagraphLayout&) const = default;
 };
 
 enum class PieceKind : uint8_t {

@@ -153,6 +153,12 @@ void DocxRenderer::Render(const Paragraph& paragraph) {
 
 void DocxRenderer::StartParagraph(const Paragraph& paragraph) {
   const ParagraphLayout& layout = paragraph.layout;
+  // Paragraphs mostly follow one of the same layout: its properties stand already.
+  const bool holdsTab = HoldsTab(paragraph);
+  if (propertiesFor_ && *propertiesFor_ == layout && propertiesHoldTab_ == holdsTab && !TabsFollowText(layout, false))
+    return;
+  propertiesFor_ = layout;
+  propertiesHoldTab_ = holdsTab;
   ParagraphColumns columns(layout);
   std::string tabs;
   WordTabs stops = WordTabStops(paragraph, columns, false);
@@ -179,7 +185,7 @@ void DocxRenderer::StartParagraph(const Paragraph& paragraph) {
     out += "\" w:firstLine=\"";
     AppendNumber(out, int64_t{lineStart - columns.leftStart} * kTwipsPerColumn);
     out += "\"/><w:jc w:val=\"";
-    out += kJustification[static_cast<int>(HoldsTab(paragraph) ? Alignment::kLeft : layout.alignment)];
+    out += kJustification[static_cast<int>(holdsTab ? Alignment::kLeft : layout.alignment)];
     out += "\"/>";
   };
   properties(properties_, columns.lineStart);
@@ -188,9 +194,13 @@ void DocxRenderer::StartParagraph(const Paragraph& paragraph) {
 
 void DocxRenderer::Open() {
   if (open_) return;
-  size_t number = paragraphStyles_.Number(continuing_ ? continuation_ : properties_);
+  const std::string& key = continuing_ ? continuation_ : properties_;
+  if (key != lastStyle_) {
+    lastStyle_ = key;
+    lastNumber_ = paragraphStyles_.Number(lastStyle_);
+  }
   document_->Write("<w:p><w:pPr><w:pStyle w:val=\"Layout");
-  document_->Number(number);
+  document_->Number(lastNumber_);
   document_->Write(breakBefore_ ? "\"/><w:pageBreakBefore/></w:pPr>" : "\"/></w:pPr>");
   breakBefore_ = false;
   open_ = true;

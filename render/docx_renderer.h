@@ -19,6 +19,7 @@
 #ifndef SPRINTFILTER_RENDER_DOCX_RENDERER_H
 #define SPRINTFILTER_RENDER_DOCX_RENDERER_H
 
+#include <optional>
 #include <string>
 
 #include "code_page.h"
@@ -64,6 +65,10 @@ class DocxRenderer final : public Renderer {
   bool runOpen_ = false;      // <w:r> is written, with runAttributes_
   AttributeSet runAttributes_ = 0;
   bool textOpen_ = false;     // <w:t> is written
+  std::optional<ParagraphLayout> propertiesFor_;  // the layout properties_ was made for
+  bool propertiesHoldTab_ = false;
+  std::string lastStyle_;     // the properties of the latest paragraph written, and its style
+  size_t lastNumber_ = 0;
 };
 
 }  // namespace sprintlayout

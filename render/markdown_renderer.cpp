@@ -256,16 +256,12 @@ void MarkdownRenderer::SetBlock(Block block) {
 // and close (a character, not a tag or another delimiter, and the flanking rules met strictly),
 // else HTML tags. lineStart: the pieces begin a paragraph, whose leading spaces are dropped.
 void MarkdownRenderer::Inline(std::span<const Piece> pieces, bool lineStart) {
-  struct Token {
-    bool text;  // else a tag: open or close of attribute
-    bool open;
-    Attribute attribute;
-    size_t begin, end;  // text: into escaped
-    size_t partner;     // a tag: the index of its other end
-  };
-  std::vector<Token> tokens;
-  std::string escaped;
-  std::vector<size_t> stack;  // indexes of the open tags, outermost first
+  std::vector<Token>& tokens = tokens_;
+  std::string& escaped = escaped_;
+  std::vector<size_t>& stack = stack_;  // indexes of the open tags, outermost first
+  tokens.clear();
+  escaped.clear();
+  stack.clear();
   AttributeSet on = 0;
   bool leading = lineStart;
   enum class Start : uint8_t { kFirst, kDigits, kDone } start = lineStart ? Start::kFirst : Start::kDone;
@@ -329,7 +325,8 @@ void MarkdownRenderer::Inline(std::span<const Piece> pieces, bool lineStart) {
 
   // Which tags can be delimiters: both ends must have characters on both sides, and open or
   // close by the flanking rules without being able to do the other.
-  std::vector<bool> delimiter(tokens.size(), false);
+  std::vector<bool>& delimiter = delimiter_;
+  delimiter.assign(tokens.size(), false);
   auto charBefore = [&](size_t i, bool& ok) -> uint8_t {
     if (i == 0) return ' ';  // the start of the line counts as a space
     ok = ok && tokens[i - 1].text;

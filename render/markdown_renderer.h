@@ -77,6 +77,19 @@ class MarkdownRenderer final : public Renderer {
   size_t tableCells_ = 0;       // cells of the pipe table being written; 0: none is
   std::vector<bool> rightAligned_;  // its header's columns: right-aligned
   std::string line_;            // scratch: one line of mark-up
+
+  // Inline's scratch, kept to spare allocations: the text and tags of a stretch of pieces.
+  struct Token {
+    bool text;  // else a tag: the opening or closing of attribute
+    bool open;
+    Attribute attribute;
+    size_t begin, end;  // text: into escaped_
+    size_t partner;     // a tag: the index of its other end
+  };
+  std::vector<Token> tokens_;
+  std::string escaped_;
+  std::vector<size_t> stack_;
+  std::vector<bool> delimiter_;
 };
 
 }  // namespace sprintlayout

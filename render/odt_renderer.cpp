@@ -144,6 +144,12 @@ void OdtRenderer::Render(const Paragraph& paragraph) {
 
 void OdtRenderer::StartParagraph(const Paragraph& paragraph) {
   const ParagraphLayout& layout = paragraph.layout;
+  // Paragraphs mostly follow one of the same layout: its properties stand already.
+  const bool holdsTab = HoldsTab(paragraph);
+  if (propertiesFor_ && *propertiesFor_ == layout && propertiesHoldTab_ == holdsTab && !TabsFollowText(layout, true))
+    return;
+  propertiesFor_ = layout;
+  propertiesHoldTab_ = holdsTab;
   ParagraphColumns columns(layout);
   auto attributes = [&](std::string& out, int32_t lineStart) {
     out.clear();
@@ -154,7 +160,7 @@ void OdtRenderer::StartParagraph(const Paragraph& paragraph) {
     out += "\" fo:text-indent=\"";
     AppendPoints(out, int64_t{lineStart - columns.leftStart} * kTwipsPerColumn);
     out += "\" fo:text-align=\"";
-    out += kAlignment[static_cast<int>(HoldsTab(paragraph) ? Alignment::kLeft : layout.alignment)];
+    out += kAlignment[static_cast<int>(holdsTab ? Alignment::kLeft : layout.alignment)];
     out += "\" fo:line-height=\"";
     AppendPoints(out, ShownLineHeight(layout));
     out += '"';
@@ -176,9 +182,7 @@ void OdtRenderer::StartParagraph(const Paragraph& paragraph) {
     if (stop.kind == WordTabKind::kRight) stops += " style:type=\"right\"";
     if (stop.kind == WordTabKind::kDecimal || stop.kind == WordTabKind::kCharacter) {
       stops += " style:type=\"char\" style:char=\"";
-      StringOutput character;
-      WriteXmlBytes(character, codePage_, std::string_view(reinterpret_cast<const char*>(&stop.alignByte), 1));
-      stops += character.Take();
+      AppendXmlByte(stops, codePage_, stop.alignByte);
       stops += '"';
     }
     stops += "/>";
@@ -190,12 +194,19 @@ void OdtRenderer::StartParagraph(const Paragraph& paragraph) {
 
 void OdtRenderer::Open() {
   if (open_) return;
-  std::string key = continuing_ ? continuation_ : properties_;
-  if (breakBefore_) key.insert(key.find('>'), " fo:break-before=\"page\"");
+  const std::string* key = continuing_ ? &continuation_ : &properties_;
+  if (breakBefore_) {
+    broken_ = *key;
+    broken_.insert(broken_.find('>'), " fo:break-before=\"page\"");
+    key = &broken_;
+  }
   breakBefore_ = false;
-  size_t number = paragraphStyles_.Number(key);
+  if (*key != lastStyle_) {
+    lastStyle_ = *key;
+    lastNumber_ = paragraphStyles_.Number(lastStyle_);
+  }
   content_->Write("<text:p text:style-name=\"P");
-  content_->Number(number);
+  content_->Number(lastNumber_);
   content_->Write("\">");
   open_ = true;
   afterCharacter_ = false;

@@ -74,18 +74,18 @@ bool HoldsTab(const Paragraph& paragraph) {
                      [](const Piece& p) { return p.kind == PieceKind::kTab; });
 }
 
+bool TabsFollowText(const ParagraphLayout& layout, bool characterTabs) {
+  return std::any_of(layout.tabs.begin(), layout.tabs.end(), [&](const TabStop& stop) {
+    return stop.aligned && stop.alignChar != '.' && !(characterTabs && stop.alignChar >= 0);
+  });
+}
+
 WordTabs WordTabStops(const Paragraph& paragraph, const ParagraphColumns& columns, bool characterTabs) {
   const ParagraphLayout& layout = paragraph.layout;
   std::array<int32_t, kTabStopCount> columnOf;
-  bool needRunEnds = false;
-  for (size_t i = 0; i < layout.tabs.size(); ++i) {
-    const TabStop& stop = layout.tabs[i];
-    columnOf[i] = ColumnOfTwips(stop.position);
-    bool character = stop.aligned && stop.alignChar != '.';
-    needRunEnds = needRunEnds || (character && !(characterTabs && stop.alignChar >= 0));
-  }
+  for (size_t i = 0; i < layout.tabs.size(); ++i) columnOf[i] = ColumnOfTwips(layout.tabs[i].position);
   std::array<int32_t, kTabStopCount> runEnds;
-  if (needRunEnds)
+  if (TabsFollowText(layout, characterTabs))
     runEnds = AlignedRunEnds(paragraph, columns.lineStart, columns.leftStart);
   else
     runEnds.fill(-1);

@@ -40,6 +40,10 @@ struct WordTabs {
 // the format has tabs aligned on any character.
 WordTabs WordTabStops(const Paragraph& paragraph, const ParagraphColumns& columns, bool characterTabs);
 
+// Whether a paragraph's stops depend on its text as well as its layout: they do where a stop
+// aligned on another character than the full stop becomes a right tab.
+bool TabsFollowText(const ParagraphLayout& layout, bool characterTabs);
+
 // A paragraph that holds a tab is set left, as in the text form, which keeps its columns.
 bool HoldsTab(const Paragraph& paragraph);
 

@@ -6,6 +6,7 @@
 #ifndef SPRINTFILTER_RENDER_XML_TEXT_H
 #define SPRINTFILTER_RENDER_XML_TEXT_H
 
+#include <string>
 #include <string_view>
 
 #include "code_page.h"
@@ -15,6 +16,9 @@ namespace sprintlayout {
 
 // Document bytes as XML character data (or an attribute value: '"' is escaped too).
 void WriteXmlBytes(Output& out, const CodePage& codePage, std::string_view bytes);
+
+// One document byte, escaped likewise, appended to a string.
+void AppendXmlByte(std::string& out, const CodePage& codePage, uint8_t byte);
 
 // UTF-8 the user gave (a file name) as XML: a byte that is not well formed, and a control
 // character, become U+FFFD.

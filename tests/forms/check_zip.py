@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 # check_zip.py -- the ZIP packages: the writer's own sample (built with zlib and without) and every
 # sample document as ODT and DOCX, each tested by unzip -t and read whole by Python's zipfile;
-# ODF's mimetype first, stored, without an extra field, as ODF requires; every XML part well formed.
+# ODF's mimetype first, stored, without an extra field, as ODF requires; every XML part well formed;
+# equal layouts sharing one named style; no package written to a terminal.
 #   check_zip.py SPRINTCAT EXAMPLES_DIR WORK_DIR ZIP_SAMPLE...
 import os
 import subprocess
@@ -88,6 +89,22 @@ def check_terminal_refused(checks, program, sample):
                   f"sprintcat --to odt onto a terminal: exit {result.returncode}, {result.stderr!r}, {len(written)} bytes written")
 
 
+def check_shared_styles(checks, program, work):
+    """300 paragraphs in two layouts, the first again after the second: two paragraph styles."""
+    first = b"\x0bI2,L5,R60\r\n" + b"Some words here.\r\n" * 100
+    second = b"\x0bI4,L10,R55\r\n" + b"Other words.\r\n" * 100
+    document = os.path.join(work, "two-layouts.spr")
+    with open(document, "wb") as f:
+        f.write(first + second + first)
+    for form, part, pattern in (("odt", "styles.xml", rb'style:family="paragraph" style:parent-style-name="Standard"'),
+                                ("docx", "word/styles.xml", rb'w:styleId="Layout')):
+        path = os.path.join(work, f"two-layouts.{form}")
+        sprintcat(program, form, document, path)
+        with zipfile.ZipFile(path) as z:
+            count = z.read(part).count(pattern)
+        checks.expect(count == 2, f"{form}: {count} paragraph styles for two layouts, not 2")
+
+
 def main():
     program, examples, work, *writers = sys.argv[1:]
     unzip = need("unzip", "unzip")
@@ -97,6 +114,7 @@ def main():
         check_writer(checks, unzip, writer, work)
     samples = sorted(f[:-4] for f in os.listdir(examples) if f.endswith(".spr"))
     check_terminal_refused(checks, program, os.path.join(examples, "sample.spr"))
+    check_shared_styles(checks, program, work)
     for form in PARTS:
         for name in samples:
             path = os.path.join(work, f"{name}.{form}")
