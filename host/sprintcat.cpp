@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -12,6 +13,7 @@
 #include "code_page.h"
 #include "convert.h"
 #include "failure.h"
+#include "file_name.h"
 #include "file_stream.h"
 #include "identify.h"
 #include "info_report.h"
@@ -22,6 +24,9 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#else
+#include <pthread.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -30,7 +35,8 @@ using namespace sprintcat;
 namespace layout = sprintlayout;
 
 // Bytes in and out unchanged, so that output made on Windows is identical with Linux's; and a
-// closed pipe is an error to report, not a signal that ends the program without a word.
+// closed pipe is a failed write, not a signal: one named by -o is an error to report, and
+// standard output's reader gone ends the program quietly (EndAsClosedPipe).
 void PrepareStdio() {
 #ifdef _WIN32
   _setmode(_fileno(stdin), _O_BINARY);
@@ -38,6 +44,29 @@ void PrepareStdio() {
 #else
   std::signal(SIGPIPE, SIG_IGN);
 #endif
+}
+
+// Standard output's reader has gone (sprintcat big.spr | head): end without a word and with the
+// status of the closed pipe's signal, as the tools people pipe into head do.
+[[noreturn]] void EndAsClosedPipe() {
+#ifndef _WIN32
+  std::signal(SIGPIPE, SIG_DFL);
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  pthread_sigmask(SIG_UNBLOCK, &pipe, nullptr);
+  raise(SIGPIPE);
+  _exit(128 + SIGPIPE);
+#else
+  std::_Exit(kExitFailure);
+#endif
+}
+
+// Throws the failure of a write to standard output: quiet when its reader has gone.
+[[noreturn]] void FailStandardOutput(const layout::FileOutput& out) {
+  const std::string message = "cannot write standard output: " + layout::ErrorText(out.error(), "write error");
+  if (out.error() == EPIPE) throw ClosedStandardOutput(message);
+  throw Failure(message);
 }
 
 int Fail(const std::string& message, int status) {
@@ -49,7 +78,7 @@ int Fail(const std::string& message, int status) {
 void Print(const std::string& text) {
   layout::FileOutput out(stdout);
   out.Write(text);
-  if (!out.Finish()) throw Failure("cannot write standard output: " + layout::ErrorText(out.error(), "write error"));
+  if (!out.Finish()) FailStandardOutput(out);
 }
 
 FilterLibrary LoadFilter(const Options& options) {
@@ -61,12 +90,17 @@ void Convert(const Options& options) {
   FilterLibrary filter = LoadFilter(options);
 
   std::unique_ptr<OutputFile> file;
-  if (!options.outputPath.empty()) file = std::make_unique<OutputFile>(options.outputPath);
+  auto makeTarget = [&](const OutputSource& source) {
+    if (options.outputPath.empty()) return StandardOutputFor(source);
+    file = std::make_unique<OutputFile>(options.outputPath, OutputName::kGiven, source);
+    return file->file();
+  };
   layout::ConvertOptions convert = options.convert;
-  convert.terminalAttributes =
-      options.color == Color::kAlways || (options.color == Color::kAuto && !file && IsTerminal(stdout));
-  ConvertDocument(filter.entries(), options.documentPath, options.force, convert, file ? file->file() : stdout,
-                  file ? "'" + options.outputPath + "'" : "standard output");
+  convert.terminalAttributes = options.color == Color::kAlways ||
+                               (options.color == Color::kAuto && options.outputPath.empty() && IsTerminal(stdout));
+  ConvertDocument(filter.entries(), options.documentPath, layout::DocumentKind::kAny, options.force, convert,
+                  makeTarget,
+                  options.outputPath.empty() ? "standard output" : layout::QuotedName(options.outputPath));
   if (file) file->Commit();
 }
 
@@ -80,7 +114,7 @@ int Identify(const Options& options) {
       layout::DocumentFile document(path);
       layout::Identification id = layout::IdentifyFile(document.file(), document.name());
       other = other || !id.sprint;
-      out.Write(path == "-" ? "standard input" : path);
+      out.Write(path == "-" ? "standard input" : layout::ShownName(path));
       out.Write(id.sprint ? ": Sprint document (" : ": not a Sprint document (");
       out.Write(id.reason);
       out.Write(")\n");
@@ -91,7 +125,7 @@ int Identify(const Options& options) {
       unreadable = true;
     }
   }
-  if (!out.Finish()) throw Failure("cannot write standard output: " + layout::ErrorText(out.error(), "write error"));
+  if (!out.Finish()) FailStandardOutput(out);
   return unreadable ? kExitFailure : other ? kExitNotSprint : 0;
 }
 
@@ -122,9 +156,13 @@ int Run(int argc, char** argv) {
     case Mode::kIdentify: return Identify(options);
     case Mode::kBatch: {
       layout::CodePage{options.convert.encoding};  // an unknown name is a usage error before any work
+      RemoveTemporariesOnSignals();
       return RunBatch(options, LoadFilter(options));
     }
-    case Mode::kConvert: Convert(options); break;
+    case Mode::kConvert:
+      RemoveTemporariesOnSignals();
+      Convert(options);
+      break;
   }
   return 0;
 }
@@ -138,6 +176,8 @@ int main(int argc, char** argv) {
     return Fail(std::string(e.what()) + " (see 'sprintcat --help')", kExitUsage);
   } catch (const layout::UnknownEncoding& e) {
     return Fail(std::string(e.what()) + " for '--encoding' (see 'sprintcat --help')", kExitUsage);
+  } catch (const ClosedStandardOutput&) {
+    EndAsClosedPipe();
   } catch (const NotSprintDocument& e) {
     return Fail(e.what(), kExitNotSprint);
   } catch (const Failure& e) {

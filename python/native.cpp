@@ -21,6 +21,7 @@
 #include "code_page.h"
 #include "convert.h"
 #include "failure.h"
+#include "file_name.h"
 #include "file_stream.h"
 #include "identify.h"
 #include "library_loader.h"
@@ -227,17 +228,22 @@ py::object ConvertBytes(const Filter& filter, const py::bytes& data, const std::
   return out.Take(options.form);
 }
 
-// One document to one file, whole or not at all (sprintcat's -o): the batch's task.
-void ConvertFile(const Filter& filter, const std::string& path, const std::string& outputPath, const std::string& to,
-                 const std::string& encoding, bool showFormatLines, bool force) {
+// One document to one file, whole or not at all, as sprintcat -O writes it: the batch's task. Only
+// a regular file is read and written; temporary is the exact name of the temporary file, which
+// the batch removes itself when the task is lost with its worker.
+void ConvertFile(const Filter& filter, const std::string& path, const std::string& outputPath,
+                 const std::string& temporary, const std::string& to, const std::string& encoding,
+                 bool showFormatLines, bool force) {
   layout::ConvertOptions options = Options(to, encoding, showFormatLines, false, false, false, FileName(path));
   py::gil_scoped_release unlocked;
-  layout::DocumentFile document(path);
+  layout::DocumentFile document(path, layout::DocumentKind::kRegularFile);
   if (!force) RefuseUnlessSprint(IdentifyOpen(document), document.name());
   layout::FileStream stream(document.file());
   std::unique_ptr<sprintcat::OutputFile> file;
   try {
-    file = std::make_unique<sprintcat::OutputFile>(outputPath);
+    file = std::make_unique<sprintcat::OutputFile>(outputPath, sprintcat::OutputName::kDerived,
+                                                   sprintcat::OutputSource{document.identity(), document.name()},
+                                                   temporary);
   } catch (const layout::Failure& e) {
     throw OsFailure(e.what(), 0);
   }
@@ -245,7 +251,9 @@ void ConvertFile(const Filter& filter, const std::string& path, const std::strin
   layout::ReadOutcome outcome = layout::Convert(filter.entries(), &stream.ops, options, out, document.name());
   bool written = out.Finish();
   CheckStream(outcome, stream, document.name());
-  if (!written) throw OsFailure("cannot write '" + outputPath + "': " + sprintlayout::ErrorText(out.error(), "write error"), out.error());
+  if (!written)
+    throw OsFailure("cannot write " + layout::QuotedName(outputPath) + ": " + layout::ErrorText(out.error(), "write error"),
+                    out.error());
   try {
     file->Commit();
   } catch (const layout::Failure& e) {
@@ -446,7 +454,7 @@ PYBIND11_MODULE(_native, m) {
   m.def("convert_bytes", &ConvertBytes, py::arg("filter"), py::arg("data"), py::arg("name"), py::arg("to"),
         py::arg("encoding"), py::arg("show_format_lines"), py::arg("stop_at_breaks"), py::arg("resume"),
         py::arg("color"), py::arg("title"), py::arg("force"));
-  m.def("convert_file", &ConvertFile, py::arg("filter"), py::arg("path"), py::arg("output"), py::arg("to"),
+  m.def("convert_file", &ConvertFile, py::arg("filter"), py::arg("path"), py::arg("output"), py::arg("temporary"), py::arg("to"),
         py::arg("encoding"), py::arg("show_format_lines"), py::arg("force"));
 
   py::class_<ParagraphReader>(m, "ParagraphReader")
