@@ -24,6 +24,7 @@
 #include "file_name.h"
 #include "file_stream.h"
 #include "identify.h"
+#include "interrupt_watch.h"
 #include "library_loader.h"
 #include "memory_stream.h"
 #include "output.h"
@@ -32,6 +33,8 @@
 
 namespace py = pybind11;
 namespace layout = sprintlayout;
+using sprintpython::InterruptWatch;
+using sprintpython::WatchedStream;
 
 namespace {
 
@@ -155,8 +158,13 @@ class PieceOutput final : public layout::Output {
     return py::reinterpret_steal<py::object>(PyUnicode_DecodeUTF8(joined.data(), length, "strict"));
   }
 
+ // Ctrl-C is looked for at every write, too: an output that has seen it fails, so that no further
+  // chunk is read.
+  void Watch(InterruptWatch* watch) { watch_ = watch; }
+
  protected:
   void Send(const char* data, size_t count) override {
+    if (watch_ != nullptr && watch_->Interrupted()) return Fail(EINTR);
     pieces_.emplace_back(data, count);
     size_ += count;
   }
@@ -172,6 +180,7 @@ class PieceOutput final : public layout::Output {
   std::vector<std::string> pieces_;
   size_t size_ = 0;
   bool ascii_ = true;
+  InterruptWatch* watch_ = nullptr;
 };
 
 // A document whose stream failed part-way: VwStreamRead said so, or the stream itself knows.
@@ -195,16 +204,19 @@ py::object ConvertPath(const Filter& filter, const std::string& path, const std:
                        const std::string& encoding, bool showFormatLines, bool stopAtBreaks, bool resume, bool color,
                        const std::string& title, bool force) {
   layout::ConvertOptions options = Options(to, encoding, showFormatLines, stopAtBreaks, resume, color, title);
+  InterruptWatch watch;
   PieceOutput out;
-  {
-    py::gil_scoped_release unlocked;
+  out.Watch(&watch);
+  watch.RunUnlocked([&] {
     layout::DocumentFile document(path);
     if (!force) RefuseUnlessSprint(IdentifyOpen(document), document.name());
     layout::FileStream stream(document.file());
-    layout::ReadOutcome outcome = layout::Convert(filter.entries(), &stream.ops, options, out, document.name());
+    WatchedStream watched(&stream.ops, &watch);
+    layout::ReadOutcome outcome = layout::Convert(filter.entries(), &watched.ops, options, out, document.name());
     CheckStream(outcome, stream, document.name());
     out.Finish(options.form);
-  }
+  });
+  out.Watch(nullptr);
   return out.Take(options.form);
 }
 
@@ -216,15 +228,19 @@ py::object ConvertBytes(const Filter& filter, const py::bytes& data, const std::
   Py_ssize_t length = 0;
   PyBytes_AsStringAndSize(data.ptr(), &bytes, &length);
   CheckSize(static_cast<size_t>(length));
+  InterruptWatch watch;
   PieceOutput out;
-  {
-    // bytes cannot change, and data holds them while the lock is released.
-    py::gil_scoped_release unlocked;
+  out.Watch(&watch);
+  // bytes cannot change, and data holds them while the lock is released.
+  watch.RunUnlocked([&] {
     if (!force) RefuseUnlessSprint(IdentifyBytes(reinterpret_cast<const uint8_t*>(bytes), static_cast<size_t>(length)), name);
     layout::MemoryStream stream(reinterpret_cast<const uint8_t*>(bytes), static_cast<uint32_t>(length));
-    layout::Convert(filter.entries(), &stream.ops, options, out, name);
+    WatchedStream watched(&stream.ops, &watch);
+    if (layout::Convert(filter.entries(), &watched.ops, options, out, name) == layout::ReadOutcome::kStreamFailed)
+      throw layout::Failure("cannot read " + name + ": interrupted");  // only the watch fails this stream
     out.Finish(options.form);
-  }
+  });
+  out.Watch(nullptr);
   return out.Take(options.form);
 }
 
@@ -317,12 +333,14 @@ class ParagraphReader {
         builder_(collector_, showFormatLines) {
     const Filter& f = filterObject_.cast<const Filter&>();
     if (path) {
-      py::gil_scoped_release unlocked;
-      document_ = std::make_unique<layout::DocumentFile>(*path);
-      if (!force) RefuseUnlessSprint(IdentifyOpen(*document_), document_->name());
-      fileStream_ = std::make_unique<layout::FileStream>(document_->file());
-      name_ = document_->name();
-      stepper_ = std::make_unique<layout::ChunkStepper>(f.entries(), &fileStream_->ops, builder_, name_);
+      watch_.RunUnlocked([&] {
+        document_ = std::make_unique<layout::DocumentFile>(*path);
+        if (!force) RefuseUnlessSprint(IdentifyOpen(*document_), document_->name());
+        fileStream_ = std::make_unique<layout::FileStream>(document_->file());
+        watched_ = std::make_unique<WatchedStream>(&fileStream_->ops, &watch_);
+        name_ = document_->name();
+        stepper_ = std::make_unique<layout::ChunkStepper>(f.entries(), &watched_->ops, builder_, name_);
+      });
     } else {
       data_ = std::move(*data);
       char* bytes = nullptr;
@@ -332,8 +350,9 @@ class ParagraphReader {
       if (!force) RefuseUnlessSprint(IdentifyBytes(reinterpret_cast<const uint8_t*>(bytes), static_cast<size_t>(length)), name);
       memoryStream_ = std::make_unique<layout::MemoryStream>(reinterpret_cast<const uint8_t*>(bytes),
                                                              static_cast<uint32_t>(length));
+      watched_ = std::make_unique<WatchedStream>(&memoryStream_->ops, &watch_);
       name_ = name;
-      stepper_ = std::make_unique<layout::ChunkStepper>(f.entries(), &memoryStream_->ops, builder_, name_);
+      stepper_ = std::make_unique<layout::ChunkStepper>(f.entries(), &watched_->ops, builder_, name_);
     }
   }
 
@@ -344,8 +363,7 @@ class ParagraphReader {
     while (collector_.ready.empty() && !stepper_->ended()) {
       busy_ = true;
       try {
-        py::gil_scoped_release unlocked;
-        stepper_->Step();
+        watch_.RunUnlocked([&] { stepper_->Step(); });
       } catch (...) {
         busy_ = false;
         throw;
@@ -381,6 +399,8 @@ class ParagraphReader {
   std::unique_ptr<layout::DocumentFile> document_;
   std::unique_ptr<layout::FileStream> fileStream_;
   std::unique_ptr<layout::MemoryStream> memoryStream_;
+  InterruptWatch watch_;
+  std::unique_ptr<WatchedStream> watched_;  // the stream the filter reads: Ctrl-C ends it
   std::string name_;
   layout::CodePage codePage_;
   Collector collector_;
@@ -419,9 +439,12 @@ PYBIND11_MODULE(_native, m) {
   });
 
   m.def("identify_path", [](const std::string& path) {
-    py::gil_scoped_release unlocked;
-    layout::DocumentFile document(path);
-    layout::Identification id = IdentifyOpen(document);
+    InterruptWatch watch;  // a FIFO without a writer holds the open until Ctrl-C
+    layout::Identification id;
+    watch.RunUnlocked([&] {
+      layout::DocumentFile document(path);
+      id = IdentifyOpen(document);
+    });
     return std::make_pair(id.sprint, id.reason);
   }, py::arg("path"));
   m.def("identify_bytes", [](const py::bytes& data) {
