@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "failure.h"
+#include "file_name.h"
 #include "library_loader.h"
 
 namespace sprintcat {
@@ -23,7 +24,8 @@ Argument Split(std::string_view arg) {
   return {arg.substr(0, eq), arg.substr(eq + 1), true};
 }
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+// Arguments are shown with no byte that can act on a terminal: they may be file names.
+std::string Quoted(std::string_view text) { return sprintlayout::QuotedName(text); }
 
 // "-j8" and "-j 8" as make takes them, besides "--jobs=8" and "--jobs 8".
 unsigned ParseJobs(std::string_view name, std::string_view value) {

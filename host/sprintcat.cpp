@@ -137,7 +137,7 @@ std::string VersionText(const Options& options) {
     char date[SF_INFO_ANSWER_MIN + 1] = {}, time[SF_INFO_ANSWER_MIN + 1] = {};
     bool dated = filter.entries().getInfo(date, SF_INFO_BUILD_DATE) == 1 &&
                  filter.entries().getInfo(time, SF_INFO_BUILD_TIME) == 1;
-    text += "filter library: " + filter.path();
+    text += "filter library: " + layout::ShownName(filter.path());
     if (dated) text += ", built " + std::string(date) + " " + time;
     text += "\n";
   } catch (const Failure& e) {

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "failure.h"
+#include "file_name.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -30,7 +31,7 @@ constexpr const char* kEntryNames[] = {
 };
 static_assert(std::size(kEntryNames) == 20);
 
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+std::string Quoted(const std::string& text) { return QuotedName(text); }
 
 #ifdef _WIN32
 
