@@ -107,10 +107,6 @@ OutputFile::OutputFile(const std::string& path, OutputName how, const OutputSour
   const std::string name = layout::QuotedName(path);
   const auto refuse = [&](const std::string& why) { throw Failure("cannot write " + name + ": " + why); };
   if (path.find('\0') != std::string::npos) refuse("a file name cannot hold a NUL byte");
-  const auto refuseSource = [&] {
-    refuse("it is " + (source.name.empty() ? std::string("the document") : source.name) +
-           " itself, which would be lost");
-  };
 
 #ifdef _WIN32
   const DWORD attributes = GetFileAttributesA(path.c_str());
@@ -122,14 +118,14 @@ OutputFile::OutputFile(const std::string& path, OutputName how, const OutputSour
   if (exists && (info.st_mode & _S_IFMT) != _S_IFREG) {
     if ((info.st_mode & _S_IFMT) == _S_IFDIR) refuse("it is a directory");
     if (how == OutputName::kDerived) refuse("a device stands there, and only a regular file is written in its place");
-    if (SameFile(layout::IdentityOfName(path), source.identity)) refuseSource();
+    RefuseSource(source);
     // Written straight to, as the shell would: such an output cannot be whole or nothing.
     errno = 0;
     file_ = std::fopen(path.c_str(), "wb");
     if (file_ == nullptr) refuse(Reason(errno));
     return;
   }
-  if (exists && SameFile(layout::IdentityOfName(path), source.identity)) refuseSource();
+  if (exists) RefuseSource(source);
 #else
   struct stat info;
   bool exists = lstat(path.c_str(), &info) == 0;
@@ -147,7 +143,7 @@ OutputFile::OutputFile(const std::string& path, OutputName how, const OutputSour
     if (S_ISDIR(info.st_mode)) refuse(Reason(EISDIR));
     if (how == OutputName::kDerived)
       refuse(std::string(KindOfMode(info.st_mode)) + " stands there, and only a regular file is written in its place");
-    if (SameFile(layout::IdentityOfName(target_), source.identity)) refuseSource();
+    RefuseSource(source);
     // Written straight to, as the shell would: such an output cannot be whole or nothing.
     errno = 0;
     file_ = std::fopen(target_.c_str(), "wb");
@@ -155,7 +151,7 @@ OutputFile::OutputFile(const std::string& path, OutputName how, const OutputSour
     return;
   }
   if (exists) {
-    if (SameFile(layout::IdentityOfName(target_), source.identity)) refuseSource();
+    RefuseSource(source);
     replaces_ = true;
     mode_ = info.st_mode & 07777;
     owner_ = static_cast<long>(info.st_uid);
@@ -163,6 +159,12 @@ OutputFile::OutputFile(const std::string& path, OutputName how, const OutputSour
   }
 #endif
   MakeTemporary(temporary);
+}
+
+void OutputFile::RefuseSource(const OutputSource& source) const {
+  if (!SameFile(layout::IdentityOfName(target_), source.identity)) return;
+  throw Failure("cannot write " + layout::QuotedName(path_) + ": it is " +
+                (source.name.empty() ? std::string("the document") : source.name) + " itself, which would be lost");
 }
 
 void OutputFile::MakeTemporary(const std::string& requested) {

@@ -56,6 +56,9 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
 
   std::FILE* file() const { return file_; }
+  // Throws Failure, as the constructor does, when another document of the same output (sprintcat
+  // -o OUT FILE...) is the file at path.
+  void RefuseSource(const OutputSource& source) const;
   // Closes the file and renames it to path; throws Failure naming path when it cannot.
   void Commit();
 

@@ -29,7 +29,7 @@ constexpr FormName kForms[] = {
 
 std::unique_ptr<Renderer> MakeRenderer(const ConvertOptions& options, Output& out, const CodePage& codePage) {
   switch (options.form) {
-    case Form::kText: return std::make_unique<TextRenderer>(out, codePage, options.terminalAttributes);
+    case Form::kText: return std::make_unique<TextRenderer>(out, codePage, options.terminalAttributes, options.textWidth);
     case Form::kHtml: return std::make_unique<HtmlRenderer>(out, codePage, options.title);
     case Form::kRtf: return std::make_unique<RtfRenderer>(out, codePage, options.title);
     default: return nullptr;
@@ -37,6 +37,15 @@ std::unique_ptr<Renderer> MakeRenderer(const ConvertOptions& options, Output& ou
 }
 
 }  // namespace
+
+// A viewer stops at every paragraph, and each chunk start tells all of the layout in force: the
+// indents of a format line whose L or R follows its I, the margins a line without L or R resets,
+// the stops a later mark re-aligns. The rendered forms read that way; resuming at each boundary
+// gives the same calls, so it is kept when asked for. The trace shows the reading as asked.
+ReadSettings RenderedReading(ReadSettings asked) {
+  asked.stopAtBreaks = true;
+  return asked;
+}
 
 std::optional<Form> FormNamed(std::string_view name) {
   for (const FormName& f : kForms)
@@ -58,10 +67,10 @@ ReadOutcome Convert(const FilterEntries& vw, HostStream* stream, const ConvertOp
     TraceWriter trace(out, options.read.stopAtBreaks);
     return ReadDocument(vw, stream, trace, options.read, &out, documentName);
   }
-  CodePage codePage(options.encoding);
-  std::unique_ptr<Renderer> renderer = MakeRenderer(options, out, codePage);
+  const std::shared_ptr<const CodePage> codePage = SharedCodePage(options.encoding);
+  std::unique_ptr<Renderer> renderer = MakeRenderer(options, out, *codePage);
   ParagraphBuilder builder(*renderer, options.showFormatLines);
-  return ReadDocument(vw, stream, builder, options.read, &out, documentName);
+  return ReadDocument(vw, stream, builder, RenderedReading(options.read), &out, documentName);
 }
 
 }  // namespace sprintlayout

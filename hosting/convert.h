@@ -11,6 +11,7 @@
 #include "document_reader.h"
 #include "filter_entries.h"
 #include "output.h"
+#include "text_renderer.h"
 
 namespace sprintlayout {
 
@@ -28,9 +29,14 @@ struct ConvertOptions {
   std::string encoding = kDefaultEncoding;  // the code page of bytes 128 to 255
   bool terminalAttributes = false;  // text: attributes as terminal escape sequences
   bool showFormatLines = false;     // keep format lines' text
+  TextWidth textWidth;              // text: where lines break
   ReadSettings read;                // chunked reading, resuming at every boundary
   std::string title;                // HTML: the page's title (the document's file name)
 };
+
+// The reading the text, HTML and RTF forms render from: it stops at every paragraph break, so
+// that every paragraph begins a chunk and hears the whole layout; resume is kept as asked.
+ReadSettings RenderedReading(ReadSettings asked);
 
 // Converts the document read through stream into out. Throws Failure naming documentName (or
 // UnknownEncoding) when it cannot; a failed write is left in out.failed() for the caller, which

@@ -145,3 +145,28 @@ def test_the_path_dash_is_standard_input(forms):
                "sys.stdout.buffer.write(r if isinstance(r, bytes) else r.encode())" % form
         ours = subprocess.run([sys.executable, "-c", code], input=data, capture_output=True, check=True)
         assert ours.stdout == piped.stdout, form
+
+
+# Documents whose straight reading hears less of the layout than a chunk start tells: an R
+# after the I, a line with an I and no L or R, a later mark on a stop whose character changed.
+PARAGRAPH_READING = [
+    b"\x0bL5,I0,R15\r\naaaa bbbb cccc dddd\r\n",
+    b"\x0bL10,R55\r\nAaa\r\n\x0bI5\r\nBbb\r\nCcc\r\n",
+    b"\x0bT20 30\r\nA\x061\t.5\r\nB\x062\t,5\r\n",
+]
+
+
+@pytest.mark.parametrize("document", PARAGRAPH_READING)
+def test_every_reading_renders_what_paragraphs_gives(document, forms):
+    for form in forms:
+        if form == "trace":
+            continue  # the trace shows the reading asked for
+        straight = sprintfilter.convert(document, to=form, title="t.spr")
+        assert sprintfilter.convert(document, to=form, title="t.spr", stop_at_breaks=True) == straight, form
+        assert sprintfilter.convert(document, to=form, title="t.spr", resume=True) == straight, form
+    text = sprintfilter.convert(document).splitlines()
+    for line, paragraph in zip(text, sprintfilter.paragraphs(document)):
+        # A paragraph's first line starts at its left indent plus its first-line indent.
+        layout = paragraph.layout
+        assert len(line) - len(line.lstrip()) == (layout.left_indent + layout.first_indent) // 144, line
+        assert line.split()[0] == paragraph.text.split()[0]

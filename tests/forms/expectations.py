@@ -1,6 +1,5 @@
 # expectations.py -- what a reader must find in each sample's page, taken from its format lines
-# as the filter announces them when the document is read straight through (a key that follows
-# the I key on its line is not announced then: «I5,R60» keeps the right margin it had).
+# as a chunk start announces them, which is how the forms read: «I5,R60» has its right margin.
 #   paragraphs: text the paragraph starts with, alignment, left indent, right margin and
 #               first-line indent in columns from the page's left edge, line height in twips
 #   columns:    rows (by the text they start with), the alignment character, and the column of
@@ -15,7 +14,7 @@ EXPECTED = {
     "sample": {
         "paragraphs": [
             ("Harbour Street", "center", 0, 65, 0, 240),
-            ("The library lent", "justify", 0, 65, 5, 360),
+            ("The library lent", "justify", 0, 60, 5, 360),
             ("Spending", "left", 5, 60, 0, 240),
             ("Signed:", "left", 5, 60, 0, 240),
         ],
@@ -52,10 +51,10 @@ EXPECTED = {
     "formatlines": {
         "paragraphs": [
             ("Riverside Choral Society", "center", 0, 65, 0, 360),
-            ("Welcome to our", "justify", 0, 65, 5, 240),
+            ("Welcome to our", "justify", 0, 60, 5, 240),
             ("Singing together", "left", 10, 55, 0, 283),
             ("Interval of", "right", 10, 55, 0, 360),
-            ("Members may", "left", 0, 65, 3, 240),
+            ("Members may", "left", 2, 65, 3, 240),
             ("The society thanks", "justify", 0, 65, 0, 480),
         ],
         "attributes": [("A word from the conductor", {"underline"}), ("Programme", {"double underline"})],

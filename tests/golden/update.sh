@@ -4,8 +4,8 @@
 #   tests/golden/update.sh build tables            only examples/tables.spr
 #   SPRINTCAT_LAUNCHER=wine tests/golden/update.sh build-win32    runs sprintcat.exe under Wine
 # Writes NAME.trace (straight through) and NAME.resume.trace (--stop-at-breaks --resume) beside
-# this script, NAME.txt, the text form (NAME.resume.txt only where a resumed reading gives other
-# text: the calls themselves differ there), and the HTML and RTF forms NAME.html and NAME.rtf.
+# this script, and the text, HTML and RTF forms NAME.txt, NAME.html and NAME.rtf, which every
+# reading renders alike (they read paragraph by paragraph whatever the options).
 # Review the changes (git diff) before committing them: the goldens are the reference.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -51,13 +51,7 @@ for sample in "${samples[@]}"; do
   write "$here/$name.trace" --to trace "$sample"
   write "$here/$name.resume.trace" --to trace --stop-at-breaks --resume "$sample"
   write "$here/$name.txt" --to text "$sample"
-  write "$here/$name.resume.txt" --to text --stop-at-breaks --resume "$sample"
   write "$here/$name.html" --to html "$sample"
   write "$here/$name.rtf" --to rtf "$sample"
-  if cmp -s "$here/$name.txt" "$here/$name.resume.txt"; then
-    rm "$here/$name.resume.txt"
-    echo "update.sh: $name.trace, $name.resume.trace, $name.txt, $name.html, $name.rtf"
-  else
-    echo "update.sh: $name.trace, $name.resume.trace, $name.txt, $name.resume.txt, $name.html, $name.rtf"
-  fi
+  echo "update.sh: $name.trace, $name.resume.trace, $name.txt, $name.html, $name.rtf"
 done
