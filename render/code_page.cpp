@@ -2,7 +2,6 @@
 #include "code_page.h"
 
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -11,7 +10,14 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <cerrno>
 #include <iconv.h>
+#endif
+
+#ifdef __EMSCRIPTEN__
+#include <optional>
+
+#include "dos_code_pages.h"
 #endif
 
 namespace sprintlayout {
@@ -67,9 +73,9 @@ class Converter {
 // What one byte alone gives through iconv.
 enum class ByteAlone { kCharacter, kUnmapped, kIncomplete, kNoCharacter, kSeveral };
 
-class Converter {
+class IconvConverter {
  public:
-  explicit Converter(const std::string& name) : cd_(iconv_open("UTF-32LE", name.c_str())) {
+  explicit IconvConverter(const std::string& name) : cd_(iconv_open("UTF-32LE", name.c_str())) {
     if (cd_ == reinterpret_cast<iconv_t>(-1)) throw UnknownEncoding("unknown encoding " + Quoted(name));
     // A code page here gives each byte its own character: a byte that starts a longer sequence,
     // or that shifts a state instead of standing for a character, says the encoding is not one.
@@ -89,9 +95,9 @@ class Converter {
       }
     }
   }
-  ~Converter() { iconv_close(cd_); }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
+  ~IconvConverter() { iconv_close(cd_); }
+  IconvConverter(const IconvConverter&) = delete;
+  IconvConverter& operator=(const IconvConverter&) = delete;
 
   // The character of byte, or 0 when the page does not map it.
   char32_t Convert(uint8_t byte) const {
@@ -120,6 +126,27 @@ class Converter {
 
   iconv_t cd_;
 };
+#ifdef __EMSCRIPTEN__
+// The WebAssembly build's C library knows some DOS code pages and lacks others (CP852, CP865):
+// all five come from tables of our own, the same as iconv's on Linux. Any other name goes to the
+// library's iconv, which refuses a page that is not single-byte, as everywhere.
+class Converter {
+ public:
+  explicit Converter(const std::string& name) : dos_(DosCodePage(name)) {
+    if (dos_ == nullptr) iconv_.emplace(name);
+  }
+  char32_t Convert(uint8_t byte) const {
+    if (dos_ == nullptr) return iconv_->Convert(byte);
+    return byte < 128 ? char32_t{byte} : (*dos_)[byte - 128u];
+  }
+
+ private:
+  const std::array<char32_t, 128>* dos_;
+  std::optional<IconvConverter> iconv_;
+};
+#else
+using Converter = IconvConverter;
+#endif
 #endif
 
 }  // namespace
