@@ -89,7 +89,7 @@ void HtmlRenderer::Render(const Paragraph& paragraph) {
         for (char c : piece.text) PutCell({PieceKind::kText, static_cast<uint8_t>(c), piece.attributes});
         break;
       case PieceKind::kTab:
-        Tab(paragraph.layout);
+        Tab(StopsOf(piece, paragraph.layout));
         if (--tabsLeft == 0) {
           tabsAhead_ = false;
           if (row_ == Row::kOpen) row_ = Row::kClosing, rowWord_ = false;
@@ -233,12 +233,12 @@ void HtmlRenderer::Spaces(int32_t count) {
   column_ += count;
 }
 
-void HtmlRenderer::Tab(const ParagraphLayout& layout) {
+void HtmlRenderer::Tab(const TabStops& stops) {
   if (cellActive_) FlushAlignedCell(false);
   FlushHeld();
   BeforeWrite();
   wordLength_ = 0;
-  TabTarget target = NextStop(layout, column_);
+  TabTarget target = NextStop(stops, column_);
   if (target.stop == nullptr) {
     Spaces(1);
   } else if (target.stop->aligned) {

@@ -53,7 +53,7 @@ class HtmlRenderer final : public Renderer {
   void FlushHeld();
   void Emit(Cell cell);
   void Spaces(int32_t count);
-  void Tab(const ParagraphLayout& layout);
+  void Tab(const TabStops& stops);
   void FlushAlignedCell(bool foundAlignChar);
   void SoftHyphen(AttributeSet attributes);
   void PageBreak();

@@ -204,7 +204,10 @@ TEST(PageForms, TheTitleIsEscapedAndKeptToWellFormedUtf8) {
 
 TEST(PageForms, PageBreaks) {
   std::string rtf = Render(Form::kRtf, DefaultLayout(), {{{"One\fTwo"}}, {{"\f"}}, {{"Three"}}});
-  EXPECT_NE(rtf.find("One\\page Two\\par"), std::string::npos);
+  // A page break inside a paragraph ends its part: the part after it begins the page, unindented.
+  EXPECT_NE(rtf.find(" One\\par\n\\pard\\plain\\f0\\fs24\\pagebb\\li0\\ri0\\fi0\\ql"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find(" Two\\par"), std::string::npos) << rtf;
+  EXPECT_EQ(rtf.find("\\page "), std::string::npos) << "no \\page inside a paragraph";
   EXPECT_EQ(rtf.find("\\page \\par"), std::string::npos) << "a paragraph of a page break alone has no line";
   EXPECT_NE(rtf.find("\\pagebb\\li0"), std::string::npos);
   std::string html = Render(Form::kHtml, DefaultLayout(), {{{"One\fTwo"}}, {{"\f"}}, {{"Three"}}});
