@@ -14,7 +14,8 @@
 // word too long for a line, which the text form cuts, runs on in the browser). Attributes are
 // <b>, <u>, <i>, <sup>, <sub>, <mark> and <u class="double">; a page break is an <hr> that breaks
 // the printed page; a hard space is U+00A0 and a soft hyphen U+00AD. No scripts, no resources
-// from outside the page.
+// from outside the page. The page has a viewport, padding that gives way on a narrow window, a
+// dark style on a dark screen, and a little more leading on screen than in print.
 #ifndef SPRINTFILTER_RENDER_HTML_RENDERER_H
 #define SPRINTFILTER_RENDER_HTML_RENDERER_H
 
@@ -53,7 +54,10 @@ class HtmlRenderer final : public Renderer {
   void FlushHeld();
   void Emit(Cell cell);
   void Spaces(int32_t count);
+  void PutSpace();
   void Tab(const TabStops& stops);
+  void PlayTab(const Piece& piece, const ParagraphLayout& layout, size_t& tabsLeft);
+  void PlayHeldBlanks(const ParagraphLayout& layout, size_t& tabsLeft);
   void FlushAlignedCell(bool foundAlignChar);
   void SoftHyphen(AttributeSet attributes);
   void PageBreak();
@@ -82,6 +86,11 @@ class HtmlRenderer final : public Renderer {
   int32_t wordLength_ = 0;    // characters since the latest space or tab
   std::vector<Cell> held_;    // kOpen: the spaces and word not yet known to end before the margin
   bool heldWord_ = false;     // held_ holds a word after its spaces
+
+  bool partHasContent_ = false;    // the paragraph, or its part after a page break, has more than blanks
+  std::vector<Piece> heldBlanks_;  // the blanks that began the part, until something follows them
+  bool keepSpaces_ = false;        // every space stands as it is (pre-wrap), not only single ones
+  bool afterSpace_ = false;        // the latest character written is a space
 
   bool cellActive_ = false;  // collecting the text after a tab to an aligned stop
   int32_t cellStop_ = 0;

@@ -178,7 +178,8 @@ TEST(PageForms, EveryByteIsEscaped) {
   std::string all;
   for (int b = 32; b < 256; ++b) all += static_cast<char>(b);
   std::string html = RenderText(Form::kHtml, all);
-  std::string body = html.substr(html.find("<p>") + 3, html.find("</p>") - html.find("<p>") - 3);
+  const size_t open = html.find('>', html.find("<p")) + 1;  // <p class="spaces">: it begins with a space
+  std::string body = html.substr(open, html.find("</p>") - open);
   EXPECT_NE(body.find("&lt;=&gt;?@"), std::string::npos);
   EXPECT_NE(body.find("%&amp;'"), std::string::npos);
   EXPECT_EQ(std::regex_replace(body, std::regex("&(lt|gt|amp);"), "").find_first_of("<>&"), std::string::npos);
@@ -253,12 +254,12 @@ TEST(PageForms, LayoutAsStyle) {
   layout.alignment = Alignment::kJustify;
   layout.leftIndent = 1440, layout.rightIndent = 720, layout.firstIndent = -720, layout.lineHeight = 250;
   std::string html = Render(Form::kHtml, layout, {{{"Words"}}});
-  EXPECT_NE(html.find("<p style=\"margin-left:10ch;margin-right:5ch;text-indent:-5ch;text-align:justify;line-height:12.5pt\">Words</p>"),
+  EXPECT_NE(html.find("<p style=\"margin-left:10ch;margin-right:5ch;text-indent:-5ch;text-align:justify;--line:12.5pt\">Words</p>"),
             std::string::npos);
   std::string rtf = Render(Form::kRtf, layout, {{{"Words"}}});
   EXPECT_NE(rtf.find("\\li1440\\ri720\\fi-720\\qj\\sl-250\\slmult0"), std::string::npos);
   // A row keeps its columns: it is set left.
-  EXPECT_NE(Render(Form::kHtml, layout, {{{"A\tB"}}}).find("<p style=\"margin-left:10ch;margin-right:5ch;text-indent:-5ch;line-height:12.5pt\">"),
+  EXPECT_NE(Render(Form::kHtml, layout, {{{"A\tB"}}}).find("<p class=\"spaces\" style=\"margin-left:10ch;margin-right:5ch;text-indent:-5ch;--line:12.5pt\">"),
             std::string::npos);
   // Line heights below one line are one line; an indent keeps ten columns before the margin.
   layout.lineHeight = 100, layout.leftIndent = 9000, layout.firstIndent = 0;
