@@ -3,10 +3,11 @@
 import os
 
 CASES = {
-    # Raised and lowered text in a justified paragraph whose lines the text form fills to the
-    # margin: the page must break its lines where the text form does.
-    "case-raised": b"\x0bI0,R20,J\r\nSo E = mc\x112\x13, and then water is H\x132\x11O, not H\x132\x11O\x132\x11;"
-                   b" see note\x111\x13 and note\x1112\x13 for more.\r\n",
+    # Raised and lowered text on lines the text form fills to the margin: the page must break
+    # its lines where the text form does.
+    "case-raised": b"Einstein's famous result E = mc\x112\x13, which everyone knows, says that x\x11123456\x13 grows"
+                   b" fast and that y\x13123456\x11 does too, more or less; and a\x1110\x13 b\x1120\x13 c\x1130\x13"
+                   b" d\x1140\x13 e\x1150\x13 f\x1160\x13 g\x1170\x13 h\x1180\x13 i\x1190\x13 end.\r\n",
     # Underlined runs that a justified line ends inside.
     "case-underline": b"\x0bI5,R30,J\r\nThe library lent many books and \x05eight per cent more than last\x0e year"
                       b" to its members, who \x05may now reserve\x0e titles by telephone.\r\n",

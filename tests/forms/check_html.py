@@ -126,7 +126,8 @@ MEASURE = r"""
     return parted;
   });
   // The page's lines, in order: a character starts a new line when it stands lower than the
-  // line's first by more than half a line (raised and lowered characters stand a little off it).
+  // line's first by more than half a line; raised and lowered characters, which stand off the
+  // line, go with the line they follow.
   if (E.lines) {
     out.lines = [];
     for (const p of ps) {
@@ -135,7 +136,7 @@ MEASURE = r"""
       for (const node of textNodes(p)) {
         for (let i = 0; i < node.data.length; ++i) {
           const rects = (() => { const r = document.createRange(); r.setStart(node, i); r.setEnd(node, i + 1); return r.getClientRects(); })();
-          if (node.data[i] !== ' ' && rects.length) {
+          if (node.data[i] !== ' ' && rects.length && !node.parentElement.closest('sup, sub')) {
             const t = rects[0].top;
             if (lineTop === null) lineTop = t;
             else if (t > lineTop + step) { out.lines.push(line); line = ''; lineTop = t; }

@@ -75,8 +75,8 @@ EXPECTED = {
         "hard_spaces": ["5\u00a0km", "and\u00a0so"],
     },
     "case-raised": {
-        "paragraphs": [("So E = mc", "justify", 0, 20, 0, 240)],
-        "attributes": [("2", {"superscript"})],
+        "paragraphs": [("Einstein's famous", "left", 0, 65, 0, 240)],
+        "attributes": [("2", {"superscript"}), ("90", {"superscript"})],
         "lines": True,
     },
     "case-underline": {
