@@ -6,10 +6,12 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "batch.h"
 #include "convert_document.h"
 #include "code_page.h"
+#include "code_page_names.h"
 #include "convert.h"
 #include "failure.h"
 #include "file_stream.h"
@@ -56,7 +58,10 @@ FilterLibrary LoadFilter(const Options& options) {
   return FilterLibrary(options.filterPath.empty() ? layout::DefaultFilterPath() : options.filterPath);
 }
 
-void Convert(const Options& options) {
+// Each FILE in turn into standard output or -o, as cat joins files. A FILE that fails is named and
+// the others go on; then the status is that of the worst (a failure over a refusal), and -o is
+// left untouched. Returns 0, kExitNotSprint or kExitFailure.
+int Convert(const Options& options) {
   layout::CodePage{options.convert.encoding};  // an unknown name is a usage error before any work
   FilterLibrary filter = LoadFilter(options);
 
@@ -65,9 +70,28 @@ void Convert(const Options& options) {
   layout::ConvertOptions convert = options.convert;
   convert.terminalAttributes =
       options.color == Color::kAlways || (options.color == Color::kAuto && !file && IsTerminal(stdout));
-  ConvertDocument(filter.entries(), options.documentPath, options.force, convert, file ? file->file() : stdout,
-                  file ? "'" + options.outputPath + "'" : "standard output");
-  if (file) file->Commit();
+  const std::string outputName = file ? "'" + options.outputPath + "'" : "standard output";
+  const std::vector<std::string>& paths = options.documentPaths;
+  if (paths.size() == 1) {  // one document: its failure is the run's, with its own status
+    ConvertDocument(filter.entries(), paths[0], options.force, convert, file ? file->file() : stdout, outputName);
+    if (file) file->Commit();
+    return 0;
+  }
+  int status = 0;
+  for (const std::string& path : paths) {
+    try {
+      ConvertDocument(filter.entries(), path, options.force, convert, file ? file->file() : stdout, outputName);
+    } catch (const NotSprintDocument& e) {
+      Fail(e.what(), kExitNotSprint);
+      if (status == 0) status = kExitNotSprint;
+    } catch (const Failure& e) {
+      Fail(e.what(), kExitFailure);
+      status = kExitFailure;
+      if (std::ferror(file ? file->file() : stdout)) break;  // the output failed: no FILE can reach it
+    }
+  }
+  if (file && status == 0) file->Commit();
+  return status;
 }
 
 // One line per FILE: its name, the verdict and the reason. Returns 0, kExitNotSprint when any
@@ -95,6 +119,24 @@ int Identify(const Options& options) {
   return unreadable ? kExitFailure : other ? kExitNotSprint : 0;
 }
 
+// The forms' names one a line, from the list --to checks, so a new form shows by itself.
+std::string FormList() {
+  std::string names = layout::FormNames(), text;
+  for (size_t start = 0; start < names.size();) {
+    size_t comma = names.find(", ", start);
+    size_t end = comma == std::string::npos ? names.size() : comma;
+    text.append(names, start, end - start).append("\n");
+    start = comma == std::string::npos ? names.size() : comma + 2;
+  }
+  return text;
+}
+
+std::string EncodingList() {
+  std::string text;
+  for (const std::string& name : layout::AvailableCodePages()) text += name + "\n";
+  return text;
+}
+
 // "sprintcat VERSION", then the library that would be loaded and its build date, when it loads.
 std::string VersionText(const Options& options) {
   std::string text = "sprintcat " SPRINTCAT_VERSION "\n";
@@ -119,12 +161,14 @@ int Run(int argc, char** argv) {
     case Mode::kHelp: Print(UsageText()); break;
     case Mode::kVersion: Print(VersionText(options)); break;
     case Mode::kInfo: Print(InfoReport(LoadFilter(options))); break;
+    case Mode::kListForms: Print(FormList()); break;
+    case Mode::kListEncodings: Print(EncodingList()); break;
     case Mode::kIdentify: return Identify(options);
     case Mode::kBatch: {
       layout::CodePage{options.convert.encoding};  // an unknown name is a usage error before any work
       return RunBatch(options, LoadFilter(options));
     }
-    case Mode::kConvert: Convert(options); break;
+    case Mode::kConvert: return Convert(options);
   }
   return 0;
 }

@@ -29,7 +29,7 @@ constexpr FormName kForms[] = {
 
 std::unique_ptr<Renderer> MakeRenderer(const ConvertOptions& options, Output& out, const CodePage& codePage) {
   switch (options.form) {
-    case Form::kText: return std::make_unique<TextRenderer>(out, codePage, options.terminalAttributes);
+    case Form::kText: return std::make_unique<TextRenderer>(out, codePage, options.terminalAttributes, options.textWidth);
     case Form::kHtml: return std::make_unique<HtmlRenderer>(out, codePage, options.title);
     case Form::kRtf: return std::make_unique<RtfRenderer>(out, codePage, options.title);
     default: return nullptr;

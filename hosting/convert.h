@@ -11,6 +11,7 @@
 #include "document_reader.h"
 #include "filter_entries.h"
 #include "output.h"
+#include "text_renderer.h"
 
 namespace sprintlayout {
 
@@ -28,6 +29,7 @@ struct ConvertOptions {
   std::string encoding = kDefaultEncoding;  // the code page of bytes 128 to 255
   bool terminalAttributes = false;  // text: attributes as terminal escape sequences
   bool showFormatLines = false;     // keep format lines' text
+  TextWidth textWidth;              // text: where lines break
   ReadSettings read;                // chunked reading, resuming at every boundary
   std::string title;                // HTML: the page's title (the document's file name)
 };

@@ -405,6 +405,8 @@ PYBIND11_MODULE(_native, m) {
     }
   });
 
+  m.attr("version") = SPRINTFILTER_VERSION;  // the project's, as sprintcat's and the wheel's metadata
+
   m.def("_set_error_types", [](py::object error, py::object notSprint) {
     ErrorType() = std::move(error);
     NotSprintType() = std::move(notSprint);

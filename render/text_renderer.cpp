@@ -2,6 +2,7 @@
 #include "text_renderer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "script_characters.h"
@@ -17,8 +18,11 @@ constexpr const char* kSgr[kAttributeCount] = {"1", "4", "3", nullptr, nullptr, 
 
 }  // namespace
 
-TextRenderer::TextRenderer(Output& out, const CodePage& codePage, bool terminalAttributes)
-    : out_(out), codePage_(codePage), terminalAttributes_(terminalAttributes) {
+// The margin of a paragraph that never wraps: past any line a paragraph can make.
+constexpr int32_t kUnwrappedMargin = INT32_MAX / 2;
+
+TextRenderer::TextRenderer(Output& out, const CodePage& codePage, bool terminalAttributes, TextWidth width)
+    : out_(out), codePage_(codePage), terminalAttributes_(terminalAttributes), width_(width) {
   for (std::vector<Cell>* v : {&line_, &cell_, &placing_, &carry_, &spread_}) v->reserve(2 * (kMaxColumn + 1));
   scratch_.reserve(4 * (kMaxColumn + 1));
 }
@@ -28,6 +32,14 @@ void TextRenderer::StartParagraph(const ParagraphLayout& layout) {
   margin_ = columns.margin;
   leftStart_ = columns.leftStart;
   lineStart_ = columns.lineStart;
+  if (width_.width > 0 && margin_ > width_.width) {
+    // Narrower than the document: the margin comes in to the width, and an indent that would
+    // leave fewer than kMinLineWidth columns moves in with it.
+    margin_ = std::max(width_.width, kMinLineWidth);
+    leftStart_ = std::min(leftStart_, margin_ - kMinLineWidth);
+    lineStart_ = std::min(lineStart_, margin_ - kMinLineWidth);
+  }
+  if (!width_.wrap) margin_ = kUnwrappedMargin;
   paragraphHasLine_ = true;
 }
 
@@ -193,7 +205,7 @@ void TextRenderer::EmitLine(bool lastOfParagraph) {
   size_t end = line_.size();
   while (end > 0 && (line_[end - 1].kind == CellKind::kSpace || line_[end - 1].kind == CellKind::kFill)) --end;
 
-  if (wroteLine_ && !atPageTop_) {
+  if (wroteLine_ && !atPageTop_ && width_.wrap) {
     int blank = std::min(layout_->lineHeight / kTwipsPerLine - 1, kMaxBlankLines);
     for (int i = 0; i < blank; ++i) out_.Put('\n');
   }
@@ -202,7 +214,7 @@ void TextRenderer::EmitLine(bool lastOfParagraph) {
   int32_t width = static_cast<int32_t>(end) - static_cast<int32_t>(from);
   int32_t room = margin_ - lineStart_ - width;
   int32_t shift = 0;
-  if (!lineHasTab_ && room > 0 && width > 0) {
+  if (!lineHasTab_ && room > 0 && width > 0 && width_.wrap) {
     switch (layout_->alignment) {
       case Alignment::kRight: shift = room; break;
       case Alignment::kCentre: shift = room / 2; break;

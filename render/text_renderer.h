@@ -30,6 +30,14 @@
 
 namespace sprintlayout {
 
+// Where the text form breaks its lines.
+struct TextWidth {
+  bool wrap = true;   // false: no line breaks but the paragraph's end (one line a paragraph, for
+                      // indexing and grep), and no alignment or blank lines of line height
+  int32_t width = 0;  // no line passes this column (a paragraph whose margin lies past it wraps
+                      // at it, its indents kept as far as kMinLineWidth lets); 0: the margins'
+};
+
 class TextRenderer final : public Renderer {
  public:
   static constexpr int32_t kMinLineWidth = 10;
@@ -37,7 +45,7 @@ class TextRenderer final : public Renderer {
   static constexpr int kMaxBlankLines = 9;
 
   // terminalAttributes: show attributes as SGR escape sequences (for a terminal only).
-  TextRenderer(Output& out, const CodePage& codePage, bool terminalAttributes);
+  TextRenderer(Output& out, const CodePage& codePage, bool terminalAttributes, TextWidth width = {});
 
   void Render(const Paragraph& paragraph) override;
   void End() override;
@@ -69,6 +77,7 @@ class TextRenderer final : public Renderer {
   Output& out_;
   const CodePage& codePage_;
   bool terminalAttributes_;
+  TextWidth width_;
 
   const ParagraphLayout* layout_ = nullptr;  // of the paragraph being rendered
   int32_t margin_ = 0;      // column of the right margin, at least kMinLineWidth

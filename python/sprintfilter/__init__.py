@@ -28,10 +28,21 @@ filter that fails; the messages are sprintcat's.
 
 from __future__ import annotations
 
-import os
-import threading
-from dataclasses import dataclass
-from typing import IO, FrozenSet, Iterator, NamedTuple, Optional, Tuple, Union
+del annotations  # the feature holds for the module once compiled; the name is not the API's
+# Only the API is public: the modules this one uses are imported under private names, and the
+# names used in annotations alone are imported for type checkers only.
+import os as _os
+import threading as _threading
+from dataclasses import dataclass as _dataclass
+from typing import TYPE_CHECKING as _TYPE_CHECKING
+from typing import NamedTuple as _NamedTuple
+
+if _TYPE_CHECKING:
+    import os
+    from typing import IO, FrozenSet, Iterator, Optional, Tuple, Union
+
+    #: What a conversion reads: a path, the document's bytes, or a binary file object.
+    Source = Union[str, "os.PathLike[str]", bytes, bytearray, memoryview, IO[bytes]]
 
 __all__ = [
     "convert",
@@ -46,8 +57,10 @@ __all__ = [
     "NotSprintDocument",
     "FORMS",
     "ATTRIBUTES",
+    "PAGE_WIDTH_TWIPS",
     "default_filter_path",
     "batch",
+    "__version__",
 ]
 
 
@@ -63,7 +76,8 @@ from . import _native  # noqa: E402  (the exceptions above must exist first)
 
 _native._set_error_types(Error, NotSprintDocument)
 
-Source = Union[str, "os.PathLike[str]", bytes, bytearray, memoryview, IO[bytes]]
+#: The package's version, which is sprintcat's and the filter library's project version.
+__version__: str = _native.version
 
 #: The output forms, as ``convert``'s ``to`` takes them.
 FORMS: Tuple[str, ...] = tuple(name.strip() for name in _native.form_names().split(","))
@@ -74,19 +88,19 @@ _LIBRARY_NAME = "libsprintfilter.so.1"
 def default_filter_path() -> str:
     """The filter library used when none is named: ``$SPRINTFILTER_LIBRARY``, else the
     ``libsprintfilter.so.1`` beside this package."""
-    named = os.environ.get("SPRINTFILTER_LIBRARY")
+    named = _os.environ.get("SPRINTFILTER_LIBRARY")
     if named:
         return named
-    return os.path.join(os.path.dirname(os.path.abspath(__file__)), _LIBRARY_NAME)
+    return _os.path.join(_os.path.dirname(_os.path.abspath(__file__)), _LIBRARY_NAME)
 
 
 _filters: dict = {}
-_filters_lock = threading.Lock()
+_filters_lock = _threading.Lock()
 
 
 def _filter(path: Optional[str]) -> _native.Filter:
     """The loaded library at path (or the default), loaded once per process."""
-    path = os.fspath(path) if path is not None else default_filter_path()
+    path = _os.fspath(path) if path is not None else default_filter_path()
     with _filters_lock:
         loaded = _filters.get(path)
         if loaded is None:
@@ -96,10 +110,10 @@ def _filter(path: Optional[str]) -> _native.Filter:
 
 def _source(source: Source) -> Tuple[Optional[str], Optional[bytes], str]:
     """(path, None, name) for a path, (None, bytes, name) for bytes or a file object's content."""
-    if isinstance(source, (str, os.PathLike)):
-        path = os.fspath(source)
+    if isinstance(source, (str, _os.PathLike)):
+        path = _os.fspath(source)
         if isinstance(path, bytes):
-            path = os.fsdecode(path)
+            path = _os.fsdecode(path)
         return path, None, "'" + path + "'"
     if isinstance(source, bytes):
         return None, source, "the document"
@@ -116,17 +130,19 @@ def _source(source: Source) -> Tuple[Optional[str], Optional[bytes], str]:
         raise TypeError("the file object must be open in binary mode (its read() gave "
                         + type(data).__name__ + ")")
     name = getattr(source, "name", None)
+    if name == "<stdin>":
+        return None, bytes(data), "standard input"
     return None, bytes(data), ("'" + name + "'" if isinstance(name, str) else "the document")
 
 
 def _title(name: str) -> str:
     """The title sprintcat gives a page: the document's file name; none for bare bytes."""
-    if name == "'-'":
+    if name in ("'-'", "standard input"):
         return "standard input"
-    return os.path.basename(name[1:-1]) if name.startswith("'") else ""
+    return _os.path.basename(name[1:-1]) if name.startswith("'") else ""
 
 
-class Identification(NamedTuple):
+class Identification(_NamedTuple):
     """Whether a source looks like a Sprint document, and why: ``sprintcat --identify``'s verdict."""
 
     sprint: bool
@@ -214,7 +230,7 @@ _ATTRIBUTE_SETS = tuple(
 PAGE_WIDTH_TWIPS = 9360
 
 
-@dataclass(frozen=True)
+@_dataclass(frozen=True)
 class TabStop:
     """A tab stop: its position in twips from the left edge (1440 to the inch, 144 to a
     column); an aligned stop puts its alignment character on the stop."""
@@ -225,7 +241,7 @@ class TabStop:
     align_char: int
 
 
-@dataclass(frozen=True)
+@_dataclass(frozen=True)
 class Layout:
     """The layout in force for a paragraph; lengths in twips."""
 
@@ -242,7 +258,7 @@ class Layout:
         return PAGE_WIDTH_TWIPS - self.right_indent
 
 
-@dataclass(frozen=True)
+@_dataclass(frozen=True)
 class Run:
     """A stretch of a paragraph with one set of attributes on."""
 
@@ -251,7 +267,7 @@ class Run:
     attributes: FrozenSet[str]  #: names from :data:`ATTRIBUTES`: "bold", "underline", ...
 
 
-@dataclass(frozen=True)
+@_dataclass(frozen=True)
 class Paragraph:
     """One paragraph, or a stretch of a very long one (``continues_next`` is set on every
     stretch but the last)."""

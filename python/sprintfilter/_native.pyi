@@ -5,6 +5,8 @@ _TabTuple = Tuple[int, bool, int]  # position, aligned, alignment character
 _LayoutTuple = Tuple[int, int, int, int, int, Tuple[_TabTuple, ...]]  # alignment, left, right, first, height, tabs
 _PieceTuple = Tuple[int, int, str]  # kind, attribute bits, text
 
+version: str
+
 class Filter:
     def __init__(self, path: str) -> None: ...
     @property
