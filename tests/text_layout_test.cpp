@@ -34,7 +34,7 @@ struct LayoutCase {
 };
 
 // Format lines name I in every case that sets a margin: only its SetFormat 13 tells the host the
-// indents, and only with the L and R that come before it.
+// indents (a chunk start tells them with the line's L and R, wherever they stand).
 const LayoutCase kLayoutCases[] = {
     {"paragraphs", Bytes({"One", 13, 10, "Two", 13, 10}), "One\nTwo\n"},
     {"empty paragraph", Bytes({"A", 13, 10, 13, 10, "B", 13, 10}), "A\n\nB\n"},
