@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # run.sh -- the benchmarks in one command: a Release build in build-bench/, the filter against the
-# floor of its interface (ratios printed at the end), then sprintcat end to end on a 100 MB document.
+# floor of its interface (ratios printed at the end), then sprintcat end to end beside its floors
+# (tr, iconv, cat and the host floor over the same documents, bench/end_to_end.py), every ratio
+# from one interleaved run, and sprintcat's peak memory.
 #
-#   bash bench/run.sh                 everything (about ten minutes)
-#   REPETITIONS=3 MIN_TIME=0.1 bash bench/run.sh   a quicker, noisier run
+#   bash bench/run.sh                 everything (about a quarter of an hour)
+#   REPETITIONS=3 MIN_TIME=0.1 bash bench/run.sh   a quicker, noisier run of the filter's part
+#   SIZE=10485760 ROUNDS=5 bash bench/run.sh       smaller documents, fewer rounds end to end
+#   PARTS=end-to-end bash bench/run.sh             only sprintcat's part (PARTS=filter: only the filter's)
 #   bash bench/run.sh --benchmark_filter=plain     extra arguments go to read_bench; sprintcat's part is
 #                                                  skipped when any are given
 #   BENCH_CPU=13 bash bench/run.sh                  read_bench pinned to one core (steadier on a busy machine)
@@ -12,12 +16,13 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build=${BENCH_BUILD_DIR:-$top/build-bench}
 repetitions=${REPETITIONS:-5}
 min_time=${MIN_TIME:-0.3}
+parts=${PARTS:-filter end-to-end}
 
-# Google Benchmark and hyperfine, from Debian's packages when we may install them.
+# Google Benchmark and GNU time, from Debian's packages when we may install them.
 need=()
 [ -f /usr/lib/x86_64-linux-gnu/cmake/benchmark/benchmarkConfig.cmake ] || [ -n "$(find /usr /usr/local -name benchmarkConfig.cmake -print -quit 2>/dev/null)" ] || need+=(libbenchmark-dev)
-command -v hyperfine >/dev/null || need+=(hyperfine)
 [ -x /usr/bin/time ] || need+=(time)
+command -v iconv >/dev/null || need+=(libc-bin)
 if [ ${#need[@]} -gt 0 ]; then
   if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
     echo "run.sh: installing ${need[*]}"
@@ -35,31 +40,25 @@ echo "== machine"
 lscpu | sed -n 's/^Model name: *//p' | head -1
 echo "$(nproc) cores, $(free -g | awk '/^Mem:/ {print $2}') GiB, $(uname -sr), $(c++ --version | head -1)"
 
-echo "== the filter against the floor"
-pin=()
-[ -z "${BENCH_CPU:-}" ] || pin=(taskset -c "$BENCH_CPU")
-"${pin[@]}" "$build/bench/read_bench" --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true \
-  --benchmark_min_time="$min_time" --benchmark_color=false "$@"
+if [[ " $parts " == *" filter "* ]]; then
+  echo "== the filter against the floor"
+  pin=()
+  [ -z "${BENCH_CPU:-}" ] || pin=(taskset -c "$BENCH_CPU")
+  "${pin[@]}" "$build/bench/read_bench" --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true \
+    --benchmark_min_time="$min_time" --benchmark_color=false "$@"
+fi
 
 [ $# -eq 0 ] || exit 0
+[[ " $parts " == *" end-to-end "* ]] || exit 0
 
 echo "== sprintcat end to end"
+python3 "$top/bench/end_to_end.py" --build "$build" --size "${SIZE:-52428800}" --rounds "${ROUNDS:-9}"
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 sprintcat="$build/sprintcat"
 "$build/bench/write_document" mixed 104857600 "$work/100M.spr"
 "$build/bench/write_document" mixed 1048576 "$work/1M.spr"
-hyperfine --warmup 1 --runs "${RUNS:-5}" --export-json "$work/times.json" \
-  -n "sprintcat --to text" "$sprintcat --to text $work/100M.spr > /dev/null" \
-  -n "tr -d '\\000-\\037'" "tr -d '\\000-\\037' < $work/100M.spr > /dev/null" \
-  -n "sprintcat --to trace" "$sprintcat --to trace $work/100M.spr > /dev/null"
-python3 - "$work/times.json" <<'PY'
-import json, sys
-mean = {r["command"]: r["mean"] for r in json.load(open(sys.argv[1]))["results"]}
-text, tr, trace = mean["sprintcat --to text"], mean["tr -d '\\000-\\037'"], mean["sprintcat --to trace"]
-print(f"--to text over tr -d: {text / tr:.2f} times tr's time (target <= 3)")
-print(f"--to trace: {104857600 / trace / 1e6:.1f} MB/s (target >= 70)")
-PY
 for size in 1M 100M; do
   for form in text trace; do
     kb=$( { /usr/bin/time -v "$sprintcat" --to "$form" "$work/$size.spr" > /dev/null; } 2>&1 | sed -n 's/.*Maximum resident set size (kbytes): //p')

@@ -1,6 +1,7 @@
 // write_document.cpp -- writes one of the benchmark documents to a file, for timing sprintcat.
 //
-//   write_document KIND BYTES FILE     (KIND: plain, attributes, tables, formatlines, mixed)
+//   write_document KIND BYTES FILE     (KIND: plain, attributes, tables, formatlines, mixed, or
+//                                       tiny: plain text in paragraphs of 100 bytes, a million per 100 MB)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,7 +17,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   const size_t size = std::strtoul(argv[2], nullptr, 10);
+  constexpr size_t kTinyParagraph = 98;  // and its CR LF
   std::vector<uint8_t> bytes;
+  if (std::strcmp(argv[1], "tiny") == 0) bytes = PlainDocument(size, kTinyParagraph);
   for (Kind kind : kKinds)
     if (std::strcmp(argv[1], KindName(kind)) == 0) bytes = MakeDocument(kind, size);
   if (bytes.empty()) {

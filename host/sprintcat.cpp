@@ -62,7 +62,7 @@ FilterLibrary LoadFilter(const Options& options) {
 // the others go on; then the status is that of the worst (a failure over a refusal), and -o is
 // left untouched. Returns 0, kExitNotSprint or kExitFailure.
 int Convert(const Options& options) {
-  layout::CodePage{options.convert.encoding};  // an unknown name is a usage error before any work
+  layout::SharedCodePage(options.convert.encoding);  // an unknown name is a usage error before any work
   FilterLibrary filter = LoadFilter(options);
 
   std::unique_ptr<OutputFile> file;
@@ -165,7 +165,7 @@ int Run(int argc, char** argv) {
     case Mode::kListEncodings: Print(EncodingList()); break;
     case Mode::kIdentify: return Identify(options);
     case Mode::kBatch: {
-      layout::CodePage{options.convert.encoding};  // an unknown name is a usage error before any work
+      layout::SharedCodePage(options.convert.encoding);  // an unknown name is a usage error before any work
       return RunBatch(options, LoadFilter(options));
     }
     case Mode::kConvert: return Convert(options);

@@ -67,8 +67,8 @@ ReadOutcome Convert(const FilterEntries& vw, HostStream* stream, const ConvertOp
     TraceWriter trace(out, options.read.stopAtBreaks);
     return ReadDocument(vw, stream, trace, options.read, &out, documentName);
   }
-  CodePage codePage(options.encoding);
-  std::unique_ptr<Renderer> renderer = MakeRenderer(options, out, codePage);
+  const std::shared_ptr<const CodePage> codePage = SharedCodePage(options.encoding);
+  std::unique_ptr<Renderer> renderer = MakeRenderer(options, out, *codePage);
   ParagraphBuilder builder(*renderer, options.showFormatLines);
   return ReadDocument(vw, stream, builder, RenderedReading(options.read), &out, documentName);
 }

@@ -1,4 +1,5 @@
-// file_stream.cpp -- the stdio host stream, with 64-bit seeks, and opening or spooling a document.
+// file_stream.cpp -- the host stream over a file's map or over stdio with 64-bit seeks, and
+// opening or spooling a document.
 #include "file_stream.h"
 
 #include <cerrno>
@@ -64,11 +65,61 @@ int32_t SF_CDECL Tell(HostStream* stream, uint32_t* position) {
   return kOk;
 }
 
+// The same three over the map: what the file's own would answer, without a system call.
+int32_t SF_CDECL HeldRead(HostStream* stream, void* buffer, uint32_t count, uint32_t* got) {
+  FileStream* s = Self<FileStream>(stream);
+  const uint64_t size = s->map.size();
+  const uint64_t left = s->position < size ? size - s->position : 0;
+  const uint32_t n = count < left ? count : static_cast<uint32_t>(left);
+  *got = 0;
+  if (n != 0 && !s->map.CopyOut(buffer, s->position, n)) {
+    errno = EIO;  // the file shrank under its map
+    return Fail(s);
+  }
+  s->position += n;
+  *got = n;
+  return kOk;
+}
+
+int32_t SF_CDECL HeldSeek(HostStream* stream, int32_t origin, uint32_t offset) {
+  FileStream* s = Self<FileStream>(stream);
+  int64_t target;
+  if (origin == kFromStart)
+    target = int64_t{offset};
+  else if (origin == kFromEnd)
+    target = static_cast<int64_t>(s->map.size()) + int64_t{static_cast<int32_t>(offset)};
+  else
+    return kFailed;
+  if (target < 0) {
+    errno = EINVAL;  // before the start, as the file's seek refuses it
+    return Fail(s);
+  }
+  s->position = static_cast<uint64_t>(target);
+  return kOk;
+}
+
+int32_t SF_CDECL HeldTell(HostStream* stream, uint32_t* position) {
+  FileStream* s = Self<FileStream>(stream);
+  if (s->position > uint64_t{UINT32_MAX}) {
+    errno = EOVERFLOW;  // stream offsets are 32-bit
+    return Fail(s);
+  }
+  *position = static_cast<uint32_t>(s->position);
+  return kOk;
+}
+
 std::string Reason(int error) { return ErrorText(error, "read error"); }
 
 }  // namespace
 
-FileStream::FileStream(std::FILE* openFile) : ops{Unused, Read, Unused, Seek, Tell}, file(openFile) {}
+FileStream::FileStream(std::FILE* openFile) : ops{Unused, Read, Unused, Seek, Tell}, file(openFile), map(openFile) {
+  if (!map.held()) return;
+  const int64_t at = SPRINT_FTELL(file);
+  position = at > 0 ? static_cast<uint64_t>(at) : 0;
+  ops.Read = HeldRead;
+  ops.Seek = HeldSeek;
+  ops.Tell = HeldTell;
+}
 
 DocumentFile::DocumentFile(const std::string& path) {
   if (path == "-") {

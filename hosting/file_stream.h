@@ -1,8 +1,10 @@
-// file_stream.h -- a host stream over an open file: Read, Seek and Tell on the file itself, so a
-// document is never held in memory whole.
+// file_stream.h -- a host stream over an open file: Read, Seek and Tell served from the file
+// mapped into memory (file_map.h), or on the file itself where it cannot be mapped; either way
+// a document is never copied into memory whole, and a change to the file shows as it is read.
 //
-// Internal to the host side. A failed operation answers -1 to the filter and is kept in error(),
-// so the host can tell a read error from the end of the document.
+// Internal to the host side. Both ways answer the filter alike, call for call. A failed operation
+// answers -1 to the filter and is kept in error(), so the host can tell a read error from the end
+// of the document.
 #ifndef SPRINTFILTER_HOSTING_FILE_STREAM_H
 #define SPRINTFILTER_HOSTING_FILE_STREAM_H
 
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <string>
 
+#include "file_map.h"
 #include "sprintfilter.h"
 
 namespace sprintlayout {
@@ -18,8 +21,13 @@ struct FileStream {
   HostStream ops;  // first: the filter holds the stream by this record's address
   std::FILE* file;
   int error = 0;   // errno of the first failed operation (-1 when it gave none), 0 if none failed
+  FileMap map;            // the file mapped, when it can be
+  uint64_t position = 0;  // the stream's offset, when mapped; it may stand past the end
 
+  // Starts where the file stands.
   explicit FileStream(std::FILE* openFile);
+  FileStream(const FileStream&) = delete;
+  FileStream& operator=(const FileStream&) = delete;
 };
 
 // An open document file, closed when it goes. Standard input, and a named file that cannot seek

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -116,61 +117,84 @@ layout::ConvertOptions Options(const std::string& to, const std::string& encodin
   return options;
 }
 
-// A conversion's output kept in the pieces the buffer hands on, so that it is copied once, into
-// the Python object, rather than grown by doubling and then decoded.
-class PieceOutput final : public layout::Output {
+// A conversion's output written straight into the Python object it becomes, grown as it fills,
+// so that the output is held once: a str of ASCII characters (the trace always, the text and
+// HTML forms mostly) or bytes (RTF). Text with characters outside ASCII is decoded from it at the
+// end, into the str it must become.
+class PythonOutput final : public layout::Output {
  public:
-  ~PieceOutput() override { Flush(); }
+  // Needs the interpreter lock, as does the destructor; the writing does not.
+  explicit PythonOutput(layout::Form form) : bytes_(form == layout::Form::kRtf) { Grow(0); }
+  ~PythonOutput() override { Py_XDECREF(object_); }  // an output not taken is dropped
 
-  // Flushes and finds out whether the output is all ASCII (the trace always is: it is not
-  // looked at); run it without the interpreter lock.
-  void Finish(layout::Form form) {
+  // The output as the Python object; raises MemoryError when it could not grow. Needs the lock.
+  py::object Take() {
     Flush();
-    if (form == layout::Form::kTrace) return;
-    unsigned char any = 0;  // every byte ORed: no branch per byte, so the loop vectorises
-    for (const std::string& piece : pieces_)
-      for (char c : piece) any = static_cast<unsigned char>(any | static_cast<unsigned char>(c));
-    ascii_ = any < 0x80;
-  }
-
-  // RTF is bytes, every other form UTF-8 text. Needs the interpreter lock.
-  py::object Take(layout::Form form) {
-    const auto length = static_cast<Py_ssize_t>(size_);
-    if (form == layout::Form::kRtf) {
-      py::object result = py::reinterpret_steal<py::object>(PyBytes_FromStringAndSize(nullptr, length));
-      if (!result) throw py::error_already_set();
-      CopyTo(PyBytes_AS_STRING(result.ptr()));
-      return result;
+    if (failed() || object_ == nullptr) throw std::bad_alloc();
+    if (!bytes_ && !ascii()) {
+      PyObject* decoded = PyUnicode_DecodeUTF8(Data(), static_cast<Py_ssize_t>(size_), "strict");
+      if (decoded == nullptr) throw py::error_already_set();
+      return py::reinterpret_steal<py::object>(decoded);
     }
-    if (ascii_) {
-      py::object result = py::reinterpret_steal<py::object>(PyUnicode_New(length, 127));
-      if (!result) throw py::error_already_set();
-      CopyTo(static_cast<char*>(PyUnicode_DATA(result.ptr())));
-      return result;
-    }
-    std::string joined;
-    joined.reserve(size_);
-    for (const std::string& piece : pieces_) joined += piece;
-    return py::reinterpret_steal<py::object>(PyUnicode_DecodeUTF8(joined.data(), length, "strict"));
+    if (size_ == 0) return bytes_ ? py::object(py::bytes()) : py::object(py::str());
+    if (Resize(size_) != 0) throw py::error_already_set();
+    PyObject* whole = object_;
+    object_ = nullptr;
+    return py::reinterpret_steal<py::object>(whole);
   }
 
  protected:
   void Send(const char* data, size_t count) override {
-    pieces_.emplace_back(data, count);
+    if (failed()) return;
+    if (count > capacity_ - size_) {
+      py::gil_scoped_acquire locked;
+      Grow(count);
+      if (failed()) return;
+    }
+    std::memcpy(Data() + size_, data, count);
+    if (!bytes_) {
+      unsigned char any = 0;  // every byte ORed: no branch per byte, so the loop vectorises
+      for (size_t i = 0; i < count; ++i) any = static_cast<unsigned char>(any | static_cast<unsigned char>(data[i]));
+      high_ = static_cast<unsigned char>(high_ | any);
+    }
     size_ += count;
   }
 
  private:
-  void CopyTo(char* target) const {
-    for (const std::string& piece : pieces_) {
-      std::memcpy(target, piece.data(), piece.size());
-      target += piece.size();
+  static constexpr size_t kFirstCapacity = size_t{1} << 20;
+
+  bool ascii() const { return high_ < 0x80; }
+  char* Data() const {
+    return bytes_ ? PyBytes_AS_STRING(object_) : static_cast<char*>(PyUnicode_DATA(object_));
+  }
+  // The object's room made exactly length; 0, or -1 with the Python error set.
+  int Resize(size_t length) {
+    const auto n = static_cast<Py_ssize_t>(length);
+    return bytes_ ? _PyBytes_Resize(&object_, n) : PyUnicode_Resize(&object_, n);
+  }
+  // Room for need more bytes: the capacity doubled, or more. Needs the lock.
+  void Grow(size_t need) {
+    size_t capacity = capacity_ == 0 ? kFirstCapacity : capacity_ * 2;
+    while (capacity - size_ < need) capacity *= 2;
+    if (object_ == nullptr) {
+      const auto n = static_cast<Py_ssize_t>(capacity);
+      object_ = bytes_ ? PyBytes_FromStringAndSize(nullptr, n) : PyUnicode_New(n, 127);
+    } else if (Resize(capacity) != 0) {
+      object_ = nullptr;  // the resize let the object go
     }
+    if (object_ == nullptr) {
+      PyErr_Clear();
+      Fail(ENOMEM);
+      return;
+    }
+    capacity_ = capacity;
   }
 
-  std::vector<std::string> pieces_;
+  bool bytes_;                  // RTF: bytes; every other form: str
+  PyObject* object_ = nullptr;  // the output so far, in the first size_ of capacity_ bytes
+  size_t capacity_ = 0;
   size_t size_ = 0;
-  bool ascii_ = true;
+  unsigned char high_ = 0;  // every byte written ORed: 0x80 set when any was not ASCII
 };
 
 // A document whose stream failed part-way: VwStreamRead said so, or the stream itself knows.
@@ -194,7 +218,7 @@ py::object ConvertPath(const Filter& filter, const std::string& path, const std:
                        const std::string& encoding, bool showFormatLines, bool stopAtBreaks, bool resume, bool color,
                        const std::string& title, bool force) {
   layout::ConvertOptions options = Options(to, encoding, showFormatLines, stopAtBreaks, resume, color, title);
-  PieceOutput out;
+  PythonOutput out(options.form);
   {
     py::gil_scoped_release unlocked;
     layout::DocumentFile document(path);
@@ -202,9 +226,9 @@ py::object ConvertPath(const Filter& filter, const std::string& path, const std:
     layout::FileStream stream(document.file());
     layout::ReadOutcome outcome = layout::Convert(filter.entries(), &stream.ops, options, out, document.name());
     CheckStream(outcome, stream, document.name());
-    out.Finish(options.form);
+    out.Flush();
   }
-  return out.Take(options.form);
+  return out.Take();
 }
 
 py::object ConvertBytes(const Filter& filter, const py::bytes& data, const std::string& name, const std::string& to,
@@ -215,16 +239,16 @@ py::object ConvertBytes(const Filter& filter, const py::bytes& data, const std::
   Py_ssize_t length = 0;
   PyBytes_AsStringAndSize(data.ptr(), &bytes, &length);
   CheckSize(static_cast<size_t>(length));
-  PieceOutput out;
+  PythonOutput out(options.form);
   {
     // bytes cannot change, and data holds them while the lock is released.
     py::gil_scoped_release unlocked;
     if (!force) RefuseUnlessSprint(IdentifyBytes(reinterpret_cast<const uint8_t*>(bytes), static_cast<size_t>(length)), name);
     layout::MemoryStream stream(reinterpret_cast<const uint8_t*>(bytes), static_cast<uint32_t>(length));
     layout::Convert(filter.entries(), &stream.ops, options, out, name);
-    out.Finish(options.form);
+    out.Flush();
   }
-  return out.Take(options.form);
+  return out.Take();
 }
 
 // One document to one file, whole or not at all (sprintcat's -o): the batch's task.

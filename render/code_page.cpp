@@ -3,6 +3,8 @@
 
 #include <cctype>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -114,6 +116,30 @@ CodePage::CodePage(const std::string& name) : name_(name) {
     std::memcpy(e.bytes, encoded.data(), encoded.size());
     e.length = static_cast<uint8_t>(encoded.size());
   }
+}
+
+namespace {
+
+constexpr size_t kKeptCodePages = 8;  // more encodings than this in one process are rare
+
+std::mutex keptLock;
+std::vector<std::shared_ptr<const CodePage>> kept;  // the latest used last
+
+}  // namespace
+
+std::shared_ptr<const CodePage> SharedCodePage(const std::string& name) {
+  std::lock_guard<std::mutex> hold(keptLock);
+  for (auto it = kept.begin(); it != kept.end(); ++it)
+    if ((*it)->name() == name) {
+      std::shared_ptr<const CodePage> found = *it;
+      kept.erase(it);
+      kept.push_back(found);
+      return found;
+    }
+  auto made = std::make_shared<const CodePage>(name);  // an unknown name throws, and is not kept
+  if (kept.size() == kKeptCodePages) kept.erase(kept.begin());
+  kept.push_back(made);
+  return made;
 }
 
 }  // namespace sprintlayout

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -51,6 +52,11 @@ class CodePage {
   std::array<char32_t, 256> codePoints_{};
   std::array<Encoded, 256> utf8_{};
 };
+
+// The code page of that name, built on first use and then shared by every document of the
+// process, from any thread: a batch asks the converter 256 times per encoding, not per document.
+// The latest few names are kept. Throws UnknownEncoding, as the constructor does.
+std::shared_ptr<const CodePage> SharedCodePage(const std::string& name);
 
 // A control character (C0, DEL or C1), which must not reach a terminal or a page as such.
 constexpr bool IsControlCharacter(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }

@@ -2,7 +2,9 @@
 // platform converter's own conversion, and the names the converter does not know.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "code_page.h"
@@ -93,6 +95,27 @@ TEST(CodePage, UnknownNameIsRefusedByName) {
   } catch (const sprintlayout::UnknownEncoding& e) {
     EXPECT_STREQ(e.what(), "unknown encoding 'NO-SUCH-PAGE'");
   }
+}
+
+// A batch shares one page per encoding, whichever thread asks first; a name it does not know is
+// refused every time, and never kept.
+TEST(CodePage, SharedPagesAreBuiltOncePerName) {
+  std::shared_ptr<const CodePage> first = sprintlayout::SharedCodePage("CP850");
+  std::vector<std::shared_ptr<const CodePage>> seen(8);
+  std::vector<std::thread> threads;
+  for (auto& slot : seen) threads.emplace_back([&slot] { slot = sprintlayout::SharedCodePage("CP850"); });
+  for (std::thread& t : threads) t.join();
+  for (const auto& page : seen) EXPECT_EQ(page, first);
+  EXPECT_NE(sprintlayout::SharedCodePage("CP437"), first);
+  const CodePage fresh("CP850");
+  for (int b = 0; b < 256; ++b) EXPECT_EQ(first->Utf8(static_cast<uint8_t>(b)), fresh.Utf8(static_cast<uint8_t>(b)));
+  for (int i = 0; i < 2; ++i) EXPECT_THROW(sprintlayout::SharedCodePage("NO-SUCH-PAGE"), sprintlayout::UnknownEncoding);
+  // More names than are kept: the page first asked for is built again, and equal.
+  for (const char* name : {"CP437", "CP852", "CP1252", "ISO-8859-1", "ISO-8859-2", "CP866", "CP1250", "CP1251", "CP865"})
+    sprintlayout::SharedCodePage(name);
+  std::shared_ptr<const CodePage> again = sprintlayout::SharedCodePage("CP850");
+  EXPECT_NE(again, first);
+  for (int b = 0; b < 256; ++b) EXPECT_EQ(again->Utf8(static_cast<uint8_t>(b)), fresh.Utf8(static_cast<uint8_t>(b)));
 }
 
 }  // namespace

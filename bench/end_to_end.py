@@ -1,0 +1,154 @@
+"""end_to_end.py -- sprintcat end to end beside its floors, every figure from one interleaved run.
+
+    python3 bench/end_to_end.py --build build-bench [--size BYTES] [--rounds N]
+
+The floors, over the same document: tr -d '\\000-\\037' (one pass over the bytes), iconv from
+CP437 to UTF-8 (a pass that decodes them), cat, and the host floor (bench/null_host: sprintcat's
+loading and file stream, routines that do nothing), both straight and in the chunked reading the
+rendered forms use. Every command of every document runs once per round, in turn, the order
+turned by one each round (paired.py); a ratio is the median over the rounds of its per-round
+ratio. The batch (2000 small documents, -j 1 against -j N) is a second interleaved set.
+"""
+
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import paired  # noqa: E402
+
+KINDS = ["plain", "mixed", "tables", "tiny"]  # tiny: a million paragraphs of 100 bytes per 100 MB
+FORMS = ["text", "html", "rtf"]
+BATCH_DOCUMENTS = 2000
+BATCH_DOCUMENT_SIZE = 20 * 1024
+
+# The targets: (what, limit, at most or at least).
+TEXT_OVER_TR = 3.0
+TEXT_OVER_HOST = 1.4  # where the host floor of the rendering's reading is above 2.5 x tr
+FORM_OVER_TEXT = 1.3
+TABLE_OVER_PLAIN = 2.0
+PYTHON_OVER_SPRINTCAT = 1.3
+BATCH_SHARE = 0.6  # of the jobs' count, as the speed-up of -j N over -j 1
+
+
+def sh_quote(text: str) -> str:
+    return "'" + text.replace("'", "'\\''") + "'"
+
+
+def main() -> None:
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--size", type=int, default=50 << 20)
+    parser.add_argument("--rounds", type=int, default=9)
+    parser.add_argument("--jobs", type=int, default=min(8, os.cpu_count() or 1))
+    args = parser.parse_args()
+    build = os.path.abspath(args.build)
+    sprintcat = os.path.join(build, "sprintcat")
+    library = os.path.join(build, "libsprintfilter.so.1")
+    null_host = os.path.join(build, "bench", "null_host")
+    writer = os.path.join(build, "bench", "write_document")
+    work = tempfile.mkdtemp(prefix="sprint-bench-")
+    try:
+        docs = {}
+        for kind in KINDS:
+            docs[kind] = os.path.join(work, kind + ".spr")
+            subprocess.run([writer, kind, str(args.size), docs[kind]], check=True)
+        sizes = {k: os.path.getsize(p) for k, p in docs.items()}
+
+        commands = {}
+        for kind, path in docs.items():
+            q = sh_quote(path)
+            commands[f"{kind} tr"] = f"tr -d '\\000-\\037' < {q}"
+            commands[f"{kind} iconv"] = f"iconv -f CP437 -t UTF-8 < {q}"
+            commands[f"{kind} cat"] = f"cat {q}"
+            commands[f"{kind} host"] = f"{null_host} --filter {library} {q}"
+            commands[f"{kind} host chunks"] = f"{null_host} --filter {library} --stop-at-breaks {q}"
+            for form in FORMS:
+                commands[f"{kind} {form}"] = f"{sprintcat} --to {form} {q}"
+        commands["mixed trace"] = f"{sprintcat} --to trace {sh_quote(docs['mixed'])}"
+        python = os.path.join(build, "python")
+        have_python = os.path.exists(os.path.join(python, "sprintfilter", "__init__.py"))
+        if have_python:
+            for form in ("text", "trace"):
+                commands[f"mixed python {form}"] = (
+                    f"SPRINTFILTER_LIBRARY={library} PYTHONPATH={python} python3 -c "
+                    f"\"import sprintfilter; sprintfilter.convert({docs['mixed']!r}, to='{form}')\"")
+        print(f"== {len(commands)} commands, {args.rounds} rounds, documents of {args.size / (1 << 20):.0f} MiB",
+              flush=True)
+        t = paired.measure(commands, args.rounds)
+
+        print("\nmedian seconds")
+        columns = ["tr", "iconv", "cat", "host", "host chunks"] + FORMS
+        print(f"{'document':10s}" + "".join(f"{c:>12s}" for c in columns))
+        for kind in KINDS:
+            print(f"{kind:10s}" + "".join(f"{statistics.median(t[kind + ' ' + c]):12.3f}" for c in columns))
+        print(f"mixed trace {statistics.median(t['mixed trace']):.3f} s")
+
+        verdicts = []
+
+        def line(what: str, value: float, limit: float = None, at_most: bool = True, note: str = "") -> None:
+            if limit is None:
+                print(f"  {what:52s} {value:7.2f}  {note}")
+                return
+            met = value <= limit if at_most else value >= limit
+            verdicts.append(met)
+            sign = "<=" if at_most else ">="
+            print(f"  {what:52s} {value:7.2f}  (target {sign} {limit:g}: {'met' if met else 'MISSED'}) {note}")
+
+        r = lambda a, b: paired.ratio(t, a, b)  # noqa: E731
+        print("\nratios (median of the per-round ratios)")
+        print("floors")
+        for kind in KINDS:
+            line(f"{kind}: iconv / tr", r(f"{kind} iconv", f"{kind} tr"))
+            line(f"{kind}: host floor / tr", r(f"{kind} host", f"{kind} tr"))
+            line(f"{kind}: host floor, chunked / straight", r(f"{kind} host chunks", f"{kind} host"))
+        print("the text form")
+        for kind in KINDS:
+            line(f"{kind}: text / tr", r(f"{kind} text", f"{kind} tr"),
+                 TEXT_OVER_TR if kind in ("plain", "mixed") else None)
+            floor = r(f"{kind} host chunks", f"{kind} tr")
+            line(f"{kind}: text / host floor (chunked)", r(f"{kind} text", f"{kind} host chunks"),
+                 TEXT_OVER_HOST if floor > 2.5 else None, note=f"(that floor: {floor:.2f} x tr)")
+        per_byte = statistics.median(
+            (a / sizes["tables"]) / (b / sizes["plain"]) for a, b in zip(t["tables text"], t["plain text"]))
+        line("tables / plain, text form, per byte", per_byte, TABLE_OVER_PLAIN)
+        print("HTML and RTF")
+        for kind in KINDS:
+            for form in ("html", "rtf"):
+                line(f"{kind}: {form} / text", r(f"{kind} {form}", f"{kind} text"), FORM_OVER_TEXT)
+        if have_python:
+            print("Python")
+            line("mixed: convert(to='text') / sprintcat --to text", r("mixed python text", "mixed text"),
+                 PYTHON_OVER_SPRINTCAT)
+            line("mixed: convert(to='trace') / sprintcat --to trace", r("mixed python trace", "mixed trace"),
+                 PYTHON_OVER_SPRINTCAT)
+
+        # The batch: BATCH_DOCUMENTS small documents into a fresh directory each time.
+        source = os.path.join(work, "batch")
+        os.mkdir(source)
+        one = os.path.join(work, "one.spr")
+        subprocess.run([writer, "mixed", str(BATCH_DOCUMENT_SIZE), one], check=True)
+        for i in range(BATCH_DOCUMENTS):
+            shutil.copyfile(one, os.path.join(source, f"doc{i:04d}.spr"))
+        out = os.path.join(work, "out")
+        batch = {}
+        for jobs in (1, args.jobs):
+            batch[f"-j {jobs}"] = f"{sprintcat} --to text -O {out} -j {jobs} {source}/*.spr 2>/dev/null"
+        tb = paired.measure(batch, args.rounds, before=f"rm -rf {out}")
+        speedup = paired.ratio(tb, "-j 1", f"-j {args.jobs}")
+        print(f"batch of {BATCH_DOCUMENTS} documents of {BATCH_DOCUMENT_SIZE // 1024} KiB, --to text -O: "
+              f"-j 1 {statistics.median(tb['-j 1']):.3f} s, -j {args.jobs} "
+              f"{statistics.median(tb[f'-j {args.jobs}']):.3f} s (into an empty directory)")
+        line(f"batch: -j 1 / -j {args.jobs} (speed-up)", speedup, BATCH_SHARE * args.jobs, at_most=False)
+
+        print(f"\nevery end-to-end target: {'met' if all(verdicts) else 'not all met'}")
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,40 @@
+// file_map.h -- an open document file mapped read-only into memory, so that the file stream's
+// refills, and its seeks back to every chunk's start, cost a copy rather than system calls.
+//
+// Internal to the host side. The map is shared with the file, so a change made to it while it is
+// read shows, as a read of the file would show it. A file shrunk by someone else has lost the pages
+// past its new end: a copy that touches them fails (CopyOut answers false) instead of the
+// process being killed by the fault. Windows reads the file itself (held() is false).
+#ifndef SPRINTFILTER_HOSTING_FILE_MAP_H
+#define SPRINTFILTER_HOSTING_FILE_MAP_H
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+namespace sprintlayout {
+
+class FileMap {
+ public:
+  // Maps file when it is a regular file of 1 byte up to 4 GiB (stream offsets are 32-bit) and
+  // the platform maps it; else holds nothing. The file's own position does not move.
+  explicit FileMap(std::FILE* file);
+  ~FileMap();
+  FileMap(const FileMap&) = delete;
+  FileMap& operator=(const FileMap&) = delete;
+
+  bool held() const { return bytes_ != nullptr; }
+  uint64_t size() const { return size_; }  // the file's size when it was mapped
+
+  // Copies count bytes from offset, which with count lies within size(); false when the file
+  // shrank under the map and those bytes are gone.
+  bool CopyOut(void* to, uint64_t offset, size_t count) const;
+
+ private:
+  const uint8_t* bytes_ = nullptr;
+  uint64_t size_ = 0;
+};
+
+}  // namespace sprintlayout
+
+#endif
