@@ -10,8 +10,12 @@
 // holds a tab is a table row: it is set left and is not wrapped up to the first word after its
 // last tab (of each delivery, for a paragraph long enough to come in several). Where a row's
 // text passes the right margin before its last tab, the paragraph is prose: it wraps from the
-// space before the word that passes it, and its later tabs are counted from where wrapping at spaces puts them (a
-// word too long for a line, which the text form cuts, runs on in the browser). Attributes are
+// space before the word that passes it, and its later tabs are counted from where wrapping at
+// spaces puts them (a word too long for a line runs on, in the browser as in the text form).
+// Each tab goes by the stops in force when it came. Prose set one space apart wraps as HTML
+// wraps, so a line's last space is dropped and no underline runs on into it; a paragraph whose
+// spaces must all stand (class spaces) keeps them. Blanks alone before a page break make no
+// line, as in the text form. Attributes are
 // <b>, <u>, <i>, <sup>, <sub>, <mark> and <u class="double">; a page break is an <hr> that breaks
 // the printed page; a hard space is U+00A0 and a soft hyphen U+00AD. No scripts, no resources
 // from outside the page. The page has a viewport, padding that gives way on a narrow window, a
