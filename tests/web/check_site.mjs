@@ -179,6 +179,7 @@ try {
       {file: elf, options: {name: 'sprintcat'}, name: 'NotSprintDocument', args: [elf], shownAs: 'sprintcat'},
       {file: samples[0], options: {encoding: 'CP999'}, name: 'UsageError', args: ['--encoding', 'CP999', samples[0]]},
       {file: samples[0], options: {to: 'pdf'}, name: 'UsageError', message: "unknown output form 'pdf'"},
+      // Not a single-byte code page: refused with sprintcat's own words.
       {file: samples[0], options: {encoding: 'UTF-8'}, name: 'UsageError', args: ['--encoding', 'UTF-8', samples[0]]},
       // (Which byte comes first differs: Linux's iconv maps no 0x80, the core's begins a sequence there.)
       {file: samples[0], options: {encoding: 'SHIFT_JIS'}, name: 'UsageError', message: 'not a single-byte code page, since byte 0x8'},
