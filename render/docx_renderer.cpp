@@ -115,6 +115,13 @@ void DocxRenderer::Render(const Paragraph& paragraph) {
   }
   Output& out = *document_;
   for (const Piece& piece : paragraph.pieces) {
+    // Blanks that begin a paragraph (or its part after a page break) wait: before a page break
+    // they make no line, as in the text form.
+    if (!open_ && piece.kind == PieceKind::kText && piece.text.find_first_not_of(' ') == std::string_view::npos) {
+      pendingBlanks_ += piece.text.size();
+      continue;
+    }
+    if (piece.kind != PieceKind::kPageBreak) WriteBlanks();
     switch (piece.kind) {
       case PieceKind::kText:
         SetRun(piece.attributes);
@@ -131,6 +138,7 @@ void DocxRenderer::Render(const Paragraph& paragraph) {
           Close();
           continuing_ = true;
         }
+        pendingBlanks_ = 0;
         breakBefore_ = true;
         break;
       case PieceKind::kSoftHyphen:
@@ -146,19 +154,27 @@ void DocxRenderer::Render(const Paragraph& paragraph) {
     }
   }
   if (paragraph.continuesNext) return;
+  WriteBlanks();
   // A paragraph that ends just after a page break has begun the page for the next one.
   if (open_ || !continuing_) Close();
   continuing_ = false;
 }
 
+void DocxRenderer::WriteBlanks() {
+  if (pendingBlanks_ == 0) return;
+  SetRun(0);
+  OpenText();
+  for (; pendingBlanks_ > 0; --pendingBlanks_) document_->Put(' ');
+}
+
 void DocxRenderer::StartParagraph(const Paragraph& paragraph) {
   const ParagraphLayout& layout = paragraph.layout;
-  // Paragraphs mostly follow one of the same layout: its properties stand already.
+  // Paragraphs mostly follow one of the same layout: without a tab, which may make its stops its
+  // own, their properties stand already.
   const bool holdsTab = HoldsTab(paragraph);
-  if (propertiesFor_ && *propertiesFor_ == layout && propertiesHoldTab_ == holdsTab && !TabsFollowText(layout, false))
-    return;
-  propertiesFor_ = layout;
-  propertiesHoldTab_ = holdsTab;
+  if (!holdsTab && propertiesFor_ && *propertiesFor_ == layout) return;
+  propertiesFor_.reset();
+  if (!holdsTab) propertiesFor_ = layout;
   ParagraphColumns columns(layout);
   std::string tabs;
   WordTabs stops = WordTabStops(paragraph, columns, false);

@@ -10,7 +10,8 @@
 // layout; attributes are named character styles: bold, underline, italic, superscript,
 // subscript, yellow shading and double underline. A page break starts the next paragraph on a
 // new page (w:pageBreakBefore), or, inside a paragraph, goes on in a paragraph of its own that
-// begins the page; a hard space is U+00A0 and a soft hyphen w:softHyphen. The document's name
+// begins the page (blanks alone before it make no line); a hard space is U+00A0 and a soft hyphen
+// w:softHyphen. The document's name
 // is its title (docProps/core.xml).
 //
 // The package is streamed: the content types, the relationships, the core properties and the
@@ -46,6 +47,7 @@ class DocxRenderer final : public Renderer {
   void SetRun(AttributeSet want);
   void OpenText();
   void CloseText();
+  void WriteBlanks();
   void WriteStyles();
 
   ZipWriter zip_;
@@ -65,8 +67,8 @@ class DocxRenderer final : public Renderer {
   bool runOpen_ = false;      // <w:r> is written, with runAttributes_
   AttributeSet runAttributes_ = 0;
   bool textOpen_ = false;     // <w:t> is written
-  std::optional<ParagraphLayout> propertiesFor_;  // the layout properties_ was made for
-  bool propertiesHoldTab_ = false;
+  size_t pendingBlanks_ = 0;  // spaces that began the paragraph or its part, not yet written
+  std::optional<ParagraphLayout> propertiesFor_;  // the layout properties_ was made for, without a tab
   std::string lastStyle_;     // the properties of the latest paragraph written, and its style
   size_t lastNumber_ = 0;
 };

@@ -144,12 +144,12 @@ void OdtRenderer::Render(const Paragraph& paragraph) {
 
 void OdtRenderer::StartParagraph(const Paragraph& paragraph) {
   const ParagraphLayout& layout = paragraph.layout;
-  // Paragraphs mostly follow one of the same layout: its properties stand already.
+  // Paragraphs mostly follow one of the same layout: without a tab, which may make its stops its
+  // own, their properties stand already.
   const bool holdsTab = HoldsTab(paragraph);
-  if (propertiesFor_ && *propertiesFor_ == layout && propertiesHoldTab_ == holdsTab && !TabsFollowText(layout, true))
-    return;
-  propertiesFor_ = layout;
-  propertiesHoldTab_ = holdsTab;
+  if (!holdsTab && propertiesFor_ && *propertiesFor_ == layout) return;
+  propertiesFor_.reset();
+  if (!holdsTab) propertiesFor_ = layout;
   ParagraphColumns columns(layout);
   auto attributes = [&](std::string& out, int32_t lineStart) {
     out.clear();

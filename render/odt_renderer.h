@@ -64,8 +64,7 @@ class OdtRenderer final : public Renderer {
   AttributeSet span_ = 0;       // the attributes of the open <text:span>; 0: none is open
   size_t pendingSpaces_ = 0;    // spaces not yet written, with span_'s attributes
   bool afterCharacter_ = false;  // the latest thing written is a character that is not a space
-  std::optional<ParagraphLayout> propertiesFor_;  // the layout properties_ was made for
-  bool propertiesHoldTab_ = false;
+  std::optional<ParagraphLayout> propertiesFor_;  // the layout properties_ was made for, without a tab
   std::string broken_;         // properties with a page break before
   std::string lastStyle_;      // the properties of the latest paragraph written, and its style
   size_t lastNumber_ = 0;

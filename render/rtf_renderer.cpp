@@ -18,12 +18,19 @@ constexpr const char* kControls[kAttributeCount] = {"\\b", "\\ul", "\\i", "\\sup
 
 constexpr const char* kAlignment[] = {"", "\\ql", "\\qr", "\\qc", "\\qj"};
 
+bool IsBlank(const Piece& piece) {
+  return piece.kind == PieceKind::kTab ||
+         (piece.kind == PieceKind::kText && piece.text.find_first_not_of(' ') == std::string_view::npos);
+}
+
 }  // namespace
 
 RtfRenderer::RtfRenderer(Output& out, const CodePage& codePage, std::string title)
     : out_(out), codePage_(codePage), title_(std::move(title)) {
   header_.reserve(1024);  // 30 stops at most: a few hundred bytes
   lastHeader_.reserve(1024);
+  stops_.reserve(1024);
+  held_.reserve(64);
 }
 
 void RtfRenderer::Begin() {
@@ -37,70 +44,113 @@ void RtfRenderer::Begin() {
 void RtfRenderer::End() { out_.Write("}\n"); }
 
 void RtfRenderer::Render(const Paragraph& paragraph) {
-  if (!paragraph.continuesPrevious) {
-    bool onlyPageBreaks = !paragraph.pieces.empty() && !paragraph.continuesNext &&
-                          std::all_of(paragraph.pieces.begin(), paragraph.pieces.end(),
-                                      [](const Piece& p) { return p.kind == PieceKind::kPageBreak; });
-    if (onlyPageBreaks) {
-      pageBreakPending_ = true;  // the next paragraph begins the page; this one has no line
-      return;
-    }
-    StartParagraph(paragraph);
-  }
+  if (!paragraph.continuesPrevious) StartParagraph(paragraph);
   for (const Piece& piece : paragraph.pieces) {
+    if (!partHasContent_ && IsBlank(piece)) {
+      held_.push_back(piece);  // blanks alone make no line before a page break
+      continue;
+    }
     switch (piece.kind) {
       case PieceKind::kText:
+        BeginContent();
         SetAttributes(piece.attributes);
-        for (char c : piece.text) {
-          char32_t code = codePage_.CodePoint(static_cast<uint8_t>(c));
-          Character(code);
-        }
+        for (char c : piece.text) Character(codePage_.CodePoint(static_cast<uint8_t>(c)));
         break;
-      case PieceKind::kTab: SetAttributes(0), out_.Write("\\tab "); break;
-      case PieceKind::kPageBreak: SetAttributes(0), out_.Write("\\page "); break;
-      case PieceKind::kSoftHyphen: SetAttributes(piece.attributes), out_.Write("\\-"); break;
-      case PieceKind::kHardSpace: SetAttributes(piece.attributes), out_.Write("\\~"); break;
+      case PieceKind::kTab: BeginContent(), SetAttributes(0), out_.Write("\\tab "); break;
+      case PieceKind::kPageBreak: PageBreak(); break;
+      case PieceKind::kSoftHyphen: BeginContent(), SetAttributes(piece.attributes), out_.Write("\\-"); break;
+      case PieceKind::kHardSpace: BeginContent(), SetAttributes(piece.attributes), out_.Write("\\~"); break;
     }
   }
-  if (paragraph.continuesNext) return;
+  if (paragraph.continuesNext) {
+    // The held blanks' text lives only for this call: a stretch that goes on writes them.
+    if (!held_.empty()) BeginContent();
+    return;
+  }
+  if (!partHasContent_ && held_.empty() && afterPageBreak_) {
+    partPending_ = false;  // nothing after the paragraph's last page break: the next one begins the page
+    return;
+  }
+  BeginContent();
   SetAttributes(0);
   out_.Write("\\par\n");
 }
 
-// The paragraph's properties; a paragraph whose properties are the previous one's writes none,
-// since RTF keeps them until the next \pard.
+// A page break inside a paragraph ends the part before it as a paragraph of its own, and the
+// part after it begins the next page with the paragraph's properties and no first-line indent,
+// so that a word processor neither indents nor wraps it as a new paragraph.
+void RtfRenderer::PageBreak() {
+  held_.clear();
+  if (partHasContent_) {
+    SetAttributes(0);
+    out_.Write("\\par\n");
+  }
+  pageBreakPending_ = true;
+  partPending_ = true, partHasContent_ = false, afterPageBreak_ = true;
+}
+
+// Writes what the part's first content needs: its paragraph properties, then the blanks held.
+void RtfRenderer::BeginContent() {
+  if (partPending_) WriteProperties();
+  partPending_ = false;
+  partHasContent_ = true;
+  for (const Piece& piece : held_) {
+    if (piece.kind == PieceKind::kTab) {
+      SetAttributes(0), out_.Write("\\tab ");
+    } else {
+      SetAttributes(piece.attributes);
+      for (size_t i = 0; i < piece.text.size(); ++i) out_.Put(' ');
+    }
+  }
+  held_.clear();
+}
+
+// The paragraph's tab stops, worked out once for all its parts.
 void RtfRenderer::StartParagraph(const Paragraph& paragraph) {
   const ParagraphLayout& layout = paragraph.layout;
-  ParagraphColumns columns(layout);
-  bool hasTab = HoldsTab(paragraph);
+  columns_ = ParagraphColumns(layout);
+  alignment_ = layout.alignment;
+  if (HoldsTab(paragraph)) alignment_ = Alignment::kLeft;
+  lineHeight_ = ShownLineHeight(layout);
+  partPending_ = true, partHasContent_ = false, afterPageBreak_ = false;
+  held_.clear();
+
+  // The stops (word_tabs.h): RTF has no tab aligned on a character other than the full stop.
+  const WordTabs tabs = WordTabStops(paragraph, columns_, false);
+  stops_.clear();
+  for (size_t i = 0; i < tabs.count; ++i) {
+    const WordTab& stop = tabs.stops[i];
+    stops_ += stop.kind == WordTabKind::kDecimal ? "\\tqdec" : stop.kind == WordTabKind::kRight ? "\\tqr" : "";
+    AppendNumber(stops_, "\\tx", int64_t{stop.column} * kTwipsPerColumn);
+  }
+}
+
+// The part's properties; a part whose properties are the previous one's writes none, since RTF
+// keeps them until the next \pard.
+void RtfRenderer::WriteProperties() {
   header_.clear();
   header_ += "\\pard\\plain\\f0\\fs24";
   if (pageBreakPending_) header_ += "\\pagebb", pageBreakPending_ = false;
-  auto number = [&](const char* control, int64_t value) {
-    char digits[24];
-    auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    header_ += control;
-    header_.append(digits, end);
-  };
-  number("\\li", int64_t{columns.leftStart} * kTwipsPerColumn);
-  number("\\ri", int64_t{kPageWidthTwips / kTwipsPerColumn - columns.margin} * kTwipsPerColumn);
-  number("\\fi", int64_t{columns.lineStart - columns.leftStart} * kTwipsPerColumn);
-  header_ += kAlignment[static_cast<int>(hasTab ? Alignment::kLeft : layout.alignment)];
-  number("\\sl-", ShownLineHeight(layout));
+  const int32_t lineStart = afterPageBreak_ ? columns_.leftStart : columns_.lineStart;
+  AppendNumber(header_, "\\li", int64_t{columns_.leftStart} * kTwipsPerColumn);
+  AppendNumber(header_, "\\ri", int64_t{kPageWidthTwips / kTwipsPerColumn - columns_.margin} * kTwipsPerColumn);
+  AppendNumber(header_, "\\fi", int64_t{lineStart - columns_.leftStart} * kTwipsPerColumn);
+  header_ += kAlignment[static_cast<int>(alignment_)];
+  AppendNumber(header_, "\\sl-", lineHeight_);
   header_ += "\\slmult0";
-
-  // The stops (word_tabs.h): RTF has no tab aligned on a character other than the full stop.
-  WordTabs tabs = WordTabStops(paragraph, columns, false);
-  for (size_t i = 0; i < tabs.count; ++i) {
-    const WordTab& stop = tabs.stops[i];
-    header_ += stop.kind == WordTabKind::kDecimal ? "\\tqdec" : stop.kind == WordTabKind::kRight ? "\\tqr" : "";
-    number("\\tx", int64_t{stop.column} * kTwipsPerColumn);
-  }
+  header_ += stops_;
   if (header_ != lastHeader_) {
     out_.Write(header_);
     out_.Put(' ');
     header_.swap(lastHeader_);
   }
+}
+
+void RtfRenderer::AppendNumber(std::string& to, const char* control, int64_t value) {
+  char digits[24];
+  auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  to += control;
+  to.append(digits, end);
 }
 
 void RtfRenderer::Character(char32_t c) {

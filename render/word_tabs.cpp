@@ -11,18 +11,25 @@ namespace sprintlayout {
 
 namespace {
 
-// Where the text after a tab to an aligned stop ends, in columns, when the stop's character
-// falls on the stop: the paragraph's tabs followed as the text form follows them. For each
-// stop, the end of the first such run of text; -1 when no tab of the delivery reaches it.
-std::array<int32_t, kTabStopCount> AlignedRunEnds(const Paragraph& paragraph, int32_t lineStart, int32_t leftStart) {
-  std::array<int32_t, kTabStopCount> ends;
-  ends.fill(-1);
+// The paragraph's tabs followed as the text form follows them, each by the stops it came under.
+// For each stop: the first tab that reached it (its stop as that tab saw it), and where the text
+// after a tab to an aligned stop ends, in columns, when the stop's character falls on the stop
+// (the end of the first such run of text; -1 when no tab of the delivery reaches it so).
+struct TabWalk {
+  std::array<const TabStop*, kTabStopCount> reached;
+  std::array<int32_t, kTabStopCount> alignedEnds;
+};
+
+TabWalk WalkTabs(const Paragraph& paragraph, int32_t lineStart, int32_t leftStart) {
+  TabWalk walk;
+  walk.reached.fill(nullptr);
+  walk.alignedEnds.fill(-1);
   const auto& pieces = paragraph.pieces;
   int32_t column = lineStart;
+  auto width = [](const Piece& p) -> int32_t {
+    return p.kind == PieceKind::kText ? static_cast<int32_t>(p.text.size()) : p.kind == PieceKind::kHardSpace ? 1 : 0;
+  };
   for (size_t i = 0; i < pieces.size(); ++i) {
-    auto width = [](const Piece& p) -> int32_t {
-      return p.kind == PieceKind::kText ? static_cast<int32_t>(p.text.size()) : p.kind == PieceKind::kHardSpace ? 1 : 0;
-    };
     if (pieces[i].kind == PieceKind::kPageBreak) {
       column = leftStart;
       continue;
@@ -31,11 +38,14 @@ std::array<int32_t, kTabStopCount> AlignedRunEnds(const Paragraph& paragraph, in
       column += width(pieces[i]);
       continue;
     }
-    TabTarget target = NextStop(paragraph.layout, column);
+    const TabStops& stops = StopsOf(pieces[i], paragraph.layout);
+    TabTarget target = NextStop(stops, column);
     if (target.stop == nullptr) {
       column += 1;
       continue;
     }
+    auto index = static_cast<size_t>(target.stop - stops.data());
+    if (walk.reached[index] == nullptr) walk.reached[index] = target.stop;
     if (!target.stop->aligned) {
       column = target.column;
       continue;
@@ -59,12 +69,11 @@ std::array<int32_t, kTabStopCount> AlignedRunEnds(const Paragraph& paragraph, in
       end = target.column;  // no character: the text ends at the stop
     else
       end = column + length;  // too long to move: it starts where the tab stood
-    auto index = static_cast<size_t>(target.stop - paragraph.layout.tabs.data());
-    if (ends[index] < 0) ends[index] = end;
+    if (walk.alignedEnds[index] < 0) walk.alignedEnds[index] = end;
     column = end;
     i = k - 1;  // the run is counted
   }
-  return ends;
+  return walk;
 }
 
 }  // namespace
@@ -74,27 +83,18 @@ bool HoldsTab(const Paragraph& paragraph) {
                      [](const Piece& p) { return p.kind == PieceKind::kTab; });
 }
 
-bool TabsFollowText(const ParagraphLayout& layout, bool characterTabs) {
-  return std::any_of(layout.tabs.begin(), layout.tabs.end(), [&](const TabStop& stop) {
-    return stop.aligned && stop.alignChar != '.' && !(characterTabs && stop.alignChar >= 0);
-  });
-}
-
 WordTabs WordTabStops(const Paragraph& paragraph, const ParagraphColumns& columns, bool characterTabs) {
   const ParagraphLayout& layout = paragraph.layout;
+  const TabWalk walk = WalkTabs(paragraph, columns.lineStart, columns.leftStart);
   std::array<int32_t, kTabStopCount> columnOf;
   for (size_t i = 0; i < layout.tabs.size(); ++i) columnOf[i] = ColumnOfTwips(layout.tabs[i].position);
-  std::array<int32_t, kTabStopCount> runEnds;
-  if (TabsFollowText(layout, characterTabs))
-    runEnds = AlignedRunEnds(paragraph, columns.lineStart, columns.leftStart);
-  else
-    runEnds.fill(-1);
 
   WordTabs tabs;
   auto& stops = tabs.stops;
   size_t& count = tabs.count;
   for (size_t i = 0; i < layout.tabs.size(); ++i) {
-    const TabStop& stop = layout.tabs[i];
+    // Each stop as the paragraph's first tab to reach it saw it.
+    const TabStop& stop = walk.reached[i] != nullptr ? *walk.reached[i] : layout.tabs[i];
     int32_t column = columnOf[i];
     if (column <= 0 || column > TextRenderer::kMaxColumn ||
         std::find(columnOf.begin(), columnOf.begin() + static_cast<std::ptrdiff_t>(i), column) !=
@@ -106,10 +106,10 @@ WordTabs WordTabStops(const Paragraph& paragraph, const ParagraphColumns& column
       stops[count++] = {column, WordTabKind::kDecimal, '.'};
     else if (characterTabs && stop.alignChar >= 0 && stop.alignChar <= 255)
       stops[count++] = {column, WordTabKind::kCharacter, static_cast<uint8_t>(stop.alignChar)};
-    else if (runEnds[i] < 0)
+    else if (walk.alignedEnds[i] < 0)
       stops[count++] = {column, WordTabKind::kDecimal, '.'};
     else
-      stops[count++] = {runEnds[i], WordTabKind::kRight, 0};
+      stops[count++] = {walk.alignedEnds[i], WordTabKind::kRight, 0};
   }
   std::stable_sort(stops.begin(), stops.begin() + static_cast<std::ptrdiff_t>(count),
                    [](const WordTab& a, const WordTab& b) { return a.column < b.column; });

@@ -3,7 +3,8 @@
 //
 // Internal to the host side. A tab goes to the nearest stop after its column, the first of equal
 // ones in the list, so stops at a column taken already, at or before column 0 or past the last
-// column are left out. A plain stop is a left tab; a stop aligned on a full stop is a decimal tab.
+// column are left out; each stop is written as the paragraph's first tab to reach it saw it (a
+// tab goes by the stops in force when it came). A plain stop is a left tab; a stop aligned on a full stop is a decimal tab.
 // A stop aligned on another character is a character tab where the format has one (ODF); where
 // it has none (RTF, DOCX) it becomes a right tab where the paragraph's text aligned on it ends,
 // so that the character falls on the stop's column, as in the text form, and a stop the
@@ -37,12 +38,9 @@ struct WordTabs {
 };
 
 // The stops of a paragraph (its first delivery, for one that comes in stretches); characterTabs:
-// the format has tabs aligned on any character.
+// the format has tabs aligned on any character. Without a tab in the paragraph they are its
+// layout's alone.
 WordTabs WordTabStops(const Paragraph& paragraph, const ParagraphColumns& columns, bool characterTabs);
-
-// Whether a paragraph's stops depend on its text as well as its layout: they do where a stop
-// aligned on another character than the full stop becomes a right tab.
-bool TabsFollowText(const ParagraphLayout& layout, bool characterTabs);
 
 // A paragraph that holds a tab is set left, as in the text form, which keeps its columns.
 bool HoldsTab(const Paragraph& paragraph);

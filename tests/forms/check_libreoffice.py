@@ -16,6 +16,7 @@ import xml.etree.ElementTree as ET
 import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from cases import write_cases  # noqa: E402
 from common import Checks, first_difference, need, sprintcat, words  # noqa: E402
 from expectations import EXPECTED  # noqa: E402
 
@@ -189,10 +190,10 @@ def main():
     soffice = need("soffice", "libreoffice-writer-nogui")
     converted = os.path.join(work, "libreoffice")  # never the sources' directory: ODT goes to ODT
     os.makedirs(converted, exist_ok=True)
-    samples = sorted(f[:-4] for f in os.listdir(examples) if f.endswith(".spr"))
+    samples = {f[:-4]: os.path.join(examples, f) for f in sorted(os.listdir(examples)) if f.endswith(".spr")}
+    samples.update(write_cases(work))
     sources, texts = [], {}
-    for name in samples:
-        sample = os.path.join(examples, name + ".spr")
+    for name, sample in samples.items():
         sources.append(os.path.join(work, name + "." + form))
         sprintcat(program, form, sample, sources[-1])
         texts[name] = sprintcat(program, "text", sample)
@@ -207,7 +208,7 @@ def main():
     for name in samples:
         check_sample(checks, name, os.path.join(converted, name + ".odt"), os.path.join(converted, name + ".txt"),
                      texts[name], character_tabs=form == "odt")
-    checks.finish(f"{form.upper()} in LibreOffice, {len(samples)} samples")
+    checks.finish(f"{form.upper()} in LibreOffice, {len(samples)} samples and cases")
 
 
 if __name__ == "__main__":
