@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "entry_table.h"
 #include "failure.h"
 
 #ifdef _WIN32
@@ -17,9 +18,6 @@
 namespace sprintlayout {
 
 namespace {
-
-// The interface level this host speaks: VwGetRtns then fills all SF_ENTRY_COUNT entries.
-constexpr uint16_t kInterfaceLevel = 22;
 
 // Every Sprint filter exports these twenty names; a library lacking one is not a filter.
 constexpr const char* kEntryNames[] = {
@@ -107,7 +105,7 @@ FilterLibrary::FilterLibrary(const std::string& path) : path_(path) {
   if (handle_ == nullptr) throw Failure("cannot load the filter library " + Quoted(path) + ": " + why);
   try {
     TakeEntries();
-    CheckMarker();
+    CheckMarker(entries_, Quoted(path));
   } catch (...) {
     CloseLibrary(handle_);
     throw;
@@ -124,57 +122,7 @@ void FilterLibrary::TakeEntries() {
     throw Failure("the library " + Quoted(path_) + " is not a Sprint filter: it lacks the entry point" +
                   (missing.find(',') != std::string::npos ? "s " : " ") + missing);
 
-  VwEntry table[SF_ENTRY_COUNT] = {};
-  Typed<VwGetRtnsFn>(FindExport(handle_, "VwGetRtns"))(table, kInterfaceLevel);
-
-  struct Slot {
-    int index;
-    const char* name;
-  };
-  static constexpr Slot kUsed[] = {
-      {SF_ENTRY_STREAM_OPEN, "VwStreamOpen"}, {SF_ENTRY_STREAM_SECTION, "VwStreamSection"},
-      {SF_ENTRY_STREAM_READ, "VwStreamRead"}, {SF_ENTRY_STREAM_TELL, "VwStreamTell"},
-      {SF_ENTRY_STREAM_SEEK, "VwStreamSeek"}, {SF_ENTRY_GET_INFO, "VwGetInfo"},
-      {SF_ENTRY_GET_DATA, "VwGetData"},       {SF_ENTRY_SET_DATA, "VwSetData"},
-      {SF_ENTRY_LOCAL_UP, "VwLocalUp"},       {SF_ENTRY_LOCAL_DOWN, "VwLocalDown"},
-      {SF_ENTRY_ALLOC_PROC, "VwAllocProc"},   {SF_ENTRY_FREE_PROC, "VwFreeProc"},
-      {SF_ENTRY_SET_USER, "VwSetUser"},       {SF_ENTRY_SET_SO_RTN, "VwSetSoRtn"},
-      {SF_ENTRY_STREAM_CLOSE, "VwStreamClose"},
-  };
-  for (const Slot& s : kUsed)
-    if (table[s.index] == nullptr)
-      throw Failure("the filter library " + Quoted(path_) + " gives no " + s.name + " (entry " +
-                    std::to_string(s.index) + " of VwGetRtns's table)");
-
-  entries_.streamOpen = Typed<VwStreamOpenFn>(table[SF_ENTRY_STREAM_OPEN]);
-  entries_.streamSection = Typed<VwStreamSectionFn>(table[SF_ENTRY_STREAM_SECTION]);
-  entries_.streamRead = Typed<VwStreamReadFn>(table[SF_ENTRY_STREAM_READ]);
-  entries_.streamTell = Typed<VwStreamTellFn>(table[SF_ENTRY_STREAM_TELL]);
-  entries_.streamSeek = Typed<VwStreamSeekFn>(table[SF_ENTRY_STREAM_SEEK]);
-  entries_.getInfo = Typed<VwGetInfoFn>(table[SF_ENTRY_GET_INFO]);
-  entries_.getData = Typed<VwGetDataFn>(table[SF_ENTRY_GET_DATA]);
-  entries_.setData = Typed<VwSetDataFn>(table[SF_ENTRY_SET_DATA]);
-  entries_.localUp = Typed<VwLocalUpFn>(table[SF_ENTRY_LOCAL_UP]);
-  entries_.localDown = Typed<VwLocalDownFn>(table[SF_ENTRY_LOCAL_DOWN]);
-  entries_.allocProc = Typed<VwAllocProcFn>(table[SF_ENTRY_ALLOC_PROC]);
-  entries_.freeProc = Typed<VwFreeProcFn>(table[SF_ENTRY_FREE_PROC]);
-  entries_.setUser = Typed<VwSetUserFn>(table[SF_ENTRY_SET_USER]);
-  entries_.setSoRtn = Typed<VwSetSoRtnFn>(table[SF_ENTRY_SET_SO_RTN]);
-  entries_.streamClose = Typed<VwNothingFn>(table[SF_ENTRY_STREAM_CLOSE]);
-}
-
-void FilterLibrary::CheckMarker() const {
-  unsigned char answer[SF_INFO_ANSWER_MIN] = {};
-  if (entries_.getInfo(answer, SF_INFO_MARKER) != 1)
-    throw Failure("the library " + Quoted(path_) + " is not a Sprint filter: it gives no marker");
-  uint32_t marker = 0;
-  std::memcpy(&marker, answer, sizeof marker);
-  if (marker != SF_FILTER_MARKER) {
-    char text[96];
-    std::snprintf(text, sizeof text, "its marker is 0x%08X, not 0x%08X", static_cast<unsigned>(marker),
-                  static_cast<unsigned>(SF_FILTER_MARKER));
-    throw Failure("the library " + Quoted(path_) + " is not a Sprint filter: " + text);
-  }
+  entries_ = EntriesFromTable(Typed<VwGetRtnsFn>(FindExport(handle_, "VwGetRtns")), Quoted(path_));
 }
 
 std::string DefaultFilterPath() {

@@ -29,7 +29,6 @@ class FilterLibrary {
 
  private:
   void TakeEntries();
-  void CheckMarker() const;
 
   std::string path_;
   void* handle_ = nullptr;  // dlopen's handle, or the HMODULE on Windows

@@ -9,7 +9,14 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <cerrno>
 #include <iconv.h>
+#endif
+
+#ifdef __EMSCRIPTEN__
+#include <optional>
+
+#include "dos_code_pages.h"
 #endif
 
 namespace sprintlayout {
@@ -57,31 +64,65 @@ class Converter {
   unsigned page_;
 };
 #else
-class Converter {
+class IconvConverter {
  public:
-  explicit Converter(const std::string& name) : cd_(iconv_open("UTF-32LE", name.c_str())) {
+  explicit IconvConverter(const std::string& name) : cd_(iconv_open("UTF-32LE", name.c_str())) {
     if (cd_ == reinterpret_cast<iconv_t>(-1)) throw UnknownEncoding("unknown encoding '" + name + "'");
   }
-  ~Converter() { iconv_close(cd_); }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
+  ~IconvConverter() { iconv_close(cd_); }
+  IconvConverter(const IconvConverter&) = delete;
+  IconvConverter& operator=(const IconvConverter&) = delete;
 
-  char32_t Convert(uint8_t byte) const {
+  char32_t Convert(uint8_t byte) const { return Decode(byte, nullptr); }
+  // Whether byte only begins a character of more than one byte: the page is not single-byte.
+  bool BeginsLongerCharacter(uint8_t byte) const {
+    bool incomplete = false;
+    Decode(byte, &incomplete);
+    return incomplete;
+  }
+
+ private:
+  char32_t Decode(uint8_t byte, bool* incomplete) const {
     char in[1] = {static_cast<char>(byte)};
     unsigned char out[8];
     char* inPtr = in;
     char* outPtr = reinterpret_cast<char*>(out);
     size_t inLeft = 1, outLeft = sizeof out;
     iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // a fresh state for every byte
-    if (iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1) || inLeft != 0 ||
-        sizeof out - outLeft != 4)
+    size_t result = iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft);
+    if (incomplete != nullptr) *incomplete = result == static_cast<size_t>(-1) && errno == EINVAL;
+    if (result == static_cast<size_t>(-1) || inLeft != 0 || sizeof out - outLeft != 4)
       return 0;  // not mapped, or more than one character: no single character for this byte
     return static_cast<char32_t>(uint32_t{out[0]} | uint32_t{out[1]} << 8 | uint32_t{out[2]} << 16 | uint32_t{out[3]} << 24);
   }
 
- private:
   iconv_t cd_;
 };
+#ifdef __EMSCRIPTEN__
+// The WebAssembly build's C library knows some DOS code pages and lacks others (CP852, CP865):
+// all five come from tables of our own, the same as iconv's on Linux. Any other name goes to the
+// library's iconv, and a page in which a byte only begins a longer character is refused, as the
+// Windows build refuses it: one byte must be one character.
+class Converter {
+ public:
+  explicit Converter(const std::string& name) : dos_(DosCodePage(name)) {
+    if (dos_ != nullptr) return;
+    iconv_.emplace(name);
+    for (int b = 0; b < 256; ++b)
+      if (iconv_->BeginsLongerCharacter(static_cast<uint8_t>(b))) throw UnknownEncoding("unknown encoding '" + name + "'");
+  }
+  char32_t Convert(uint8_t byte) const {
+    if (dos_ == nullptr) return iconv_->Convert(byte);
+    return byte < 128 ? char32_t{byte} : (*dos_)[byte - 128u];
+  }
+
+ private:
+  const std::array<char32_t, 128>* dos_;
+  std::optional<IconvConverter> iconv_;
+};
+#else
+using Converter = IconvConverter;
+#endif
 #endif
 
 }  // namespace

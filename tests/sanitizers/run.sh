@@ -35,5 +35,6 @@ echo "== Sanitizer stage, at ${SECONDS} s: tests"
 # Leaks count as findings too; a finding stops the program at once.
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" </dev/null || fail "tests under the sanitizers"
+# The browser tests (label "web") are the web stage's: nothing of the site is instrumented.
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" -LE web </dev/null || fail "tests under the sanitizers"
 echo "Sanitizer stage passed in ${SECONDS} s"
