@@ -29,6 +29,7 @@
 #include "output.h"
 #include "output_file.h"
 #include "paragraph_builder.h"
+#include "writer_output.h"
 
 namespace py = pybind11;
 namespace layout = sprintlayout;
@@ -277,6 +278,77 @@ void ConvertFile(const Filter& filter, const std::string& path, const std::strin
   }
 }
 
+// ---- one document streamed to a file: convert(..., output=PATH_OR_FILE) ----
+
+// Reads the source (a path, else the bytes) through the filter into out, refusing what is not a
+// Sprint document unless force; throws as ConvertPath and ConvertBytes do. Without the lock.
+void ConvertInto(const Filter& filter, const std::optional<std::string>& path, const char* bytes, size_t length,
+                 const std::string& name, const layout::ConvertOptions& options, bool force, layout::Output& out) {
+  if (path) {
+    layout::DocumentFile document(*path);
+    if (!force) RefuseUnlessSprint(IdentifyOpen(document), document.name());
+    layout::FileStream stream(document.file());
+    layout::ReadOutcome outcome = layout::Convert(filter.entries(), &stream.ops, options, out, document.name());
+    CheckStream(outcome, stream, document.name());
+  } else {
+    if (!force) RefuseUnlessSprint(IdentifyBytes(reinterpret_cast<const uint8_t*>(bytes), length), name);
+    layout::MemoryStream stream(reinterpret_cast<const uint8_t*>(bytes), static_cast<uint32_t>(length));
+    layout::Convert(filter.entries(), &stream.ops, options, out, name);
+  }
+}
+
+// The document (path, or data) into outputPath, whole or untouched, as sprintcat -o writes it.
+void ConvertToPath(const Filter& filter, const std::optional<std::string>& path, const std::optional<py::bytes>& data,
+                   const std::string& name, const std::string& outputPath, const std::string& to,
+                   const std::string& encoding, bool showFormatLines, bool stopAtBreaks, bool resume, bool color,
+                   const std::string& title, bool force) {
+  layout::ConvertOptions options = Options(to, encoding, showFormatLines, stopAtBreaks, resume, color, title);
+  char* bytes = nullptr;
+  Py_ssize_t length = 0;
+  if (!path) {
+    PyBytes_AsStringAndSize(data->ptr(), &bytes, &length);
+    CheckSize(static_cast<size_t>(length));
+  }
+  py::gil_scoped_release unlocked;  // data holds the bytes, which cannot change
+  std::unique_ptr<sprintcat::OutputFile> file;
+  try {
+    file = std::make_unique<sprintcat::OutputFile>(outputPath);
+  } catch (const layout::Failure& e) {
+    throw OsFailure(e.what(), 0);
+  }
+  layout::FileOutput out(file->file());
+  ConvertInto(filter, path, bytes, static_cast<size_t>(length), name, options, force, out);
+  if (!out.Finish())
+    throw OsFailure("cannot write '" + outputPath + "': " + layout::ErrorText(out.error(), "write error"), out.error());
+  try {
+    file->Commit();
+  } catch (const layout::Failure& e) {
+    throw OsFailure(e.what(), 0);
+  }
+}
+
+// The document (path, or data) into a binary file object, through its write().
+void ConvertToWriter(const Filter& filter, const std::optional<std::string>& path, const std::optional<py::bytes>& data,
+                     const std::string& name, const py::object& writer, const std::string& to,
+                     const std::string& encoding, bool showFormatLines, bool stopAtBreaks, bool resume, bool color,
+                     const std::string& title, bool force) {
+  layout::ConvertOptions options = Options(to, encoding, showFormatLines, stopAtBreaks, resume, color, title);
+  char* bytes = nullptr;
+  Py_ssize_t length = 0;
+  if (!path) {
+    PyBytes_AsStringAndSize(data->ptr(), &bytes, &length);
+    CheckSize(static_cast<size_t>(length));
+  }
+  sprintpython::WriterOutput out(writer.attr("write"));
+  {
+    py::gil_scoped_release unlocked;
+    ConvertInto(filter, path, bytes, static_cast<size_t>(length), name, options, force, out);
+    out.Flush();
+  }
+  out.RaiseIfWriteRaised();
+  if (out.failed()) throw OsFailure("cannot write the output file: it takes no bytes", EIO);
+}
+
 // ---- paragraphs, one chunk at a time ----
 
 struct StoredPiece {
@@ -472,6 +544,12 @@ PYBIND11_MODULE(_native, m) {
   m.def("convert_bytes", &ConvertBytes, py::arg("filter"), py::arg("data"), py::arg("name"), py::arg("to"),
         py::arg("encoding"), py::arg("show_format_lines"), py::arg("stop_at_breaks"), py::arg("resume"),
         py::arg("color"), py::arg("title"), py::arg("force"));
+  m.def("convert_to_path", &ConvertToPath, py::arg("filter"), py::arg("path"), py::arg("data"), py::arg("name"),
+        py::arg("output"), py::arg("to"), py::arg("encoding"), py::arg("show_format_lines"), py::arg("stop_at_breaks"),
+        py::arg("resume"), py::arg("color"), py::arg("title"), py::arg("force"));
+  m.def("convert_to_writer", &ConvertToWriter, py::arg("filter"), py::arg("path"), py::arg("data"), py::arg("name"),
+        py::arg("output"), py::arg("to"), py::arg("encoding"), py::arg("show_format_lines"), py::arg("stop_at_breaks"),
+        py::arg("resume"), py::arg("color"), py::arg("title"), py::arg("force"));
   m.def("convert_file", &ConvertFile, py::arg("filter"), py::arg("path"), py::arg("output"), py::arg("to"),
         py::arg("encoding"), py::arg("show_format_lines"), py::arg("force"));
 
