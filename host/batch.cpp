@@ -21,6 +21,7 @@
 #include "convert.h"
 #include "convert_document.h"
 #include "failure.h"
+#include "file_name.h"
 #include "identify.h"
 #include "output_file.h"
 
@@ -37,7 +38,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+std::string Quoted(const std::string& text) { return layout::QuotedName(text); }
 
 struct Job {
   std::string input;
@@ -157,25 +158,40 @@ std::vector<Job> PlanJobs(const Options& options) {
   return jobs;
 }
 
-// One document into its output, whole or not at all; throws Failure naming what failed.
-void ConvertOne(const Job& job, const Options& options, const layout::FilterEntries& vw) {
-  // The output side's failures name the output; say which FILE it was for.
-  const std::string forInput = " (converting " + (job.input == "-" ? std::string("standard input") : Quoted(job.input)) + ")";
-  if (options.keepFolders) {
+// --keep-folders: the folders of the job's output under dir, made where missing. A folder there
+// that is a link is refused, since what it links to is not under dir.
+void MakeFolders(const Job& job, const std::string& dir, const std::string& forInput) {
+  fs::path folder = fs::path(dir);
+  for (const fs::path& part : fs::path(job.output).parent_path().lexically_relative(dir)) {
+    folder /= part;
     std::error_code ec;
-    fs::path folder = fs::path(job.output).parent_path();
-    fs::create_directories(folder, ec);
+    if (fs::is_symlink(folder, ec))
+      throw Failure("cannot write into " + Quoted(folder.string()) + ": it is a link, and its outputs would not be under " +
+                    Quoted(dir) + forInput);
+    fs::create_directory(folder, ec);
     if (ec) throw Failure("cannot make the folder " + Quoted(folder.string()) + ": " + ec.message() + forInput);
   }
+}
+
+// One document into its output, whole or not at all; throws Failure naming what failed. Only a
+// regular file is read, and only a regular file is written, beside its name and renamed there.
+void ConvertOne(const Job& job, const Options& options, const layout::FilterEntries& vw) {
+  // The output side's failures name the output; say which FILE it was for.
+  const std::string forInput = " (converting " + Quoted(job.input) + ")";
+  if (options.keepFolders) MakeFolders(job, options.outputDir, forInput);
   std::unique_ptr<OutputFile> file;
-  try {
-    file = std::make_unique<OutputFile>(job.output);
-  } catch (const Failure& e) {
-    throw Failure(e.what() + forInput);
-  }
+  auto makeTarget = [&](const OutputSource& source) {
+    try {
+      file = std::make_unique<OutputFile>(job.output, OutputName::kDerived, source);
+    } catch (const Failure& e) {
+      throw Failure(e.what() + forInput);
+    }
+    return file->file();
+  };
   layout::ConvertOptions convert = options.convert;
   convert.terminalAttributes = options.color == Color::kAlways;
-  ConvertDocument(vw, job.input, options.force, convert, file->file(), Quoted(job.output), forInput);
+  ConvertDocument(vw, job.input, layout::DocumentKind::kRegularFile, options.force, convert, makeTarget,
+                  Quoted(job.output), forInput);
   try {
     file->Commit();
   } catch (const Failure& e) {

@@ -90,7 +90,11 @@ function firstDifference(a, b) {
 }
 const base64 = (file) => fs.readFileSync(file).toString('base64');
 
-const site = await serve(siteDir, {'/module-test.html': '<!DOCTYPE html><title>module test</title><link rel="icon" href="data:,">'});
+// The site as a person puts it on a server: a copy, with a page of our own for the module beside it.
+const servedDir = path.join(workDir, 'served');
+fs.rmSync(servedDir, {recursive: true, force: true});
+fs.cpSync(siteDir, servedDir, {recursive: true});
+const site = await serve(servedDir, {'module-test.html': '<!DOCTYPE html><title>module test</title><link rel="icon" href="data:,">'});
 const browser = await launchChromium();
 try {
   // ---- sprintfilter.mjs, imported by a page of the same origin.
