@@ -86,3 +86,11 @@ def test_output_failures(tmp_path):
     assert os.listdir(tmp_path) == ["kept.txt"]
     with pytest.raises(OSError, match="no-such-folder"):
         sprintfilter.convert(sample, output=tmp_path / "no-such-folder" / "x.txt")
+    # Never the document itself, by whichever name: it stays as it was.
+    document = tmp_path / "self.spr"
+    document.write_bytes(sample.read_bytes())
+    os.symlink(document, tmp_path / "link.txt")
+    for name in (document, tmp_path / "link.txt"):
+        with pytest.raises(OSError, match="self.spr"):
+            sprintfilter.convert(document, output=name)
+    assert document.read_bytes() == sample.read_bytes()

@@ -129,3 +129,18 @@ list(SORT left)
 if(NOT left STREQUAL "a/report.txt;b/deep/report.txt")
   message(FATAL_ERROR "-O out --keep-folders left '${left}', not a/report.txt and b/deep/report.txt")
 endif()
+
+# A folder under DIR that is a link leads outside DIR: --keep-folders refuses to write through it
+# (POSIX only: under Wine a link reads as the folder it points to).
+if(NOT launcher)
+  file(MAKE_DIRECTORY "${tree}/elsewhere")
+  file(REMOVE_RECURSE "${tree}/linked")
+  file(MAKE_DIRECTORY "${tree}/linked")
+  file(CREATE_LINK "${tree}/elsewhere" "${tree}/linked/a" SYMBOLIC)
+  execute_process(COMMAND "${SPRINTCAT}" -O linked --keep-folders a/report.spr
+    WORKING_DIRECTORY "${tree}" ERROR_VARIABLE stderr RESULT_VARIABLE rc)
+  file(GLOB written "${tree}/elsewhere/*")
+  if(NOT rc EQUAL 1 OR written OR NOT stderr MATCHES "^sprintcat: cannot write into 'linked/a': it is a link, and its outputs would not be under 'linked' \\(converting 'a/report.spr'\\)\n0 converted, 0 refused, 1 failed\n$")
+    message(FATAL_ERROR "-O --keep-folders through a linked folder: exit ${rc}, wrote '${written}', stderr:\n${stderr}")
+  endif()
+endif()
