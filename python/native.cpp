@@ -349,12 +349,12 @@ void ConvertToPath(const Filter& filter, const std::optional<std::string>& path,
                    const std::string& encoding, bool showFormatLines, bool stopAtBreaks, bool resume, bool color,
                    const std::string& title, bool force) {
   layout::ConvertOptions options = Options(to, encoding, showFormatLines, stopAtBreaks, resume, color, title);
-  auto [bytes, length] = BytesOf(data);
+  const std::pair<char*, size_t> bytes = BytesOf(data);  // clang takes no binding into a lambda
   InterruptWatch watch;
   watch.RunUnlocked([&] {
     std::unique_ptr<sprintcat::OutputFile> file;  // before out: out goes first, into the file
     std::unique_ptr<layout::FileOutput> out;
-    ConvertInto(filter, path, bytes, length, name, options, force, watch,
+    ConvertInto(filter, path, bytes.first, bytes.second, name, options, force, watch,
                 [&](const sprintcat::OutputSource& source) -> layout::Output& {
                   try {
                     file = std::make_unique<sprintcat::OutputFile>(outputPath, sprintcat::OutputName::kGiven, source);
@@ -381,11 +381,11 @@ void ConvertToWriter(const Filter& filter, const std::optional<std::string>& pat
                      const std::string& encoding, bool showFormatLines, bool stopAtBreaks, bool resume, bool color,
                      const std::string& title, bool force) {
   layout::ConvertOptions options = Options(to, encoding, showFormatLines, stopAtBreaks, resume, color, title);
-  auto [bytes, length] = BytesOf(data);
+  const std::pair<char*, size_t> bytes = BytesOf(data);  // clang takes no binding into a lambda
   sprintpython::WriterOutput out(writer.attr("write"));
   InterruptWatch watch;
   watch.RunUnlocked([&] {
-    ConvertInto(filter, path, bytes, length, name, options, force, watch,
+    ConvertInto(filter, path, bytes.first, bytes.second, name, options, force, watch,
                 [&](const sprintcat::OutputSource&) -> layout::Output& { return out; });
     out.Flush();
   });
