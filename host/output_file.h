@@ -19,6 +19,9 @@
 // - Every temporary is known to the process while it exists: RemoveTemporariesOnSignals makes an
 //   interrupting signal remove them all before the process ends by that signal.
 //
+// Any other way of writing an output (an unnamed temporary linked in at the end, say) keeps every
+// one of these, here.
+//
 // A batch whose tasks can be lost with their process (the Python package on a cluster) names
 // each task's temporary itself, so that whoever runs the batch can remove exactly that file.
 #ifndef SPRINTFILTER_HOST_OUTPUT_FILE_H

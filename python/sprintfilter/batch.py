@@ -15,6 +15,13 @@ file system on a real cluster).
 A failed document never stops the batch: it is a row with status ``"failed"`` (or
 ``"refused"`` when it is not a Sprint document) and sprintcat's message, and it leaves no
 output file, not even a partial one.
+
+Nothing of the user's is touched, as with ``sprintcat -O``: only regular files are read (a FIFO,
+a device or a socket among the paths is a failed row); an output is never its own document; it
+is written as a hidden temporary file beside its name (``.NAME.txt.sprintfilter-TOKEN``) and
+renamed there, so a symbolic link, a device, a FIFO or a socket at that name is refused, never
+written through; a file replaced keeps its mode. A task lost with its worker leaves its
+temporary, which the batch removes by that exact name (and a retry on another worker replaces).
 """
 
 from __future__ import annotations

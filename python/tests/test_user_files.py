@@ -27,6 +27,13 @@ WAIT_SECONDS = 20  # for what a test waits on: a bug shows as this timeout, neve
 TEMPORARY = re.compile(r"^\.(?P<output>.+)\.(sprintcat-[A-Za-z0-9]{6}|sprintfilter-[0-9a-f]{32})$")
 
 
+def default_signals():
+    """For a child that is to be interrupted: the signals as a shell's foreground job has them,
+    whatever this test run inherited (a background job ignores SIGINT)."""
+    for number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+        signal.signal(number, signal.SIG_DFL)
+
+
 def temporaries(folder):
     return sorted(name for name in os.listdir(folder) if TEMPORARY.match(name))
 
@@ -198,7 +205,8 @@ def test_an_interrupted_run_leaves_no_temporary(tmp_path, batch, signal_number):
     out = tmp_path / "out"
     write(out / "doc0.txt", b"an earlier output\n")
     args = ["-O", out, "-j", "2", *documents] if batch else ["-o", out / "doc0.txt", documents[0]]
-    process = subprocess.Popen([SPRINTCAT, "--filter", STALLING_FILTER, *map(str, args)], stderr=subprocess.PIPE)
+    process = subprocess.Popen([SPRINTCAT, "--filter", STALLING_FILTER, *map(str, args)], stderr=subprocess.PIPE,
+                               preexec_fn=default_signals)
     wait_for(lambda: len(temporaries(out)) == (2 if batch else 1), "the temporaries")
     assert all(TEMPORARY.match(name).group("output") in ("doc0.txt", "doc1.txt", "doc2.txt")
                for name in temporaries(out))
@@ -210,7 +218,7 @@ def test_an_interrupted_run_leaves_no_temporary(tmp_path, batch, signal_number):
 
 def test_a_run_stopped_mid_write_leaves_no_temporary(tmp_path):
     document = write(tmp_path / "big.spr", b"A line of text in a long document.\r\n" * 1500000)
-    process = subprocess.Popen([SPRINTCAT, "-o", tmp_path / "big.txt", document])
+    process = subprocess.Popen([SPRINTCAT, "-o", tmp_path / "big.txt", document], preexec_fn=default_signals)
     written = lambda: [n for n in temporaries(tmp_path) if os.path.getsize(tmp_path / n) > 0]  # noqa: E731
     wait_for(written, "the temporary to fill")
     process.send_signal(signal.SIGSTOP)  # held mid-write, so that the signal below meets it there
@@ -223,7 +231,7 @@ def test_a_run_stopped_mid_write_leaves_no_temporary(tmp_path):
 
 def test_an_output_is_made_only_once_its_document_has_opened(tmp_path):
     os.mkfifo(tmp_path / "fifo")  # no writer comes: sprintcat waits in the open
-    process = subprocess.Popen([SPRINTCAT, "-o", tmp_path / "out.txt", tmp_path / "fifo"])
+    process = subprocess.Popen([SPRINTCAT, "-o", tmp_path / "out.txt", tmp_path / "fifo"], preexec_fn=default_signals)
     time.sleep(0.3)
     assert sorted(os.listdir(tmp_path)) == ["fifo"]
     process.send_signal(signal.SIGINT)
@@ -353,7 +361,7 @@ CTRL_C_CHILD = r"""
 import sys
 import sprintfilter
 form, kind, path = sys.argv[1:]
-source = path if kind == "path" else bytes(2 ** 29)
+source = bytes(2 ** 29) if kind == "bytes" else path
 print("ready", flush=True)
 try:
     if form == "paragraphs":
@@ -377,10 +385,16 @@ def long_document(tmp_path_factory):
 
 
 @pytest.mark.parametrize("form, kind", [("text", "path"), ("trace", "path"), ("html", "path"), ("rtf", "path"),
-                                        ("trace", "bytes"), ("paragraphs", "path"), ("paragraphs", "bytes")])
-def test_ctrl_c_stops_a_conversion_in_python(long_document, form, kind):
-    child = subprocess.Popen([sys.executable, "-c", CTRL_C_CHILD, form, kind, str(long_document)],
-                             stdout=subprocess.PIPE, text=True)
+                                        ("trace", "bytes"), ("paragraphs", "path"), ("paragraphs", "bytes"),
+                                        ("text", "fifo"), ("paragraphs", "fifo")])
+def test_ctrl_c_stops_a_conversion_in_python(long_document, tmp_path, form, kind):
+    # A FIFO without a writer holds the conversion in its open.
+    path = long_document
+    if kind == "fifo":
+        path = tmp_path / "fifo"
+        os.mkfifo(path)
+    child = subprocess.Popen([sys.executable, "-c", CTRL_C_CHILD, form, kind, str(path)],
+                             stdout=subprocess.PIPE, text=True, preexec_fn=default_signals)
     assert child.stdout.readline() == "ready\n"
     time.sleep(0.3)  # into the conversion
     child.send_signal(signal.SIGINT)

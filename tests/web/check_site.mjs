@@ -180,7 +180,8 @@ try {
       {file: elf, options: {name: 'sprintcat'}, name: 'NotSprintDocument', args: [elf], shownAs: 'sprintcat'},
       {file: samples[0], options: {encoding: 'CP999'}, name: 'UsageError', args: ['--encoding', 'CP999', samples[0]]},
       {file: samples[0], options: {to: 'pdf'}, name: 'UsageError', message: "unknown output form 'pdf'"},
-      {file: samples[0], options: {encoding: 'UTF-8'}, name: 'UsageError', message: "unknown encoding 'UTF-8'"},
+      // Not a single-byte code page: refused with sprintcat's own words.
+      {file: samples[0], options: {encoding: 'UTF-8'}, name: 'UsageError', args: ['--encoding', 'UTF-8', samples[0]]},
     ];
     for (const refusal of refusals) {
       const error = await page.evaluate((bytes, options) => {
