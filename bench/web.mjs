@@ -45,7 +45,9 @@ const large = path.join(work, 'large.spr');
 }
 const size = fs.statSync(large).size;
 
-const site = await serve(siteDir, {'/bench.html': '<!DOCTYPE html><title>bench</title><link rel="icon" href="data:,">'});
+const servedDir = path.join(work, 'site');
+fs.cpSync(siteDir, servedDir, {recursive: true});
+const site = await serve(servedDir, {'bench.html': '<!DOCTYPE html><title>bench</title><link rel="icon" href="data:,">'});
 const browser = await launchChromium();
 try {
   // ---- Time to first render: the page opened (its worker starting the core), then sample.spr

@@ -128,10 +128,9 @@ bool SkipRestOfLine(ReadBuffer* rb) {
 // What stands past the bytes that count of a line whose budget is spent.
 enum class PastTheCut { kEndOfData, kLineEnd, kLongLine };
 
-PastTheCut LookPastTheCut(ReadBuffer* rb) {
-  const int16_t byte = GetByte(rb);
-  if (byte == kEndOfData) return PastTheCut::kEndOfData;
-  return byte == kByteLineFeed ? PastTheCut::kLineEnd : PastTheCut::kLongLine;
+PastTheCut LookPastTheCut(const LineReader& in) {
+  if (!in.cut) return PastTheCut::kEndOfData;
+  return in.past == kByteLineFeed ? PastTheCut::kLineEnd : PastTheCut::kLongLine;
 }
 
 }  // namespace
@@ -146,10 +145,11 @@ void ReadFormatLine(ReadBuffer* rb, ProcData* pd, LineReading reading) {
     if (byte >= kFirstTextByte) EmitChar(pd, static_cast<uint32_t>(byte));  // key letters too
     switch (byte) {
       case kEndOfData: {
-        // Past the bytes that count, one byte tells whether the data ends there (the line is then
-        // no longer than they are, and the data ends it), the line does, or a longer line goes
-        // on. A chunk start need not know where a longer line ends: it seeks back to its chunk.
-        const PastTheCut past = in->cut ? LookPastTheCut(rb) : PastTheCut::kEndOfData;
+        // Past the bytes that count, one byte, read when they ran out, tells whether the data ends
+        // there (the line is then no longer than they are, and the data ends it), the line does,
+        // or a longer line goes on. A chunk start need not know where a longer line ends: it seeks
+        // back to its chunk.
+        const PastTheCut past = LookPastTheCut(reader);
         const bool longLineEnds =
             past == PastTheCut::kLongLine && (reading == LineReading::kAgain || !SkipRestOfLine(rb));
         if (past == PastTheCut::kLineEnd || longLineEnds) {

@@ -13,23 +13,32 @@ namespace sprint {
 // here, it costs each chunk a bounded amount, and a whole reading stays linear in the document.
 inline constexpr uint32_t kFormatLineMax = SF_FORMAT_LINE_MAX;
 
-// Once the budget is spent the line reads as if its data ended there (kEndOfData, with cut set):
-// a key being read ends as at the end of the data, and the top level ends the line. The end of
-// the data is no byte of the line and costs none of the budget, so a line that the data ends
-// within its bytes that count is never cut.
+// Once the budget is spent, the byte after the bytes that count is asked for first: the end of
+// the data is no byte of the line and costs none of the budget, so where the data ends there the
+// line reads as the data ends it, call for call (kEndOfData, and the stream asked again at every
+// later Next, as at the end of any data). Otherwise the line is cut: that byte is kept in past,
+// and the line reads as if its data ended there (kEndOfData, with cut set, and no further byte
+// read), so that a key being read ends as at the end of the data, and the top level ends the line.
+// Either way the stream is asked for that byte before anything the key sends at its end.
 struct LineReader {
   ReadBuffer* rb;
   uint32_t left;  // bytes the reading may still take
   bool cut = false;
+  int16_t past = kEndOfData;  // once cut: the first byte after the bytes that count
 
   int16_t Next() {
-    if (left == 0) {
-      cut = true;
-      return kEndOfData;
+    if (left > 0) {
+      const int16_t byte = GetByte(rb);
+      if (byte != kEndOfData) --left;
+      return byte;
     }
-    const int16_t byte = GetByte(rb);
-    if (byte != kEndOfData) --left;
-    return byte;
+    if (!cut) {
+      const int16_t byte = GetByte(rb);
+      if (byte == kEndOfData) return kEndOfData;
+      cut = true;
+      past = byte;
+    }
+    return kEndOfData;
   }
 };
 

@@ -20,6 +20,7 @@
 #include "convert.h"
 #include "convert_document.h"
 #include "failure.h"
+#include "file_name.h"
 #include "identify.h"
 #include "output_file.h"
 
@@ -36,7 +37,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+std::string Quoted(const std::string& text) { return layout::QuotedName(text); }
 
 struct Job {
   std::string input;
@@ -120,19 +121,24 @@ std::vector<Job> PlanJobs(const Options& options) {
   return jobs;
 }
 
-// One document into its output, whole or not at all; throws Failure naming what failed.
+// One document into its output, whole or not at all; throws Failure naming what failed. Only a
+// regular file is read, and only a regular file is written, beside its name and renamed there.
 void ConvertOne(const Job& job, const Options& options, const layout::FilterEntries& vw) {
   // The output side's failures name the output; say which FILE it was for.
-  const std::string forInput = " (converting " + (job.input == "-" ? std::string("standard input") : Quoted(job.input)) + ")";
+  const std::string forInput = " (converting " + Quoted(job.input) + ")";
   std::unique_ptr<OutputFile> file;
-  try {
-    file = std::make_unique<OutputFile>(job.output);
-  } catch (const Failure& e) {
-    throw Failure(e.what() + forInput);
-  }
+  auto makeTarget = [&](const OutputSource& source) {
+    try {
+      file = std::make_unique<OutputFile>(job.output, OutputName::kDerived, source);
+    } catch (const Failure& e) {
+      throw Failure(e.what() + forInput);
+    }
+    return file->file();
+  };
   layout::ConvertOptions convert = options.convert;
   convert.terminalAttributes = options.color == Color::kAlways;
-  ConvertDocument(vw, job.input, options.force, convert, file->file(), Quoted(job.output), forInput);
+  ConvertDocument(vw, job.input, layout::DocumentKind::kRegularFile, options.force, convert, makeTarget,
+                  Quoted(job.output), forInput);
   try {
     file->Commit();
   } catch (const Failure& e) {

@@ -3,11 +3,13 @@
 #define SPRINTFILTER_HOST_CONVERT_DOCUMENT_H
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "convert.h"
 #include "file_stream.h"
 #include "filter_entries.h"
+#include "output_file.h"
 
 namespace sprintcat {
 
@@ -18,13 +20,24 @@ void RefuseUnlessSprint(const sprintlayout::DocumentFile& document);
 // The HTML and RTF title: the document's file name without its directory.
 std::string DocumentTitle(const std::string& path);
 
-// Converts the document at path (refused unless it looks like one, or force) into target, which
-// messages call outputName, with the title of its file name. Throws Failure: the document's
-// stream failing part-way is "cannot read DOCUMENT: ...", a failed write "cannot write
-// OUTPUTNAME: ..." followed by note. The caller commits or discards target.
-void ConvertDocument(const sprintlayout::FilterEntries& vw, const std::string& path, bool force,
-                     sprintlayout::ConvertOptions convert, std::FILE* target, const std::string& outputName,
-                     const std::string& note = "");
+// Makes the output once its document is open and has passed as a Sprint document, so that a
+// document that cannot be read leaves nothing behind, not even a temporary; throws Failure when
+// it cannot (the output is then the source itself, say).
+using MakeTarget = std::function<std::FILE*(const OutputSource& source)>;
+
+// The target standard output is: refused when it is the document's own file (sprintcat d.spr
+// >> d.spr), as cat refuses it.
+std::FILE* StandardOutputFor(const OutputSource& source);
+
+// Converts the document at path (refused unless it looks like one, or force; refused unless a
+// regular file when kind says so) into the target makeTarget gives, which messages call
+// outputName, with the title of its file name. Throws Failure: the document's stream failing
+// part-way is "cannot read DOCUMENT: ...", a failed write "cannot write OUTPUTNAME: ..." followed
+// by note, and ClosedStandardOutput when the target is standard output and its reader has gone.
+// The caller commits or discards the target.
+void ConvertDocument(const sprintlayout::FilterEntries& vw, const std::string& path, sprintlayout::DocumentKind kind,
+                     bool force, sprintlayout::ConvertOptions convert, const MakeTarget& makeTarget,
+                     const std::string& outputName, const std::string& note = "");
 
 }  // namespace sprintcat
 

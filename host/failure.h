@@ -22,6 +22,12 @@ struct NotSprintDocument : Failure {
   using Failure::Failure;
 };
 
+// Standard output whose reader has gone (sprintcat big.spr | head): main ends quietly, as the
+// closed pipe's signal would end it.
+struct ClosedStandardOutput : Failure {
+  using Failure::Failure;
+};
+
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitNotSprint = 3;

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "file_name.h"
+
 namespace sprintcat {
 
 namespace {
@@ -76,7 +78,7 @@ std::string InfoReport(const FilterLibrary& filter) {
   uint16_t formatCount = 1;
   if (getInfo(answer.data(), kFormatCountCode) == 1) formatCount = Word<uint16_t>(answer.data());
 
-  std::string report = "filter library: " + filter.path() + "\n";
+  std::string report = "filter library: " + sprintlayout::ShownName(filter.path()) + "\n";
   for (const Query& q : kQueries) {
     std::fill(answer.begin(), answer.end(), 0);
     char head[48];

@@ -11,6 +11,7 @@
 
 #include "code_page.h"
 #include "failure.h"
+#include "file_name.h"
 #include "library_loader.h"
 #include "text_renderer.h"
 
@@ -72,7 +73,8 @@ constexpr option kLongOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+// Arguments are shown with no byte that can act on a terminal: they may be file names.
+std::string Quoted(std::string_view text) { return sprintlayout::QuotedName(text); }
 
 // The option as the user wrote it, for messages: "--to" for "--to=x" and for "--t", "-t" for
 // "-tx" and for the t in "-ft".

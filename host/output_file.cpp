@@ -1,10 +1,17 @@
-// output_file.cpp -- the temporary file and the rename, on POSIX and on Windows.
+// output_file.cpp -- what stands at an output's name, the temporary beside it, the rename, and the
+// list of live temporaries that an interrupting signal clears; on POSIX and on Windows.
 #include "output_file.h"
 
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "failure.h"
+#include "file_name.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -13,6 +20,9 @@
 #include <sys/stat.h>
 #include <windows.h>
 #else
+#include <fcntl.h>
+#include <limits.h>
+#include <pthread.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,82 +30,291 @@
 
 namespace sprintcat {
 
+namespace layout = sprintlayout;
+
 namespace {
 
-std::string Reason(int error) { return sprintlayout::ErrorText(error, "write error"); }
+std::string Reason(int error) { return layout::ErrorText(error, "write error"); }
 
-// A device, a pipe or a socket already standing at path: renaming a file over it would replace it.
-bool IsSpecialFile(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+// The temporaries that exist now. Made and registered, renamed and unregistered, under one lock,
+// so that the signal's cleanup, which takes the lock and never gives it back, sees every one.
+struct LiveTemporaries {
+  std::mutex lock;
+  std::vector<std::string> names;
+
+  void Add(const std::string& name) { names.push_back(name); }
+  void Drop(const std::string& name) {
+    for (size_t i = 0; i < names.size(); ++i)
+      if (names[i] == name) {
+        names[i] = std::move(names.back());
+        names.pop_back();
+        return;
+      }
+  }
+  void RemoveAll() {
+    for (const std::string& name : names) std::remove(name.c_str());
+    names.clear();
+  }
+};
+
+LiveTemporaries& Live() {
+  static LiveTemporaries* live = new LiveTemporaries();  // never destroyed: a signal may come at exit
+  return *live;
 }
+
+// The directory part of path, with its separator ("" for a bare name), and the name after it.
+void SplitPath(const std::string& path, std::string* dir, std::string* base) {
+#ifdef _WIN32
+  size_t cut = path.find_last_of("/\\:");
+#else
+  size_t cut = path.find_last_of('/');
+#endif
+  *dir = cut == std::string::npos ? "" : path.substr(0, cut + 1);
+  *base = cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+// Hidden, beside the output, with our name in it: ".report.txt.sprintcat-".
+std::string TemporaryPrefix(const std::string& target) {
+  std::string dir, base;
+  SplitPath(target, &dir, &base);
+  return dir + "." + base + ".sprintcat-";
+}
+
+#ifndef _WIN32
+// Read once, before any thread runs: umask can only be read by setting it.
+const mode_t kUmask = [] {
+  mode_t mask = umask(0);
+  umask(mask);
+  return mask;
+}();
+
+const char* KindOfMode(mode_t mode) {
+  if (S_ISLNK(mode)) return "a symbolic link";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISDIR(mode)) return "a directory";
+  return "not a regular file";
+}
+#endif
 
 }  // namespace
 
-OutputFile::OutputFile(const std::string& path) : path_(path) {
-  if (IsSpecialFile(path)) {
+OutputFile::OutputFile(const std::string& path, OutputName how, const OutputSource& source,
+                       const std::string& temporary)
+    : path_(path), target_(path) {
+  const std::string name = layout::QuotedName(path);
+  const auto refuse = [&](const std::string& why) { throw Failure("cannot write " + name + ": " + why); };
+  if (path.find('\0') != std::string::npos) refuse("a file name cannot hold a NUL byte");
+
+#ifdef _WIN32
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  if (how == OutputName::kDerived && attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+    refuse("a symbolic link stands there, and only a regular file is written in its place");
+  struct _stat64 info;
+  const bool exists = _stat64(path.c_str(), &info) == 0;
+  if (exists && (info.st_mode & _S_IFMT) != _S_IFREG) {
+    if ((info.st_mode & _S_IFMT) == _S_IFDIR) refuse("it is a directory");
+    if (how == OutputName::kDerived) refuse("a device stands there, and only a regular file is written in its place");
+    RefuseSource(source);
     // Written straight to, as the shell would: such an output cannot be whole or nothing.
     errno = 0;
     file_ = std::fopen(path.c_str(), "wb");
-    if (file_ == nullptr) throw Failure("cannot write '" + path + "': " + Reason(errno));
+    if (file_ == nullptr) refuse(Reason(errno));
     return;
   }
-  int fd = -1;
-#ifdef _WIN32
-  for (unsigned attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-    temporary_ = path + ".tmp" + std::to_string(_getpid()) + "-" + std::to_string(attempt);
-    fd = _open(temporary_.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd >= 0) file_ = _fdopen(fd, "wb");
+  if (exists) RefuseSource(source);
 #else
-  temporary_ = path + ".XXXXXX";
-  fd = mkstemp(temporary_.data());
-  if (fd >= 0) {
-    // mkstemp makes the file private; give it the permissions a new file gets.
-    mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    file_ = fdopen(fd, "wb");
+  struct stat info;
+  bool exists = lstat(path.c_str(), &info) == 0;
+  if (exists && S_ISLNK(info.st_mode)) {
+    if (how == OutputName::kDerived)
+      refuse("a symbolic link stands there; it is neither followed nor replaced, since only a regular file is "
+             "written in its place");
+    // The user named the link: the file it leads to is the output, and the link stays.
+    char resolved[PATH_MAX];
+    if (stat(path.c_str(), &info) != 0 || realpath(path.c_str(), resolved) == nullptr)
+      refuse("it is a symbolic link to nothing (" + Reason(errno) + ")");
+    target_ = resolved;
   }
+  if (exists && !S_ISREG(info.st_mode)) {
+    if (S_ISDIR(info.st_mode)) refuse(Reason(EISDIR));
+    if (how == OutputName::kDerived)
+      refuse(std::string(KindOfMode(info.st_mode)) + " stands there, and only a regular file is written in its place");
+    RefuseSource(source);
+    // Written straight to, as the shell would: such an output cannot be whole or nothing.
+    errno = 0;
+    file_ = std::fopen(target_.c_str(), "wb");
+    if (file_ == nullptr) refuse(Reason(errno));
+    return;
+  }
+  if (exists) {
+    RefuseSource(source);
+    replaces_ = true;
+    mode_ = info.st_mode & 07777;
+    owner_ = static_cast<long>(info.st_uid);
+    group_ = static_cast<long>(info.st_gid);
+  }
+#endif
+  MakeTemporary(temporary);
+}
+
+void OutputFile::RefuseSource(const OutputSource& source) const {
+  if (!SameFile(layout::IdentityOfName(target_), source.identity)) return;
+  throw Failure("cannot write " + layout::QuotedName(path_) + ": it is " +
+                (source.name.empty() ? std::string("the document") : source.name) + " itself, which would be lost");
+}
+
+void OutputFile::MakeTemporary(const std::string& requested) {
+  const std::string name = layout::QuotedName(path_);
+  int fd = -1;
+  int error = 0;
+  {
+    std::lock_guard<std::mutex> hold(Live().lock);
+#ifdef _WIN32
+    const int flags = _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY;
+    if (!requested.empty()) {
+      temporary_ = requested;
+      fd = _open(temporary_.c_str(), flags, _S_IREAD | _S_IWRITE);
+      if (fd < 0 && errno == EEXIST && std::remove(temporary_.c_str()) == 0)
+        fd = _open(temporary_.c_str(), flags, _S_IREAD | _S_IWRITE);
+    } else {
+      const std::string prefix = TemporaryPrefix(target_) + std::to_string(_getpid()) + "-";
+      for (unsigned attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temporary_ = prefix + std::to_string(attempt);
+        fd = _open(temporary_.c_str(), flags, _S_IREAD | _S_IWRITE);
+        if (fd < 0 && errno != EEXIST) break;
+      }
+    }
+#else
+    if (!requested.empty()) {
+      // Only a lost run of the same task makes this name: what stands there is its leftover.
+      temporary_ = requested;
+      const int flags = O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC;
+      fd = open(temporary_.c_str(), flags, 0600);
+      if (fd < 0 && errno == EEXIST && unlink(temporary_.c_str()) == 0) fd = open(temporary_.c_str(), flags, 0600);
+    } else {
+      temporary_ = TemporaryPrefix(target_) + "XXXXXX";
+      fd = mkstemp(temporary_.data());
+    }
+#endif
+    error = errno;
+    if (fd >= 0) Live().Add(temporary_);
+  }
+  if (fd < 0) {
+    temporary_.clear();
+    throw Failure("cannot write " + name + ": " + Reason(error));
+  }
+#ifdef _WIN32
+  file_ = _fdopen(fd, "wb");
+#else
+  // The temporary is made private; give it the mode of the file it replaces, or a new file's.
+  if (replaces_) {
+    if (fchown(fd, static_cast<uid_t>(owner_), static_cast<gid_t>(group_)) != 0)
+      (void)!fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(group_));  // the group alone, else ours
+    fchmod(fd, static_cast<mode_t>(mode_));
+  } else {
+    fchmod(fd, 0666 & ~kUmask);
+  }
+  file_ = fdopen(fd, "wb");
 #endif
   if (file_ == nullptr) {
-    int error = errno;
-    if (fd >= 0) {
+    error = errno;
 #ifdef _WIN32
-      _close(fd);
+    _close(fd);
 #else
-      close(fd);
+    close(fd);
 #endif
-      std::remove(temporary_.c_str());
-    }
-    throw Failure("cannot write '" + path + "': " + Reason(error));
+    std::lock_guard<std::mutex> hold(Live().lock);
+    std::remove(temporary_.c_str());
+    Live().Drop(temporary_);
+    temporary_.clear();
+    throw Failure("cannot write " + name + ": " + Reason(error));
   }
 }
 
 OutputFile::~OutputFile() {
   if (committed_) return;
   if (file_ != nullptr) std::fclose(file_);
-  if (!temporary_.empty()) std::remove(temporary_.c_str());
+  if (temporary_.empty()) return;
+  std::lock_guard<std::mutex> hold(Live().lock);
+  std::remove(temporary_.c_str());
+  Live().Drop(temporary_);
 }
 
 void OutputFile::Commit() {
+  const std::string name = layout::QuotedName(path_);
   errno = 0;
   int closed = std::fclose(file_);
   file_ = nullptr;
-  if (closed != 0) throw Failure("cannot write '" + path_ + "': " + Reason(errno));
+  if (closed != 0) throw Failure("cannot write " + name + ": " + Reason(errno));
   if (temporary_.empty()) {
     committed_ = true;  // written straight to a device or a pipe
     return;
   }
+  std::lock_guard<std::mutex> hold(Live().lock);
 #ifdef _WIN32
-  if (!MoveFileExA(temporary_.c_str(), path_.c_str(), MOVEFILE_REPLACE_EXISTING))
-    throw Failure("cannot write '" + path_ + "': cannot rename the temporary file over it");
+  if (!MoveFileExA(temporary_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING))
+    throw Failure("cannot write " + name + ": cannot rename the temporary file over it");
 #else
-  if (std::rename(temporary_.c_str(), path_.c_str()) != 0)
-    throw Failure("cannot write '" + path_ + "': " + Reason(errno));
+  if (std::rename(temporary_.c_str(), target_.c_str()) != 0) throw Failure("cannot write " + name + ": " + Reason(errno));
 #endif
+  Live().Drop(temporary_);
   committed_ = true;
 }
+
+#ifdef _WIN32
+
+namespace {
+
+BOOL WINAPI OnConsoleEvent(DWORD) {
+  Live().lock.lock();  // kept: nothing makes or renames a temporary any more
+  Live().RemoveAll();
+  return FALSE;  // the default handler ends the process, with the status a console expects
+}
+
+}  // namespace
+
+void RemoveTemporariesOnSignals() { SetConsoleCtrlHandler(OnConsoleEvent, TRUE); }
+
+#else
+
+namespace {
+
+constexpr int kInterruptions[] = {SIGINT, SIGTERM, SIGHUP};
+
+// The one thread that takes the signals: it waits for one, and, as a thread of its own, may take
+// the lock and remove files, which a signal handler may not.
+void WaitForInterruption(sigset_t set) {
+  int signal = 0;
+  while (sigwait(&set, &signal) != 0) {
+  }
+  Live().lock.lock();  // kept: nothing makes or renames a temporary any more
+  Live().RemoveAll();
+  // End as the signal ends a process, so that a shell sees the signal in the status.
+  std::signal(signal, SIG_DFL);
+  pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+  raise(signal);
+  _exit(128 + signal);
+}
+
+}  // namespace
+
+void RemoveTemporariesOnSignals() {
+  // A signal ignored when we started (nohup, a background job) stays ignored.
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal : kInterruptions) {
+    struct sigaction old;
+    if (sigaction(signal, nullptr, &old) == 0 && old.sa_handler != SIG_IGN) sigaddset(&set, signal);
+  }
+  // Blocked in this thread, and so in every thread started after: only the waiting thread takes them.
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  std::thread(WaitForInterruption, set).detach();
+}
+
+#endif
 
 }  // namespace sprintcat

@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -14,6 +15,7 @@
 #include "code_page_names.h"
 #include "convert.h"
 #include "failure.h"
+#include "file_name.h"
 #include "file_stream.h"
 #include "identify.h"
 #include "info_report.h"
@@ -24,6 +26,9 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#else
+#include <pthread.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -32,7 +37,8 @@ using namespace sprintcat;
 namespace layout = sprintlayout;
 
 // Bytes in and out unchanged, so that output made on Windows is identical with Linux's; and a
-// closed pipe is an error to report, not a signal that ends the program without a word.
+// closed pipe is a failed write, not a signal: one named by -o is an error to report, and
+// standard output's reader gone ends the program quietly (EndAsClosedPipe).
 void PrepareStdio() {
 #ifdef _WIN32
   _setmode(_fileno(stdin), _O_BINARY);
@@ -40,6 +46,29 @@ void PrepareStdio() {
 #else
   std::signal(SIGPIPE, SIG_IGN);
 #endif
+}
+
+// Standard output's reader has gone (sprintcat big.spr | head): end without a word and with the
+// status of the closed pipe's signal, as the tools people pipe into head do.
+[[noreturn]] void EndAsClosedPipe() {
+#ifndef _WIN32
+  std::signal(SIGPIPE, SIG_DFL);
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  pthread_sigmask(SIG_UNBLOCK, &pipe, nullptr);
+  raise(SIGPIPE);
+  _exit(128 + SIGPIPE);
+#else
+  std::_Exit(kExitFailure);
+#endif
+}
+
+// Throws the failure of a write to standard output: quiet when its reader has gone.
+[[noreturn]] void FailStandardOutput(const layout::FileOutput& out) {
+  const std::string message = "cannot write standard output: " + layout::ErrorText(out.error(), "write error");
+  if (out.error() == EPIPE) throw ClosedStandardOutput(message);
+  throw Failure(message);
 }
 
 int Fail(const std::string& message, int status) {
@@ -51,7 +80,7 @@ int Fail(const std::string& message, int status) {
 void Print(const std::string& text) {
   layout::FileOutput out(stdout);
   out.Write(text);
-  if (!out.Finish()) throw Failure("cannot write standard output: " + layout::ErrorText(out.error(), "write error"));
+  if (!out.Finish()) FailStandardOutput(out);
 }
 
 FilterLibrary LoadFilter(const Options& options) {
@@ -65,29 +94,43 @@ int Convert(const Options& options) {
   layout::SharedCodePage(options.convert.encoding);  // an unknown name is a usage error before any work
   FilterLibrary filter = LoadFilter(options);
 
+  // The output is made once the first FILE has opened and passed, and no FILE is the output.
   std::unique_ptr<OutputFile> file;
-  if (!options.outputPath.empty()) file = std::make_unique<OutputFile>(options.outputPath);
+  auto makeTarget = [&](const OutputSource& source) {
+    if (options.outputPath.empty()) return StandardOutputFor(source);
+    if (file)
+      file->RefuseSource(source);
+    else
+      file = std::make_unique<OutputFile>(options.outputPath, OutputName::kGiven, source);
+    return file->file();
+  };
   layout::ConvertOptions convert = options.convert;
-  convert.terminalAttributes =
-      options.color == Color::kAlways || (options.color == Color::kAuto && !file && IsTerminal(stdout));
-  const std::string outputName = file ? "'" + options.outputPath + "'" : "standard output";
+  convert.terminalAttributes = options.color == Color::kAlways ||
+                               (options.color == Color::kAuto && options.outputPath.empty() && IsTerminal(stdout));
+  const std::string outputName =
+      options.outputPath.empty() ? "standard output" : layout::QuotedName(options.outputPath);
   const std::vector<std::string>& paths = options.documentPaths;
   if (paths.size() == 1) {  // one document: its failure is the run's, with its own status
-    ConvertDocument(filter.entries(), paths[0], options.force, convert, file ? file->file() : stdout, outputName);
+    ConvertDocument(filter.entries(), paths[0], layout::DocumentKind::kAny, options.force, convert, makeTarget,
+                    outputName);
     if (file) file->Commit();
     return 0;
   }
   int status = 0;
   for (const std::string& path : paths) {
     try {
-      ConvertDocument(filter.entries(), path, options.force, convert, file ? file->file() : stdout, outputName);
+      ConvertDocument(filter.entries(), path, layout::DocumentKind::kAny, options.force, convert, makeTarget,
+                      outputName);
+    } catch (const ClosedStandardOutput&) {
+      throw;
     } catch (const NotSprintDocument& e) {
       Fail(e.what(), kExitNotSprint);
       if (status == 0) status = kExitNotSprint;
     } catch (const Failure& e) {
       Fail(e.what(), kExitFailure);
       status = kExitFailure;
-      if (std::ferror(file ? file->file() : stdout)) break;  // the output failed: no FILE can reach it
+      std::FILE* target = options.outputPath.empty() ? stdout : file ? file->file() : nullptr;
+      if (target != nullptr && std::ferror(target)) break;  // the output failed: no FILE can reach it
     }
   }
   if (file && status == 0) file->Commit();
@@ -104,7 +147,7 @@ int Identify(const Options& options) {
       layout::DocumentFile document(path);
       layout::Identification id = layout::IdentifyFile(document.file(), document.name());
       other = other || !id.sprint;
-      out.Write(path == "-" ? "standard input" : path);
+      out.Write(path == "-" ? "standard input" : layout::ShownName(path));
       out.Write(id.sprint ? ": Sprint document (" : ": not a Sprint document (");
       out.Write(id.reason);
       out.Write(")\n");
@@ -115,7 +158,7 @@ int Identify(const Options& options) {
       unreadable = true;
     }
   }
-  if (!out.Finish()) throw Failure("cannot write standard output: " + layout::ErrorText(out.error(), "write error"));
+  if (!out.Finish()) FailStandardOutput(out);
   return unreadable ? kExitFailure : other ? kExitNotSprint : 0;
 }
 
@@ -145,7 +188,7 @@ std::string VersionText(const Options& options) {
     char date[SF_INFO_ANSWER_MIN + 1] = {}, time[SF_INFO_ANSWER_MIN + 1] = {};
     bool dated = filter.entries().getInfo(date, SF_INFO_BUILD_DATE) == 1 &&
                  filter.entries().getInfo(time, SF_INFO_BUILD_TIME) == 1;
-    text += "filter library: " + filter.path();
+    text += "filter library: " + layout::ShownName(filter.path());
     if (dated) text += ", built " + std::string(date) + " " + time;
     text += "\n";
   } catch (const Failure& e) {
@@ -166,9 +209,12 @@ int Run(int argc, char** argv) {
     case Mode::kIdentify: return Identify(options);
     case Mode::kBatch: {
       layout::SharedCodePage(options.convert.encoding);  // an unknown name is a usage error before any work
+      RemoveTemporariesOnSignals();
       return RunBatch(options, LoadFilter(options));
     }
-    case Mode::kConvert: return Convert(options);
+    case Mode::kConvert:
+      RemoveTemporariesOnSignals();
+      return Convert(options);
   }
   return 0;
 }
@@ -182,6 +228,8 @@ int main(int argc, char** argv) {
     return Fail(std::string(e.what()) + " (see 'sprintcat --help')", kExitUsage);
   } catch (const layout::UnknownEncoding& e) {
     return Fail(std::string(e.what()) + " for '--encoding' (see 'sprintcat --help')", kExitUsage);
+  } catch (const ClosedStandardOutput&) {
+    EndAsClosedPipe();
   } catch (const NotSprintDocument& e) {
     return Fail(e.what(), kExitNotSprint);
   } catch (const Failure& e) {

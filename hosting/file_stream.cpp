@@ -6,7 +6,14 @@
 #include <cstring>
 
 #include "failure.h"
+#include "file_name.h"
 #include "stream_ops.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #ifdef _WIN32
 #define SPRINT_FSEEK _fseeki64
@@ -110,6 +117,57 @@ int32_t SF_CDECL HeldTell(HostStream* stream, uint32_t* position) {
 
 std::string Reason(int error) { return ErrorText(error, "read error"); }
 
+std::string TooLarge(const std::string& name, const std::string& size) {
+  return "cannot convert " + name + ": it has " + size + " bytes, more than the " +
+         std::to_string(kMaxDocumentBytes) + " (4 GiB less one) that 32-bit stream offsets reach";
+}
+
+#ifdef _WIN32
+std::FILE* OpenForReading(const std::string& path, DocumentKind) { return std::fopen(path.c_str(), "rb"); }
+#else
+// A batch opens without waiting for a FIFO's writer, and hands on only a regular file; a single
+// document may be a FIFO, which is then read as a pipe is.
+std::FILE* OpenForReading(const std::string& path, DocumentKind kind) {
+  const int waitless = kind == DocumentKind::kRegularFile ? O_NONBLOCK : 0;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | waitless);
+  if (fd < 0) return nullptr;
+  if (waitless != 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::FILE* file = fdopen(fd, "rb");
+  if (file == nullptr) {
+    const int error = errno;
+    close(fd);
+    errno = error;
+  }
+  return file;
+}
+#endif
+
+bool IsDirectory(std::FILE* file) {
+#ifdef _WIN32
+  (void)file;
+  return false;  // a directory does not open as a file on Windows
+#else
+  struct stat info;
+  return fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode);
+#endif
+}
+
+// What a file that is not regular is, for the refusal's words.
+const char* KindOf(std::FILE* file) {
+#ifdef _WIN32
+  (void)file;
+  return "a device or a pipe";
+#else
+  struct stat info;
+  if (fstat(fileno(file), &info) != 0) return "not a regular file";
+  if (S_ISFIFO(info.st_mode)) return "a FIFO";
+  if (S_ISCHR(info.st_mode)) return "a character device";
+  if (S_ISBLK(info.st_mode)) return "a block device";
+  if (S_ISSOCK(info.st_mode)) return "a socket";
+  return "not a regular file";
+#endif
+}
+
 }  // namespace
 
 FileStream::FileStream(std::FILE* openFile) : ops{Unused, Read, Unused, Seek, Tell}, file(openFile), map(openFile) {
@@ -121,18 +179,33 @@ FileStream::FileStream(std::FILE* openFile) : ops{Unused, Read, Unused, Seek, Te
   ops.Tell = HeldTell;
 }
 
-DocumentFile::DocumentFile(const std::string& path) {
+DocumentFile::DocumentFile(const std::string& path, DocumentKind kind) {
   if (path == "-") {
     name_ = "standard input";
+    identity_ = IdentityOf(stdin);
     Spool(stdin);
     return;
   }
-  name_ = "'" + path + "'";
+  name_ = QuotedName(path);
+  Open(path, kind);
+}
+
+void DocumentFile::Open(const std::string& path, DocumentKind kind) {
+  if (path.find('\0') != std::string::npos)
+    throw FileFailure("cannot open " + name_ + ": a file name cannot hold a NUL byte", EINVAL);
   errno = 0;
-  std::FILE* opened = std::fopen(path.c_str(), "rb");
+  std::FILE* opened = OpenForReading(path, kind);
   if (opened == nullptr) {
     int error = errno;
     throw FileFailure("cannot open " + name_ + ": " + Reason(error), error != 0 ? error : -1);
+  }
+  identity_ = IdentityOf(opened);
+  if (kind == DocumentKind::kRegularFile && identity_.known && !identity_.regular) {
+    const bool directory = IsDirectory(opened);
+    const std::string kindName = KindOf(opened);
+    std::fclose(opened);
+    if (directory) throw FileFailure("cannot read " + name_ + ": " + Reason(EISDIR), EISDIR);
+    throw FileFailure("cannot convert " + name_ + ": it is " + kindName + ", and a batch converts regular files only", -1);
   }
   // A pipe or a terminal given by name (`sprintcat <(...)`) cannot seek: copy it, as stdin.
   if (SPRINT_FSEEK(opened, 0, SEEK_END) != 0 || SPRINT_FSEEK(opened, 0, SEEK_SET) != 0) {
@@ -147,6 +220,16 @@ DocumentFile::DocumentFile(const std::string& path) {
     return;
   }
   file_ = opened;
+  // The size is known now: a document that offsets cannot reach is refused before any work.
+  if (identity_.regular && SPRINT_FSEEK(file_, 0, SEEK_END) == 0) {
+    const int64_t size = SPRINT_FTELL(file_);
+    if (size > static_cast<int64_t>(kMaxDocumentBytes)) {
+      std::fclose(file_);
+      file_ = nullptr;
+      throw FileFailure(TooLarge(name_, std::to_string(size)), EFBIG);
+    }
+  }
+  std::rewind(file_);
   // A directory opens on some systems but does not read: find out now, not part-way.
   char probe;
   errno = 0;
@@ -160,27 +243,33 @@ DocumentFile::DocumentFile(const std::string& path) {
 }
 
 void DocumentFile::Spool(std::FILE* from) {
-  auto fail = [&](const std::string& what) {
-    int error = errno;
+  auto fail = [&](const std::string& what, int error) {
     if (file_ != nullptr) std::fclose(file_);
     file_ = nullptr;
-    throw FileFailure(what + ": " + Reason(error), error != 0 ? error : -1);
+    throw FileFailure(what, error != 0 ? error : -1);
+  };
+  auto failWithErrno = [&](const std::string& what) {
+    int error = errno;
+    fail(what + ": " + Reason(error), error);
   };
   errno = 0;
   file_ = std::tmpfile();
-  if (file_ == nullptr) fail("cannot make a temporary file for " + name_);
+  if (file_ == nullptr) failWithErrno("cannot make a temporary file for " + name_);
   char piece[64 * 1024];
+  uint64_t copied = 0;
   for (;;) {
     errno = 0;
     size_t n = std::fread(piece, 1, sizeof piece, from);
-    if (n > 0 && std::fwrite(piece, 1, n, file_) != n) fail("cannot copy " + name_ + " to a temporary file");
+    copied += n;
+    if (copied > kMaxDocumentBytes) fail(TooLarge(name_, "more than " + std::to_string(kMaxDocumentBytes)), EFBIG);
+    if (n > 0 && std::fwrite(piece, 1, n, file_) != n) failWithErrno("cannot copy " + name_ + " to a temporary file");
     if (n < sizeof piece) {
-      if (std::ferror(from)) fail("cannot read " + name_);
+      if (std::ferror(from)) failWithErrno("cannot read " + name_);
       break;
     }
   }
   errno = 0;
-  if (std::fflush(file_) != 0) fail("cannot copy " + name_ + " to a temporary file");
+  if (std::fflush(file_) != 0) failWithErrno("cannot copy " + name_ + " to a temporary file");
   std::rewind(file_);
 }
 

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <string>
 
+#include "file_identity.h"
 #include "file_map.h"
 #include "sprintfilter.h"
 
@@ -30,12 +31,22 @@ struct FileStream {
   FileStream& operator=(const FileStream&) = delete;
 };
 
+// The most bytes a document can have: stream offsets are 32-bit, and the data ends at the last
+// offset at the latest.
+inline constexpr uint64_t kMaxDocumentBytes = UINT32_MAX;
+
+// What a document may be. A batch takes regular files only: a FIFO with no writer would hold
+// it for ever, and a device has no end.
+enum class DocumentKind { kAny, kRegularFile };
+
 // An open document file, closed when it goes. Standard input, and a named file that cannot seek
 // (a pipe), are copied to a temporary file first (in pieces, never whole in memory).
 class DocumentFile {
  public:
-  // path "-" is standard input. Throws Failure naming the file when it cannot be opened or read.
-  explicit DocumentFile(const std::string& path);
+  // path "-" is standard input. Throws FileFailure naming the file when it cannot be opened or
+  // read, when it is larger than kMaxDocumentBytes, or when kind asks for a regular file and it is
+  // not one.
+  explicit DocumentFile(const std::string& path, DocumentKind kind = DocumentKind::kAny);
   ~DocumentFile();
   DocumentFile(const DocumentFile&) = delete;
   DocumentFile& operator=(const DocumentFile&) = delete;
@@ -43,12 +54,17 @@ class DocumentFile {
   // How the messages name it: 'path' or standard input.
   const std::string& name() const { return name_; }
   std::FILE* file() const { return file_; }
+  // The file that was opened (standard input itself, not the copy), for telling an output that
+  // is this same file.
+  const FileIdentity& identity() const { return identity_; }
 
  private:
+  void Open(const std::string& path, DocumentKind kind);
   void Spool(std::FILE* from);  // copies from into a temporary file, which becomes file()
 
   std::string name_;
   std::FILE* file_ = nullptr;
+  FileIdentity identity_;
 };
 
 }  // namespace sprintlayout

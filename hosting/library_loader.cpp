@@ -7,6 +7,7 @@
 
 #include "entry_table.h"
 #include "failure.h"
+#include "file_name.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -28,7 +29,7 @@ constexpr const char* kEntryNames[] = {
 };
 static_assert(std::size(kEntryNames) == 20);
 
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+std::string Quoted(const std::string& text) { return QuotedName(text); }
 
 #ifdef _WIN32
 

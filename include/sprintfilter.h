@@ -5,6 +5,13 @@
  * VwStreamSection, VwStreamRead once per chunk, VwStreamClose, VwLocalDown, VwFreeProc.
  * Every function here, the host's stream operations and its output routines alike, uses the
  * C calling convention (cdecl on 32-bit Windows). Plain C: no C++ in this header.
+ *
+ * Threads: the filter starts none and shares nothing between instances, so separate documents
+ * (each with its own ProcData and ReadBuffer) may be read on separate threads at once. One
+ * instance, and one read window, is never used by two threads at once: the calls for one document
+ * follow one another. A host that overlaps them races on the instance's own state, the guard that
+ * refuses calls from inside its output routines among it (see "Calls from inside the output
+ * routines"), and nothing detects it.
  */
 #ifndef SPRINTFILTER_H
 #define SPRINTFILTER_H
@@ -201,9 +208,11 @@ typedef void(SF_CDECL *SetFormatRoutine)(uint32_t sub, int32_t a, int32_t b, int
  * - the call was misuse: a null argument, no VwStreamOpen on the instance yet, or a call from
  *   inside one of that instance's own output routines while its VwStreamRead runs. Such a call
  *   reads nothing and sends nothing.
- * A failed stream operation ends the data where it happened, as the end of the stream would: the
+ * A failed Read or Seek ends the data where it happened, as the end of the stream would: the
  * chunk still ends with the end-of-document break, and nothing read from elsewhere in the stream
- * reaches the host. The next call asks the stream again (a failed Seek is asked for again).
+ * reaches the host. A failed Tell does not: the window then cannot know where the stream stands,
+ * so it seeks to where it reads next, and reads on when that Seek succeeds (the chunk still
+ * answers SF_READ_FAILED). The next call asks the stream again (a failed Seek is asked for again).
  *
  * Every other pointer argument may be null too: the call then does nothing; a status result is
  * -1, VwGetInfo answers 0, VwLocalUp and VwLocalDown store null in a non-null out-parameter.
@@ -211,8 +220,10 @@ typedef void(SF_CDECL *SetFormatRoutine)(uint32_t sub, int32_t a, int32_t b, int
  *
  * Work is bounded by the document's size. Every chunk start reads the most recent format line
  * again, so only the first SF_FORMAT_LINE_MAX bytes of a format line count, from the byte after
- * its 11 (the end of the data is none of them: a line that the data ends within them reads as the
- * data ends it). In a longer line the bytes after them, up to its next byte 10, are skipped: not
+ * its 11. The end of the data is none of them: once they are read, the stream is asked for the
+ * byte after them before anything else is sent, and where the data ends there, or within them,
+ * the line reads as the data ends it, call for call. In a longer line the bytes after them, up to
+ * its next byte 10, are skipped: not
  * echoed, not read as keys (a key that they cut ends as at the end of the data); the line's layout
  * is then announced as at its byte 10. Where the data ends before such a byte 10, the line sends
  * EmitBreak(SF_BREAK_DOCUMENT, 0) where it stands in the text, as a line that the data ends does;

@@ -39,9 +39,10 @@ namespace sprint {
 ReadBuffer* CreateReadBuffer(HostStream* stream);  // null when memory runs out
 HostStream* ReleaseReadBuffer(ReadBuffer* rb);      // the stream it was made over
 
-// Refills the window where the last one ended; its first byte, or kEndOfData. A Read, Seek or
-// Tell that fails, a Read that reports more than it was asked for, and the offset limit end the
-// data there and set streamFailed.
+// Refills the window where the last one ended; its first byte, or kEndOfData. A Read or Seek
+// that fails, a Read that reports more than it was asked for, and the offset limit end the data
+// there and set streamFailed. A Tell that fails sets streamFailed but ends nothing: the window
+// then seeks to where it reads next, and reads on when that Seek succeeds.
 int16_t FillBuffer(ReadBuffer* rb);
 
 // The next byte, 0 to 255, or kEndOfData. Only an empty window costs a call.

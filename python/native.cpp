@@ -22,8 +22,10 @@
 #include "code_page.h"
 #include "convert.h"
 #include "failure.h"
+#include "file_name.h"
 #include "file_stream.h"
 #include "identify.h"
+#include "interrupt_watch.h"
 #include "library_loader.h"
 #include "memory_stream.h"
 #include "output.h"
@@ -32,6 +34,8 @@
 
 namespace py = pybind11;
 namespace layout = sprintlayout;
+using sprintpython::InterruptWatch;
+using sprintpython::WatchedStream;
 
 namespace {
 
@@ -143,8 +147,13 @@ class PythonOutput final : public layout::Output {
     return py::reinterpret_steal<py::object>(whole);
   }
 
+  // Ctrl-C is looked for at every write, too: an output that has seen it fails, so that no further
+  // chunk is read.
+  void Watch(InterruptWatch* watch) { watch_ = watch; }
+
  protected:
   void Send(const char* data, size_t count) override {
+    if (watch_ != nullptr && watch_->Interrupted()) return Fail(EINTR);
     if (failed()) return;
     if (count > capacity_ - size_) {
       py::gil_scoped_acquire locked;
@@ -195,6 +204,7 @@ class PythonOutput final : public layout::Output {
   size_t capacity_ = 0;
   size_t size_ = 0;
   unsigned char high_ = 0;  // every byte written ORed: 0x80 set when any was not ASCII
+  InterruptWatch* watch_ = nullptr;
 };
 
 // A document whose stream failed part-way: VwStreamRead said so, or the stream itself knows.
@@ -205,7 +215,9 @@ void CheckStream(layout::ReadOutcome outcome, const layout::FileStream& stream, 
 }
 
 void CheckSize(size_t size) {
-  if (size > UINT32_MAX) throw py::value_error("the document is 4 GiB or larger: stream offsets are 32-bit");
+  if (size > layout::kMaxDocumentBytes)
+    throw py::value_error("cannot convert the document: it has " + std::to_string(size) + " bytes, more than the " +
+                          std::to_string(layout::kMaxDocumentBytes) + " (4 GiB less one) that 32-bit stream offsets reach");
 }
 
 // The file name of a path, as sprintcat titles a page (HTML, RTF) after it.
@@ -218,16 +230,19 @@ py::object ConvertPath(const Filter& filter, const std::string& path, const std:
                        const std::string& encoding, bool showFormatLines, bool stopAtBreaks, bool resume, bool color,
                        const std::string& title, bool force) {
   layout::ConvertOptions options = Options(to, encoding, showFormatLines, stopAtBreaks, resume, color, title);
+  InterruptWatch watch;
   PythonOutput out(options.form);
-  {
-    py::gil_scoped_release unlocked;
+  out.Watch(&watch);
+  watch.RunUnlocked([&] {
     layout::DocumentFile document(path);
     if (!force) RefuseUnlessSprint(IdentifyOpen(document), document.name());
     layout::FileStream stream(document.file());
-    layout::ReadOutcome outcome = layout::Convert(filter.entries(), &stream.ops, options, out, document.name());
+    WatchedStream watched(&stream.ops, &watch);
+    layout::ReadOutcome outcome = layout::Convert(filter.entries(), &watched.ops, options, out, document.name());
     CheckStream(outcome, stream, document.name());
     out.Flush();
-  }
+  });
+  out.Watch(nullptr);
   return out.Take();
 }
 
@@ -239,29 +254,38 @@ py::object ConvertBytes(const Filter& filter, const py::bytes& data, const std::
   Py_ssize_t length = 0;
   PyBytes_AsStringAndSize(data.ptr(), &bytes, &length);
   CheckSize(static_cast<size_t>(length));
+  InterruptWatch watch;
   PythonOutput out(options.form);
-  {
-    // bytes cannot change, and data holds them while the lock is released.
-    py::gil_scoped_release unlocked;
+  out.Watch(&watch);
+  // bytes cannot change, and data holds them while the lock is released.
+  watch.RunUnlocked([&] {
     if (!force) RefuseUnlessSprint(IdentifyBytes(reinterpret_cast<const uint8_t*>(bytes), static_cast<size_t>(length)), name);
     layout::MemoryStream stream(reinterpret_cast<const uint8_t*>(bytes), static_cast<uint32_t>(length));
-    layout::Convert(filter.entries(), &stream.ops, options, out, name);
+    WatchedStream watched(&stream.ops, &watch);
+    if (layout::Convert(filter.entries(), &watched.ops, options, out, name) == layout::ReadOutcome::kStreamFailed)
+      throw layout::Failure("cannot read " + name + ": interrupted");  // only the watch fails this stream
     out.Flush();
-  }
+  });
+  out.Watch(nullptr);
   return out.Take();
 }
 
-// One document to one file, whole or not at all (sprintcat's -o): the batch's task.
-void ConvertFile(const Filter& filter, const std::string& path, const std::string& outputPath, const std::string& to,
-                 const std::string& encoding, bool showFormatLines, bool force) {
+// One document to one file, whole or not at all, as sprintcat -O writes it: the batch's task. Only
+// a regular file is read and written; temporary is the exact name of the temporary file, which
+// the batch removes itself when the task is lost with its worker.
+void ConvertFile(const Filter& filter, const std::string& path, const std::string& outputPath,
+                 const std::string& temporary, const std::string& to, const std::string& encoding,
+                 bool showFormatLines, bool force) {
   layout::ConvertOptions options = Options(to, encoding, showFormatLines, false, false, false, FileName(path));
   py::gil_scoped_release unlocked;
-  layout::DocumentFile document(path);
+  layout::DocumentFile document(path, layout::DocumentKind::kRegularFile);
   if (!force) RefuseUnlessSprint(IdentifyOpen(document), document.name());
   layout::FileStream stream(document.file());
   std::unique_ptr<sprintcat::OutputFile> file;
   try {
-    file = std::make_unique<sprintcat::OutputFile>(outputPath);
+    file = std::make_unique<sprintcat::OutputFile>(outputPath, sprintcat::OutputName::kDerived,
+                                                   sprintcat::OutputSource{document.identity(), document.name()},
+                                                   temporary);
   } catch (const layout::Failure& e) {
     throw OsFailure(e.what(), 0);
   }
@@ -269,7 +293,9 @@ void ConvertFile(const Filter& filter, const std::string& path, const std::strin
   layout::ReadOutcome outcome = layout::Convert(filter.entries(), &stream.ops, options, out, document.name());
   bool written = out.Finish();
   CheckStream(outcome, stream, document.name());
-  if (!written) throw OsFailure("cannot write '" + outputPath + "': " + sprintlayout::ErrorText(out.error(), "write error"), out.error());
+  if (!written)
+    throw OsFailure("cannot write " + layout::QuotedName(outputPath) + ": " + layout::ErrorText(out.error(), "write error"),
+                    out.error());
   try {
     file->Commit();
   } catch (const layout::Failure& e) {
@@ -333,12 +359,14 @@ class ParagraphReader {
         builder_(collector_, showFormatLines) {
     const Filter& f = filterObject_.cast<const Filter&>();
     if (path) {
-      py::gil_scoped_release unlocked;
-      document_ = std::make_unique<layout::DocumentFile>(*path);
-      if (!force) RefuseUnlessSprint(IdentifyOpen(*document_), document_->name());
-      fileStream_ = std::make_unique<layout::FileStream>(document_->file());
-      name_ = document_->name();
-      stepper_ = std::make_unique<layout::ChunkStepper>(f.entries(), &fileStream_->ops, builder_, name_);
+      watch_.RunUnlocked([&] {
+        document_ = std::make_unique<layout::DocumentFile>(*path);
+        if (!force) RefuseUnlessSprint(IdentifyOpen(*document_), document_->name());
+        fileStream_ = std::make_unique<layout::FileStream>(document_->file());
+        watched_ = std::make_unique<WatchedStream>(&fileStream_->ops, &watch_);
+        name_ = document_->name();
+        stepper_ = std::make_unique<layout::ChunkStepper>(f.entries(), &watched_->ops, builder_, name_);
+      });
     } else {
       data_ = std::move(*data);
       char* bytes = nullptr;
@@ -348,8 +376,9 @@ class ParagraphReader {
       if (!force) RefuseUnlessSprint(IdentifyBytes(reinterpret_cast<const uint8_t*>(bytes), static_cast<size_t>(length)), name);
       memoryStream_ = std::make_unique<layout::MemoryStream>(reinterpret_cast<const uint8_t*>(bytes),
                                                              static_cast<uint32_t>(length));
+      watched_ = std::make_unique<WatchedStream>(&memoryStream_->ops, &watch_);
       name_ = name;
-      stepper_ = std::make_unique<layout::ChunkStepper>(f.entries(), &memoryStream_->ops, builder_, name_);
+      stepper_ = std::make_unique<layout::ChunkStepper>(f.entries(), &watched_->ops, builder_, name_);
     }
   }
 
@@ -360,8 +389,7 @@ class ParagraphReader {
     while (collector_.ready.empty() && !stepper_->ended()) {
       busy_ = true;
       try {
-        py::gil_scoped_release unlocked;
-        stepper_->Step();
+        watch_.RunUnlocked([&] { stepper_->Step(); });
       } catch (...) {
         busy_ = false;
         throw;
@@ -397,6 +425,8 @@ class ParagraphReader {
   std::unique_ptr<layout::DocumentFile> document_;
   std::unique_ptr<layout::FileStream> fileStream_;
   std::unique_ptr<layout::MemoryStream> memoryStream_;
+  InterruptWatch watch_;
+  std::unique_ptr<WatchedStream> watched_;  // the stream the filter reads: Ctrl-C ends it
   std::string name_;
   layout::CodePage codePage_;
   Collector collector_;
@@ -437,9 +467,12 @@ PYBIND11_MODULE(_native, m) {
   });
 
   m.def("identify_path", [](const std::string& path) {
-    py::gil_scoped_release unlocked;
-    layout::DocumentFile document(path);
-    layout::Identification id = IdentifyOpen(document);
+    InterruptWatch watch;  // a FIFO without a writer holds the open until Ctrl-C
+    layout::Identification id;
+    watch.RunUnlocked([&] {
+      layout::DocumentFile document(path);
+      id = IdentifyOpen(document);
+    });
     return std::make_pair(id.sprint, id.reason);
   }, py::arg("path"));
   m.def("identify_bytes", [](const py::bytes& data) {
@@ -472,7 +505,7 @@ PYBIND11_MODULE(_native, m) {
   m.def("convert_bytes", &ConvertBytes, py::arg("filter"), py::arg("data"), py::arg("name"), py::arg("to"),
         py::arg("encoding"), py::arg("show_format_lines"), py::arg("stop_at_breaks"), py::arg("resume"),
         py::arg("color"), py::arg("title"), py::arg("force"));
-  m.def("convert_file", &ConvertFile, py::arg("filter"), py::arg("path"), py::arg("output"), py::arg("to"),
+  m.def("convert_file", &ConvertFile, py::arg("filter"), py::arg("path"), py::arg("output"), py::arg("temporary"), py::arg("to"),
         py::arg("encoding"), py::arg("show_format_lines"), py::arg("force"));
 
   py::class_<ParagraphReader>(m, "ParagraphReader")

@@ -2,6 +2,7 @@
 #include "code_page.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -22,6 +23,8 @@
 namespace sprintlayout {
 
 namespace {
+
+std::string Quoted(const std::string& name) { return "'" + name + "'"; }
 
 #ifdef _WIN32
 // Windows names code pages by number: CP437, IBM850, windows-1252, ISO-8859-1, latin1, ...
@@ -50,8 +53,11 @@ class Converter {
  public:
   explicit Converter(const std::string& name) : page_(CodePageNumber(name)) {
     CPINFO info;
-    if (page_ == 0 || !IsValidCodePage(page_) || !GetCPInfo(page_, &info) || info.MaxCharSize != 1)
-      throw UnknownEncoding("unknown encoding '" + name + "'");
+    if (page_ == 0 || !IsValidCodePage(page_) || !GetCPInfo(page_, &info))
+      throw UnknownEncoding("unknown encoding " + Quoted(name));
+    if (info.MaxCharSize != 1)
+      throw UnknownEncoding("not a single-byte code page, since its characters take up to " +
+                            std::to_string(info.MaxCharSize) + " bytes: " + Quoted(name));
   }
   char32_t Convert(uint8_t byte) const {
     char in = static_cast<char>(byte);
@@ -64,36 +70,58 @@ class Converter {
   unsigned page_;
 };
 #else
+// What one byte alone gives through iconv.
+enum class ByteAlone { kCharacter, kUnmapped, kIncomplete, kNoCharacter, kSeveral };
+
 class IconvConverter {
  public:
   explicit IconvConverter(const std::string& name) : cd_(iconv_open("UTF-32LE", name.c_str())) {
-    if (cd_ == reinterpret_cast<iconv_t>(-1)) throw UnknownEncoding("unknown encoding '" + name + "'");
+    if (cd_ == reinterpret_cast<iconv_t>(-1)) throw UnknownEncoding("unknown encoding " + Quoted(name));
+    // A code page here gives each byte its own character: a byte that starts a longer sequence,
+    // or that shifts a state instead of standing for a character, says the encoding is not one.
+    for (int b = 0; b < 256; ++b) {
+      char32_t ignored;
+      const ByteAlone alone = ConvertAlone(static_cast<uint8_t>(b), &ignored);
+      const char* why = alone == ByteAlone::kIncomplete    ? " begins a sequence of more than one byte"
+                        : alone == ByteAlone::kNoCharacter ? " stands for no character (a shift of state)"
+                        : alone == ByteAlone::kSeveral     ? " stands for more than one character"
+                                                           : nullptr;
+      if (why != nullptr) {
+        iconv_close(cd_);
+        char byte[8];
+        std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned>(b));
+        throw UnknownEncoding("not a single-byte code page, since byte " + std::string(byte) + why + ": " +
+                              Quoted(name));
+      }
+    }
   }
   ~IconvConverter() { iconv_close(cd_); }
   IconvConverter(const IconvConverter&) = delete;
   IconvConverter& operator=(const IconvConverter&) = delete;
 
-  char32_t Convert(uint8_t byte) const { return Decode(byte, nullptr); }
-  // Whether byte only begins a character of more than one byte: the page is not single-byte.
-  bool BeginsLongerCharacter(uint8_t byte) const {
-    bool incomplete = false;
-    Decode(byte, &incomplete);
-    return incomplete;
+  // The character of byte, or 0 when the page does not map it.
+  char32_t Convert(uint8_t byte) const {
+    char32_t c = 0;
+    return ConvertAlone(byte, &c) == ByteAlone::kCharacter ? c : 0;
   }
 
  private:
-  char32_t Decode(uint8_t byte, bool* incomplete) const {
+  ByteAlone ConvertAlone(uint8_t byte, char32_t* c) const {
     char in[1] = {static_cast<char>(byte)};
-    unsigned char out[8];
+    unsigned char out[16];
     char* inPtr = in;
     char* outPtr = reinterpret_cast<char*>(out);
     size_t inLeft = 1, outLeft = sizeof out;
     iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // a fresh state for every byte
-    size_t result = iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft);
-    if (incomplete != nullptr) *incomplete = result == static_cast<size_t>(-1) && errno == EINVAL;
-    if (result == static_cast<size_t>(-1) || inLeft != 0 || sizeof out - outLeft != 4)
-      return 0;  // not mapped, or more than one character: no single character for this byte
-    return static_cast<char32_t>(uint32_t{out[0]} | uint32_t{out[1]} << 8 | uint32_t{out[2]} << 16 | uint32_t{out[3]} << 24);
+    const size_t result = iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft);
+    if (result == static_cast<size_t>(-1)) return errno == EINVAL ? ByteAlone::kIncomplete : ByteAlone::kUnmapped;
+    // What a converter holds back for the end of the input (a base waiting for its accent).
+    iconv(cd_, nullptr, nullptr, &outPtr, &outLeft);
+    const size_t produced = sizeof out - outLeft;
+    if (produced == 0) return ByteAlone::kNoCharacter;
+    if (produced != 4) return ByteAlone::kSeveral;
+    *c = static_cast<char32_t>(uint32_t{out[0]} | uint32_t{out[1]} << 8 | uint32_t{out[2]} << 16 | uint32_t{out[3]} << 24);
+    return ByteAlone::kCharacter;
   }
 
   iconv_t cd_;
@@ -101,15 +129,11 @@ class IconvConverter {
 #ifdef __EMSCRIPTEN__
 // The WebAssembly build's C library knows some DOS code pages and lacks others (CP852, CP865):
 // all five come from tables of our own, the same as iconv's on Linux. Any other name goes to the
-// library's iconv, and a page in which a byte only begins a longer character is refused, as the
-// Windows build refuses it: one byte must be one character.
+// library's iconv, which refuses a page that is not single-byte, as everywhere.
 class Converter {
  public:
   explicit Converter(const std::string& name) : dos_(DosCodePage(name)) {
-    if (dos_ != nullptr) return;
-    iconv_.emplace(name);
-    for (int b = 0; b < 256; ++b)
-      if (iconv_->BeginsLongerCharacter(static_cast<uint8_t>(b))) throw UnknownEncoding("unknown encoding '" + name + "'");
+    if (dos_ == nullptr) iconv_.emplace(name);
   }
   char32_t Convert(uint8_t byte) const {
     if (dos_ == nullptr) return iconv_->Convert(byte);
@@ -146,6 +170,9 @@ void AppendUtf8(std::string& out, char32_t c) {
 }
 
 CodePage::CodePage(const std::string& name) : name_(name) {
+  // The empty name is the locale's own charset to iconv; a NUL would cut the name short.
+  if (name.empty()) throw UnknownEncoding("no encoding named: ''");
+  if (name.find('\0') != std::string::npos) throw UnknownEncoding("unknown encoding (a name with a NUL byte)");
   Converter converter(name);
   for (int b = 0; b < 256; ++b) {
     char32_t c = converter.Convert(static_cast<uint8_t>(b));

@@ -26,7 +26,9 @@ struct UnknownEncoding : std::runtime_error {
 
 class CodePage {
  public:
-  // Throws UnknownEncoding (naming it) when the platform's converter does not know the name.
+  // Throws UnknownEncoding (naming it) when the platform's converter does not know the name, or
+  // when the encoding is not a single-byte code page: every byte must stand alone for at most
+  // one character (UTF-8, UTF-16, SHIFT_JIS and the stateful ISO-2022 forms do not).
   explicit CodePage(const std::string& name);
 
   const std::string& name() const { return name_; }

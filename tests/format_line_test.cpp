@@ -346,6 +346,51 @@ TEST(FormatLine, LongLineCutInsideAValue) {
   }
 }
 
+// The end of the data is none of the bytes that count: once they are read, the stream is asked
+// for the byte after them before anything else is sent. With the stream's calls in the trace:
+// - a line the data ends inside a value reads the same, call for call, whether it ends within the
+//   bytes that count or right after them (each end of the data asked of the stream);
+// - an I or J key cut by the bound asks for the byte after it before it sends its SetFormat.
+TEST(FormatLine, TheByteAfterTheBoundIsAskedForBeforeAnythingIsSent) {
+  constexpr size_t kMax = SF_FORMAT_LINE_MAX;
+  const auto tell = [](size_t at) { return "Tell -> " + std::to_string(at) + "\n"; };
+  const auto read = [](size_t got) { return "Read 2048 -> " + std::to_string(got) + "\n"; };
+  for (size_t length : {kMax - 1, kMax}) {
+    SCOPED_TRACE(std::to_string(length) + " bytes after the 11, the data ending inside the I value");
+    const std::string line = "I" + std::string(length - 1, '5');
+    TestDocument doc(Join({Bytes({11}), Bytes({line.c_str()})}));
+    doc.JournalStreamCalls();
+    const size_t size = length + 1;
+    const std::string dataEnds = tell(size) + read(0);  // every end of the data is asked of the stream
+    EXPECT_EQ(FirstDifference(doc.Read(), kStart + tell(0) + read(size) + C(line) + dataEnds +
+                                              Indents(0, 0, 555 * 144) + dataEnds + kEnd + kPlainFinish + kPara +
+                                              dataEnds + kEnd),
+              "");
+  }
+  struct Case {
+    const char* name;
+    std::string counts;    // the bytes that count, after the 11
+    std::string rest;      // the rest of the line, from the byte after them
+    std::string keyCalls;  // what the key sends once it has that byte
+  };
+  for (const Case& c : std::vector<Case>{
+           {"an I key cut by the bound", std::string(kMax - 3, 'a') + "I55", "55", Indents(0, 0, 55 * 144)},
+           {"a J key cut by the bound", std::string(kMax - 1, 'a') + "J", " R", Align(4)},
+       }) {
+    SCOPED_TRACE(c.name);
+    // The first Read ends with the bytes that count: the byte after them needs another.
+    StreamScript script;
+    script.maxRead = static_cast<uint32_t>(1 + kMax);
+    const std::vector<uint8_t> bytes = Join({Bytes({11}), Bytes({(c.counts + c.rest).c_str(), 13, 10, "x", 13})});
+    TestDocument doc(bytes, script);
+    doc.JournalStreamCalls();
+    EXPECT_EQ(FirstDifference(doc.Read(), kStart + tell(0) + read(1 + kMax) + C(c.counts) + tell(1 + kMax) +
+                                              read(bytes.size() - 1 - kMax) + c.keyCalls + kPlainFinish + kPara + C("x") +
+                                              kPara + tell(bytes.size()) + read(0) + kEnd),
+              "");
+  }
+}
+
 // A format line that runs to the end of the data, after an older line whose left indent its I
 // key announces, read chunk by chunk: the chunk at the end, read again from its boundary, sends
 // the same calls every time.

@@ -98,9 +98,16 @@ _filters: dict = {}
 _filters_lock = _threading.Lock()
 
 
+def _refuse_nul(path: str) -> None:
+    """A NUL byte ends a name for the system: the file reached would be another one."""
+    if "\x00" in path:
+        raise ValueError("a path cannot hold a NUL byte: " + repr(path))
+
+
 def _filter(path: Optional[str]) -> _native.Filter:
     """The loaded library at path (or the default), loaded once per process."""
     path = _os.fspath(path) if path is not None else default_filter_path()
+    _refuse_nul(path)
     with _filters_lock:
         loaded = _filters.get(path)
         if loaded is None:
@@ -114,6 +121,7 @@ def _source(source: Source) -> Tuple[Optional[str], Optional[bytes], str]:
         path = _os.fspath(source)
         if isinstance(path, bytes):
             path = _os.fsdecode(path)
+        _refuse_nul(path)
         return path, None, "'" + path + "'"
     if isinstance(source, bytes):
         return None, source, "the document"

@@ -32,5 +32,5 @@ def convert_path(filter: Filter, path: str, to: str, encoding: str, show_format_
 def convert_bytes(filter: Filter, data: bytes, name: str, to: str, encoding: str,
                   show_format_lines: bool, stop_at_breaks: bool, resume: bool, color: bool,
                   title: str, force: bool) -> Union[str, bytes]: ...
-def convert_file(filter: Filter, path: str, output: str, to: str, encoding: str,
+def convert_file(filter: Filter, path: str, output: str, temporary: str, to: str, encoding: str,
                  show_format_lines: bool, force: bool) -> None: ...

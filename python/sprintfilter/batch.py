@@ -15,15 +15,22 @@ file system on a real cluster).
 A failed document never stops the batch: it is a row with status ``"failed"`` (or
 ``"refused"`` when it is not a Sprint document) and sprintcat's message, and it leaves no
 output file, not even a partial one.
+
+Nothing of the user's is touched, as with ``sprintcat -O``: only regular files are read (a FIFO,
+a device or a socket among the paths is a failed row); an output is never its own document; it
+is written as a hidden temporary file beside its name (``.NAME.txt.sprintfilter-TOKEN``) and
+renamed there, so a symbolic link, a device, a FIFO or a socket at that name is refused, never
+written through; a file replaced keeps its mode. A task lost with its worker leaves its
+temporary, which the batch removes by that exact name (and a retry on another worker replaces).
 """
 
 from __future__ import annotations
 
-import glob
 import os
+import uuid
 from typing import Iterable, List, NamedTuple, Optional, Sequence, Union
 
-from . import Error, NotSprintDocument, _filter, _native
+from . import Error, NotSprintDocument, _filter, _native, _refuse_nul
 
 __all__ = ["convert_paths", "Result", "output_path"]
 
@@ -52,14 +59,23 @@ def output_path(path: str, out_dir: str, to: str = "text", relative_to: Optional
     return os.path.join(os.fspath(out_dir), stem + _native.form_extension(to))
 
 
-def _convert_one(path: str, output: str, to: str, encoding: str, show_format_lines: bool,
-                 force: bool, filter: Optional[str]) -> Result:
+def _temporary_path(output: str) -> str:
+    """The exact name of the temporary file a document's task writes before it renames it to
+    output: hidden, beside it, with the package's name and a token no other task has, so that the
+    batch can remove what a lost worker left, and nothing else."""
+    folder, name = os.path.split(output)
+    return os.path.join(folder, "." + name + ".sprintfilter-" + uuid.uuid4().hex)
+
+
+def _convert_one(path: str, output: str, temporary: str, to: str, encoding: str,
+                 show_format_lines: bool, force: bool, filter: Optional[str]) -> Result:
     """The task: one document to one file. Never raises for the document's own failures."""
     try:
         parent = os.path.dirname(output)
         if parent:
             os.makedirs(parent, exist_ok=True)
-        _native.convert_file(_filter(filter), path, output, to, encoding, show_format_lines, force)
+        _native.convert_file(_filter(filter), path, output, temporary, to, encoding, show_format_lines,
+                             force)
         return Result(path, "converted", None, output)
     except NotSprintDocument as e:
         return Result(path, "refused", str(e), None)
@@ -77,22 +93,31 @@ def _convert_tasks(tasks: Sequence[Sequence[tuple]]) -> List[Result]:
     return [result for items in tasks for result in _convert_many(items)]
 
 
-def _remove_partial_outputs(task: Sequence[tuple]) -> None:
-    """A worker that died while writing left its temporary file (OUTPUT.XXXXXX, beside the
-    output, as sprintcat's -o names it): nothing half-written stays."""
+def _remove_temporaries(task: Sequence[tuple]) -> None:
+    """Removes the temporary file of each document of a task, by its exact name: a worker lost
+    while writing leaves its own (a retry on another worker replaces it, and then renames it
+    away). Nothing half-written stays, and nothing else in the folder is touched."""
     for item in task:
-        for partial in glob.glob(glob.escape(item[1]) + "." + "[A-Za-z0-9]" * 6):
-            try:
-                os.remove(partial)
-            except OSError:
-                pass
+        try:
+            os.remove(item[2])
+        except OSError:
+            pass
 
 
 def _task_error(future) -> str:
+    """What the task's worker said, or why the scheduler gave up on it (its workers lost)."""
     try:
-        return str(future.exception(timeout=0)) or future.status
+        error = future.exception(timeout=_ERROR_WAIT_SECONDS)
     except Exception as e:  # cancelled, or its exception cannot be had
-        return str(e) or type(e).__name__
+        error = e
+    text = str(error)
+    if not text:
+        return type(error).__name__ if error is not None else future.status
+    return text if text.startswith(type(error).__name__) else type(error).__name__ + ": " + text
+
+
+#: How long a failed task's error may take to reach us; the task is known to be over by then.
+_ERROR_WAIT_SECONDS = 30
 
 
 def convert_paths(
@@ -133,6 +158,8 @@ def convert_paths(
         raise ValueError("per_task must be 1 or more, not " + str(per_task))
     paths = [os.fspath(p) for p in paths]
     out_dir = os.fspath(out_dir)
+    for name in paths + [out_dir] + ([os.fspath(relative_to)] if relative_to is not None else []):
+        _refuse_nul(name)
     outputs = [output_path(p, out_dir, to, relative_to) for p in paths]
     first = {}
     for path, output in zip(paths, outputs):
@@ -141,7 +168,8 @@ def convert_paths(
             raise ValueError("'" + other + "' and '" + path + "' would both be written to '" + output
                              + "' (give relative_to to keep their folders apart)")
     os.makedirs(out_dir, exist_ok=True)
-    items = [(p, o, to, encoding, show_format_lines, force, filter) for p, o in zip(paths, outputs)]
+    items = [(p, o, _temporary_path(o), to, encoding, show_format_lines, force, filter)
+             for p, o in zip(paths, outputs)]
     if not items:
         return []
 
@@ -171,7 +199,7 @@ def convert_paths(
             else:  # the task itself failed (its worker lost, for one)
                 why = "the task failed: " + _task_error(future)
                 table.extend(Result(item[0], "failed", why, None) for item in task)
-                _remove_partial_outputs(task)
+                _remove_temporaries(task)
         return table
     finally:
         if owned is not None:

@@ -89,13 +89,38 @@ def test_a_task_that_takes_its_worker_down_is_a_failed_row(tmp_path):
         documents.append(str(tmp_path / ("doc%d.spr" % i)))
         with open(documents[-1], "wb") as f:
             f.write(b"text\r\n")
+    # A file of the user's whose name looks like a temporary of the output: never touched.
+    (tmp_path / "out").mkdir()
+    (tmp_path / "out" / "doc0.txt.ABCDEF").write_bytes(b"the user's")
     with dask.config.set({"distributed.scheduler.allowed-failures": 0}):
         with LocalCluster(n_workers=2, threads_per_worker=1, processes=True, dashboard_address=":0",
                           silence_logs=logging.CRITICAL) as cluster, Client(cluster) as c:
             table = convert_paths(documents, tmp_path / "out", client=c, filter=aborting)
             assert [(row.path, row.status, row.output) for row in table] == [(d, "failed", None) for d in documents]
-            assert all(row.error.startswith("the task failed: ") for row in table), table
-            assert os.listdir(tmp_path / "out") == []
+            # The scheduler's own words on the lost workers, not a wait that ran out.
+            assert all(row.error.startswith("the task failed: KilledWorker: ") and "died" in row.error
+                       for row in table), table
+            assert os.listdir(tmp_path / "out") == ["doc0.txt.ABCDEF"], "no temporary left, the user's file kept"
             # The workers come back: the next batch converts.
             table = convert_paths(documents, tmp_path / "again", client=c)
             assert [row.status for row in table] == ["converted"] * 3
+
+
+def test_a_document_retried_after_its_worker_was_lost_leaves_nothing_behind(tmp_path, monkeypatch):
+    # The filter takes its worker down at the first document only; the scheduler tries the task
+    # again on another worker, which converts it. The temporary the lost worker left beside the
+    # output is gone, and no other file in that folder is touched.
+    monkeypatch.setenv("SPRINTFILTER_ABORT_ONCE", str(tmp_path / "aborted-once"))
+    monkeypatch.setenv("SPRINTFILTER_REAL_FILTER", os.environ["SPRINTFILTER_REAL_FILTER"])
+    document = tmp_path / "doc.spr"
+    document.write_bytes(b"text\r\n")
+    out = tmp_path / "out"
+    out.mkdir()
+    (out / ".doc.txt.XXXXXX").write_bytes(b"a file of the user's that looks like a temporary")
+    with LocalCluster(n_workers=2, threads_per_worker=1, processes=True, dashboard_address=":0",
+                      silence_logs=logging.CRITICAL) as cluster, Client(cluster) as c:
+        [row] = convert_paths([str(document)], out, client=c, filter=os.environ["SPRINTFILTER_ABORTING_ONCE_FILTER"])
+    assert (tmp_path / "aborted-once").exists(), "the first worker was not lost"
+    assert row == Result(str(document), "converted", None, str(out / "doc.txt"))
+    assert sorted(os.listdir(out)) == [".doc.txt.XXXXXX", "doc.txt"]
+    assert (out / "doc.txt").read_bytes() == sprintfilter.convert(document).encode()

@@ -44,14 +44,16 @@ elseif(MODE STREQUAL "full_disk")
     endif()
   endforeach()
 elseif(MODE STREQUAL "closed_pipe")
-  # A trace far longer than a pipe holds, read by a reader that stops after one byte.
+  # A trace far longer than a pipe holds, read by a reader that stops after one byte: sprintcat
+  # ends quietly, by the closed pipe's signal (status 128 + 13 in the shell), as cat does.
   string(REPEAT "A line of text.\r\n" 20000 body)
   file(WRITE "${DIR}/long.spr" "${body}")
-  execute_process(COMMAND "${SPRINTCAT}" --to trace "${DIR}/long.spr" COMMAND head -c 1
-    RESULTS_VARIABLE rcs OUTPUT_VARIABLE first ERROR_VARIABLE err)
-  list(GET rcs 0 rc)
-  if(NOT rc EQUAL 1 OR NOT err MATCHES "^sprintcat: cannot write standard output: Broken pipe\n$")
-    message(FATAL_ERROR "sprintcat into a closed pipe: exit ${rc}, stderr '${err}'")
+  execute_process(COMMAND sh -c "{ \"$0\" --to trace \"$1/long.spr\" 2> \"$1/err\"; echo $? > \"$1/status\"; } | head -c 1 > /dev/null"
+    "${SPRINTCAT}" "${DIR}" RESULT_VARIABLE rc)
+  file(READ "${DIR}/status" status)
+  file(READ "${DIR}/err" err)
+  if(NOT status STREQUAL "141\n" OR NOT err STREQUAL "")
+    message(FATAL_ERROR "sprintcat into a closed pipe: status ${status}, stderr '${err}'")
   endif()
 elseif(MODE STREQUAL "fifo_output")
   # A pipe named as the output is written to, not replaced by a file.

@@ -26,12 +26,14 @@ int32_t SF_CDECL Read(HostStream* s, void* buffer, uint32_t count, uint32_t* got
   self->position += n;
   self->bytesRead += n;
   *got = n + (n > 0 && self->position - n >= script.overReportFrom ? script.overReport : 0);
+  if (self->journal) self->journal("Read " + std::to_string(count) + " -> " + std::to_string(*got));
   return 0;
 }
 
 int32_t SF_CDECL Seek(HostStream* s, int32_t origin, uint32_t offset) {
   ScriptedStream* self = Self(s);
   ++self->seeks;
+  if (self->journal) self->journal("Seek " + std::to_string(origin) + " " + std::to_string(offset));
   if (self->script.failSeek) return -1;
   if (origin == 2)
     self->position = static_cast<uint32_t>(self->data.size()) + offset;
@@ -45,6 +47,7 @@ int32_t SF_CDECL Tell(HostStream* s, uint32_t* position) {
   ++self->tells;
   if (self->script.failTell) return -1;
   *position = self->position;
+  if (self->journal) self->journal("Tell -> " + std::to_string(self->position));
   return 0;
 }
 

@@ -3,6 +3,8 @@
 #define SPRINTFILTER_TESTS_SCRIPTED_STREAM_H
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "sprintfilter.h"
@@ -27,6 +29,9 @@ struct ScriptedStream {
   uint32_t position = 0;
   int reads = 0, seeks = 0, tells = 0;  // calls the filter made
   uint64_t bytesRead = 0;               // what the Reads delivered
+  // When set, told of every Read, Seek and Tell as it is made: "Read 2048 -> 12", "Seek 0 40",
+  // "Tell -> 40".
+  std::function<void(const std::string&)> journal;
 
   explicit ScriptedStream(std::vector<uint8_t> bytes, StreamScript s = {});
   void ResetCounts() {

@@ -45,6 +45,11 @@ class TestDocument {
     recorder.SetBreakAnswer([answer](uint32_t) { return answer; });
   }
 
+  // From now on the trace also shows the stream operations, each where the filter made it.
+  void JournalStreamCalls() {
+    stream.journal = [this](const std::string& line) { recorder.Note(line); };
+  }
+
   SaveBlock Save() const;
   void Restore(const SaveBlock& block);
   uint32_t Tell() const;

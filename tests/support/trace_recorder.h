@@ -39,7 +39,12 @@ class TraceRecorder {
     text_ += out_.Take();
     return text_;
   }
-  void Note(const std::string& line) { out_.Write(line), out_.Put('\n'); }
+  // A line of the host's own among the calls, after the characters held so far.
+  void Note(const std::string& line) {
+    routines_.HandOnChars();
+    out_.Write(line);
+    out_.Put('\n');
+  }
 
   // Kind of the latest EmitBreak (0 before the first).
   uint32_t lastBreakKind() const { return routines_.lastBreakKind(); }

@@ -1,6 +1,6 @@
 // browser.mjs -- what the browser tests and the web benchmark share: headless Chromium through
-// puppeteer-core, and a static server for the site on the loopback address.
-import http from 'node:http';
+// puppeteer-core, a static server for the site on the loopback address, and watching a page.
+import {spawn} from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
@@ -16,36 +16,31 @@ export async function launchChromium() {
   });
 }
 
-const kTypes = {
-  '.html': 'text/html; charset=utf-8',
-  '.mjs': 'text/javascript',
-  '.js': 'text/javascript',
-  '.wasm': 'application/wasm',
-  '.spr': 'application/octet-stream',
-};
-
-// Serves dir as any static server would (python3 -m http.server, say), and extra pages (a path and
-// its HTML) beside it. Resolves to {origin, close}.
+// Serves dir as a person would, with `python3 -m http.server`, on the loopback address and a free
+// port; extra pages (a file name and its HTML) are written into dir first. Resolves to
+// {origin, close}.
 export function serve(dir, extra = {}) {
-  const root = path.resolve(dir);
-  const server = http.createServer((request, response) => {
-    const wanted = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
-    if (Object.hasOwn(extra, wanted)) {
-      response.writeHead(200, {'Content-Type': kTypes['.html']}).end(extra[wanted]);
-      return;
-    }
-    const file = path.join(root, wanted === '/' ? 'index.html' : wanted);
-    if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      response.writeHead(404).end('not found');
-      return;
-    }
-    response.writeHead(200, {'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream'});
-    fs.createReadStream(file).pipe(response);
-  });
-  return new Promise((resolve) => {
-    server.listen(0, '127.0.0.1', () => {
-      const origin = `http://127.0.0.1:${server.address().port}`;
-      resolve({origin, close: () => new Promise((done) => server.close(done))});
+  for (const [name, html] of Object.entries(extra)) fs.writeFileSync(path.join(dir, name), html);
+  const server = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '--directory', dir, '0'],
+      {stdio: ['ignore', 'pipe', 'ignore']});
+  return new Promise((resolve, reject) => {
+    let said = '';
+    server.on('error', reject);
+    server.on('exit', (code) => reject(new Error(`python3 -m http.server ended (${code}): ${said}`)));
+    server.stdout.on('data', (chunk) => {
+      said += chunk;
+      const port = said.match(/port (\d+)/);
+      if (!port) return;
+      server.stdout.removeAllListeners('data');
+      server.stdout.resume();
+      server.removeAllListeners('exit');
+      resolve({
+        origin: `http://127.0.0.1:${port[1]}`,
+        close: () => new Promise((done) => {
+          server.on('exit', done);
+          server.kill();
+        }),
+      });
     });
   });
 }

@@ -90,7 +90,11 @@ function firstDifference(a, b) {
 }
 const base64 = (file) => fs.readFileSync(file).toString('base64');
 
-const site = await serve(siteDir, {'/module-test.html': '<!DOCTYPE html><title>module test</title><link rel="icon" href="data:,">'});
+// The site as a person puts it on a server: a copy, with a page of our own for the module beside it.
+const servedDir = path.join(workDir, 'served');
+fs.rmSync(servedDir, {recursive: true, force: true});
+fs.cpSync(siteDir, servedDir, {recursive: true});
+const site = await serve(servedDir, {'module-test.html': '<!DOCTYPE html><title>module test</title><link rel="icon" href="data:,">'});
 const browser = await launchChromium();
 try {
   // ---- sprintfilter.mjs, imported by a page of the same origin.
@@ -176,7 +180,8 @@ try {
       {file: elf, options: {name: 'sprintcat'}, name: 'NotSprintDocument', args: [elf], shownAs: 'sprintcat'},
       {file: samples[0], options: {encoding: 'CP999'}, name: 'UsageError', args: ['--encoding', 'CP999', samples[0]]},
       {file: samples[0], options: {to: 'pdf'}, name: 'UsageError', message: "unknown output form 'pdf'"},
-      {file: samples[0], options: {encoding: 'UTF-8'}, name: 'UsageError', message: "unknown encoding 'UTF-8'"},
+      // Not a single-byte code page: refused with sprintcat's own words.
+      {file: samples[0], options: {encoding: 'UTF-8'}, name: 'UsageError', args: ['--encoding', 'UTF-8', samples[0]]},
     ];
     for (const refusal of refusals) {
       const error = await page.evaluate((bytes, options) => {

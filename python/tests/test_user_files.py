@@ -1,0 +1,457 @@
+# test_user_files.py -- nothing a user owns is lost or touched, by sprintcat and by the package:
+# an output is never its document, a derived name is never written through what stands there, an
+# interrupted run leaves no temporary, a replaced file keeps its mode, code pages are single-byte,
+# batches read regular files only, file names cannot act on a terminal. One test per promise, over
+# a table of the bad inputs, each built here; sprintcat and Python alike where both have it.
+import errno
+import os
+import re
+import signal
+import socket
+import stat
+import subprocess
+import sys
+import time
+
+import pytest
+
+import sprintfilter
+from sprintfilter.batch import convert_paths
+from conftest import SPRINTCAT, sprintcat
+
+DOCUMENT = b"Some text.\r\n\x0bL5,R60\r\nMore text, \x02bold\x0e.\r\n"
+STALLING_FILTER = os.environ.get("SPRINTFILTER_STALLING_FILTER")
+WAIT_SECONDS = 20  # for what a test waits on: a bug shows as this timeout, never as a hang
+
+# The hidden temporaries of sprintcat and of the package's batch.
+TEMPORARY = re.compile(r"^\.(?P<output>.+)\.(sprintcat-[A-Za-z0-9]{6}|sprintfilter-[0-9a-f]{32})$")
+
+
+def default_signals():
+    """For a child that is to be interrupted: the signals as a shell's foreground job has them,
+    whatever this test run inherited (a background job ignores SIGINT)."""
+    for number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+        signal.signal(number, signal.SIG_DFL)
+
+
+def temporaries(folder):
+    return sorted(name for name in os.listdir(folder) if TEMPORARY.match(name))
+
+
+def run(*args, **options):
+    args = [arg if isinstance(arg, bytes) else str(arg) for arg in args]
+    return subprocess.run([SPRINTCAT, *args], capture_output=True, timeout=WAIT_SECONDS, **options)
+
+
+def write(path, content=DOCUMENT):
+    path.parent.mkdir(parents=True, exist_ok=True)
+    path.write_bytes(content)
+    return path
+
+
+def wait_for(condition, what):
+    deadline = time.monotonic() + WAIT_SECONDS
+    while not condition():
+        if time.monotonic() > deadline:
+            pytest.fail("waited " + str(WAIT_SECONDS) + " s for " + what)
+        time.sleep(0.002)
+
+
+# ---- How a document reaches an output: sprintcat -o, sprintcat -O, and the package's batch ----
+
+def by_output(document, output):
+    """(failed, message) of sprintcat -o output document."""
+    done = run("-o", output, document)
+    return done.returncode != 0, done.stderr.decode()
+
+
+def by_output_dir(document, output):
+    """(failed, message) of sprintcat -O, whose derived name for document is output."""
+    done = run("-O", output.parent, document)
+    return done.returncode != 0, done.stderr.decode()
+
+
+def by_batch(document, output):
+    """(failed, message) of convert_paths, whose derived name for document is output."""
+    [row] = convert_paths([str(document)], str(output.parent))
+    return row.status != "converted", row.error or ""
+
+
+ALL_WAYS = {"-o": by_output, "-O": by_output_dir, "convert_paths": by_batch}
+DERIVED_WAYS = {"-O": by_output_dir, "convert_paths": by_batch}
+
+
+# ---- 1. An output is never one of its inputs ----
+
+def same_name(tmp):
+    document = write(tmp / "s" / "notes.txt")
+    return document, document
+
+
+def hard_link(tmp):
+    document = write(tmp / "in" / "notes.spr")
+    (tmp / "out").mkdir()
+    os.link(document, tmp / "out" / "notes.txt")
+    return document, tmp / "out" / "notes.txt"
+
+
+def symbolic_link(tmp):
+    document = write(tmp / "in" / "notes.spr")
+    (tmp / "out").mkdir()
+    os.symlink(document, tmp / "out" / "notes.txt")
+    return document, tmp / "out" / "notes.txt"
+
+
+@pytest.mark.parametrize("way", ALL_WAYS)
+@pytest.mark.parametrize("reach", [same_name, hard_link, symbolic_link], ids=lambda f: f.__name__)
+def test_an_output_is_never_its_document(tmp_path, way, reach):
+    document, output = reach(tmp_path)
+    was_link = output.is_symlink()
+    failed, message = ALL_WAYS[way](document, output)
+    assert failed, message
+    assert "notes.txt'" in message, message
+    assert document.read_bytes() == DOCUMENT, "the document was written over"
+    assert output.is_symlink() == was_link and os.path.samefile(output, document)
+    assert temporaries(output.parent) == []
+
+
+def test_standard_output_that_is_the_document_is_refused(tmp_path):
+    document = write(tmp_path / "d.spr")
+    done = subprocess.run(["sh", "-c", '"$0" "$1" >> "$1"', SPRINTCAT, document], capture_output=True,
+                          timeout=WAIT_SECONDS)
+    assert done.returncode == 1
+    assert done.stderr.decode() == ("sprintcat: cannot write standard output: it is '" + str(document)
+                                    + "' itself, which would be lost\n")
+    assert document.read_bytes() == DOCUMENT
+
+
+# ---- 2. A derived name is only ever a regular file, made beside it and renamed there ----
+
+def planted_link_to_a_file(out, tmp):
+    victim = write(tmp / "victim", b"the user's own file\n")
+    os.symlink(victim, out / "doc.txt")
+    return lambda: victim.read_bytes() == b"the user's own file\n" and os.readlink(out / "doc.txt") == str(victim)
+
+
+def planted_link_to_a_fifo(out, tmp):
+    os.mkfifo(tmp / "fifo")
+    os.symlink(tmp / "fifo", out / "doc.txt")
+    return lambda: stat.S_ISFIFO(os.stat(tmp / "fifo").st_mode) and (out / "doc.txt").is_symlink()
+
+
+def planted_link_to_a_device(out, tmp):
+    os.symlink("/dev/null", out / "doc.txt")
+    return lambda: os.readlink(out / "doc.txt") == "/dev/null"
+
+
+def planted_link_to_nothing(out, tmp):
+    os.symlink(tmp / "made-by-nobody", out / "doc.txt")
+    return lambda: not (tmp / "made-by-nobody").exists() and (out / "doc.txt").is_symlink()
+
+
+def a_fifo(out, tmp):
+    os.mkfifo(out / "doc.txt")
+    return lambda: stat.S_ISFIFO(os.lstat(out / "doc.txt").st_mode)
+
+
+def a_socket(out, tmp):
+    listening = socket.socket(socket.AF_UNIX)
+    listening.bind(str(out / "doc.txt"))
+    return lambda: stat.S_ISSOCK(os.lstat(out / "doc.txt").st_mode)
+
+
+@pytest.mark.parametrize("way", DERIVED_WAYS)
+@pytest.mark.parametrize("plant", [planted_link_to_a_file, planted_link_to_a_fifo, planted_link_to_a_device,
+                                   planted_link_to_nothing, a_fifo, a_socket], ids=lambda f: f.__name__)
+def test_a_derived_name_is_never_written_through(tmp_path, way, plant):
+    document = write(tmp_path / "in" / "doc.spr")
+    out = tmp_path / "out"
+    out.mkdir()
+    untouched = plant(out, tmp_path)
+    failed, message = DERIVED_WAYS[way](document, out / "doc.txt")
+    assert failed, message
+    assert re.search(r"cannot write '[^']*doc\.txt': (a symbolic link|a FIFO|a socket) stands there", message), message
+    assert untouched()
+    assert temporaries(out) == []
+
+
+def test_a_given_name_is_followed_and_written_as_named(tmp_path):
+    document = write(tmp_path / "doc.spr")
+    expected = sprintcat(document)[1]
+    # A link the user named: the file it points to is replaced, the link stays.
+    target = write(tmp_path / "real.txt", b"earlier\n")
+    os.symlink("real.txt", tmp_path / "link.txt")
+    assert run("-o", tmp_path / "link.txt", document).returncode == 0
+    assert os.readlink(tmp_path / "link.txt") == "real.txt" and target.read_bytes() == expected
+    # A FIFO the user named whose reader goes away is a failed write, said so.
+    os.mkfifo(tmp_path / "fifo")
+    big = write(tmp_path / "big.spr", b"A line of text.\r\n" * 100000)
+    writer = subprocess.Popen([SPRINTCAT, "-o", tmp_path / "fifo", big], stderr=subprocess.PIPE)
+    with open(tmp_path / "fifo", "rb") as reader:
+        reader.read(1)
+    assert writer.wait(WAIT_SECONDS) == 1
+    assert writer.stderr.read().decode() == "sprintcat: cannot write '" + str(tmp_path / "fifo") + "': Broken pipe\n"
+    assert temporaries(tmp_path) == []
+
+
+# ---- 3. An interrupted run removes its temporaries and ends by the signal ----
+
+@pytest.mark.skipif(STALLING_FILTER is None, reason="needs the stalling filter of the build")
+@pytest.mark.parametrize("batch", [False, True], ids=["-o", "-O"])
+@pytest.mark.parametrize("signal_number", [signal.SIGINT, signal.SIGTERM, signal.SIGHUP], ids=lambda s: s.name)
+def test_an_interrupted_run_leaves_no_temporary(tmp_path, batch, signal_number):
+    # The filter waits for ever once a document is open: the outputs' temporaries stand meanwhile.
+    documents = [write(tmp_path / "in" / ("doc%d.spr" % i)) for i in range(3 if batch else 1)]
+    out = tmp_path / "out"
+    write(out / "doc0.txt", b"an earlier output\n")
+    args = ["-O", out, "-j", "2", *documents] if batch else ["-o", out / "doc0.txt", documents[0]]
+    process = subprocess.Popen([SPRINTCAT, "--filter", STALLING_FILTER, *map(str, args)], stderr=subprocess.PIPE,
+                               preexec_fn=default_signals)
+    wait_for(lambda: len(temporaries(out)) == (2 if batch else 1), "the temporaries")
+    assert all(TEMPORARY.match(name).group("output") in ("doc0.txt", "doc1.txt", "doc2.txt")
+               for name in temporaries(out))
+    process.send_signal(signal_number)
+    assert process.wait(WAIT_SECONDS) == -signal_number
+    assert temporaries(out) == []
+    assert sorted(os.listdir(out)) == ["doc0.txt"] and (out / "doc0.txt").read_bytes() == b"an earlier output\n"
+
+
+def test_a_run_stopped_mid_write_leaves_no_temporary(tmp_path):
+    document = write(tmp_path / "big.spr", b"A line of text in a long document.\r\n" * 1500000)
+    process = subprocess.Popen([SPRINTCAT, "-o", tmp_path / "big.txt", document], preexec_fn=default_signals)
+    written = lambda: [n for n in temporaries(tmp_path) if os.path.getsize(tmp_path / n) > 0]  # noqa: E731
+    wait_for(written, "the temporary to fill")
+    process.send_signal(signal.SIGSTOP)  # held mid-write, so that the signal below meets it there
+    assert written()
+    process.send_signal(signal.SIGTERM)
+    process.send_signal(signal.SIGCONT)
+    assert process.wait(WAIT_SECONDS) == -signal.SIGTERM
+    assert sorted(os.listdir(tmp_path)) == ["big.spr"]
+
+
+def test_an_output_is_made_only_once_its_document_has_opened(tmp_path):
+    os.mkfifo(tmp_path / "fifo")  # no writer comes: sprintcat waits in the open
+    process = subprocess.Popen([SPRINTCAT, "-o", tmp_path / "out.txt", tmp_path / "fifo"], preexec_fn=default_signals)
+    time.sleep(0.3)
+    assert sorted(os.listdir(tmp_path)) == ["fifo"]
+    process.send_signal(signal.SIGINT)
+    assert process.wait(WAIT_SECONDS) == -signal.SIGINT
+    assert sorted(os.listdir(tmp_path)) == ["fifo"]
+
+
+# ---- 4. A replaced file keeps its mode (and owner); a new one gets the umask's ----
+
+MODE_CASES = [
+    # (mode of the file there before, or None; the umask; the mode after)
+    pytest.param(0o600, 0o022, 0o600, id="600 kept"),
+    pytest.param(0o640, 0o077, 0o640, id="640 kept"),
+    pytest.param(0o755, 0o022, 0o755, id="755 kept"),
+    pytest.param(None, 0o022, 0o644, id="new under umask 022"),
+    pytest.param(None, 0o027, 0o640, id="new under umask 027"),
+]
+
+
+@pytest.mark.parametrize("way", ["-o", "-O", "convert_paths"])
+@pytest.mark.parametrize("before, mask, after", MODE_CASES)
+def test_a_replaced_file_keeps_its_mode(tmp_path, way, before, mask, after):
+    document = write(tmp_path / "doc.spr")
+    out = tmp_path / "out" / "doc.txt"
+    out.parent.mkdir()
+    if before is not None:
+        out.write_bytes(b"earlier\n")
+        os.chmod(out, before)
+    if way == "convert_paths":  # the package reads the umask when it loads: a process of its own
+        code = "import sys; from sprintfilter.batch import convert_paths; sys.exit(convert_paths([sys.argv[1]], sys.argv[2])[0].status != 'converted')"
+        args = [sys.executable, "-c", code, document, out.parent]
+    else:
+        args = [SPRINTCAT, *(["-o", out] if way == "-o" else ["-O", out.parent]), document]
+    done = subprocess.run(list(map(str, args)), preexec_fn=lambda: os.umask(mask), timeout=WAIT_SECONDS)
+    assert done.returncode == 0
+    assert out.read_bytes() != b"earlier\n"
+    assert stat.S_IMODE(os.stat(out).st_mode) == after
+
+
+@pytest.mark.skipif(os.geteuid() != 0, reason="only root can give a file to another owner")
+def test_a_replaced_file_keeps_its_owner(tmp_path):
+    document = write(tmp_path / "doc.spr")
+    out = write(tmp_path / "doc.txt", b"earlier\n")
+    os.chown(out, 4321, 4322)
+    assert run("-o", out, document).returncode == 0
+    assert (os.stat(out).st_uid, os.stat(out).st_gid) == (4321, 4322)
+
+
+# ---- 5. Code pages are single-byte ----
+
+NOT_CODE_PAGES = [
+    ("UTF-8", "byte 0xC2 begins a sequence of more than one byte"),
+    ("UTF-16", "byte 0x00 begins a sequence of more than one byte"),
+    ("UTF-32", "byte 0x00 begins a sequence of more than one byte"),
+    ("UCS-2", "byte 0x00 begins a sequence of more than one byte"),
+    ("SHIFT_JIS", "byte 0x81 begins a sequence of more than one byte"),
+    ("ISO-2022-JP", "byte 0x1B begins a sequence of more than one byte"),
+    ("ISO-2022-KR", "byte 0x0E stands for no character (a shift of state)"),
+]
+
+
+@pytest.mark.parametrize("name, why", NOT_CODE_PAGES, ids=[name for name, _ in NOT_CODE_PAGES])
+def test_an_encoding_that_is_not_a_code_page_is_refused(tmp_path, name, why):
+    document = write(tmp_path / "doc.spr")
+    message = "not a single-byte code page, since " + why + ": '" + name + "'"
+    done = run("--encoding", name, document)
+    assert (done.returncode, done.stdout) == (2, b"")
+    assert done.stderr.decode() == "sprintcat: " + message + " for '--encoding' (see 'sprintcat --help')\n"
+    for call in (lambda: sprintfilter.convert(document, encoding=name),
+                 lambda: sprintfilter.paragraphs(document, encoding=name),
+                 lambda: convert_paths([str(document)], str(tmp_path / "out"), encoding=name)):
+        with pytest.raises(ValueError, match=re.escape(message)):
+            call()
+
+
+def test_a_code_page_still_converts_and_the_empty_name_is_refused(tmp_path):
+    document = write(tmp_path / "doc.spr", b"caf\x82\r\n")
+    assert sprintcat("--encoding", "CP850", document)[1] == "café\n".encode()
+    assert sprintfilter.convert(document, encoding="CP850") == "café\n"
+    assert run("--encoding=", document).returncode == 2
+    with pytest.raises(ValueError, match="no encoding named"):
+        sprintfilter.convert(document, encoding="")
+
+
+# ---- 6. Python refuses NUL in paths; a batch reads regular files only; Ctrl-C is honoured ----
+
+@pytest.mark.parametrize("call", [
+    lambda: sprintfilter.convert("a\x00zzz"),
+    lambda: sprintfilter.paragraphs("a\x00zzz"),
+    lambda: sprintfilter.identify("a\x00zzz"),
+    lambda: sprintfilter.convert(b"text\r\n", filter="lib\x00other.so"),
+    lambda: convert_paths(["a\x00zzz"], "out"),
+    lambda: convert_paths(["a"], "out\x00elsewhere"),
+], ids=["convert", "paragraphs", "identify", "filter", "convert_paths", "convert_paths out_dir"])
+def test_a_path_with_a_nul_is_refused(tmp_path, monkeypatch, call):
+    monkeypatch.chdir(tmp_path)
+    write(tmp_path / "a")
+    with pytest.raises(ValueError, match="NUL"):
+        call()
+    assert sorted(os.listdir(tmp_path)) == ["a"]
+
+
+def test_a_batch_refuses_what_is_not_a_regular_file(tmp_path):
+    good = write(tmp_path / "good.spr")
+    os.mkfifo(tmp_path / "fifo.spr")  # no writer ever comes
+    listening = socket.socket(socket.AF_UNIX)
+    listening.bind(str(tmp_path / "socket.spr"))
+    refused = {str(tmp_path / "fifo.spr"): "a FIFO", "/dev/zero": "a character device",
+               str(tmp_path / "socket.spr"): None}
+    done = run("-O", tmp_path / "out", *refused, good)
+    assert done.returncode == 1
+    lines = done.stderr.decode().splitlines()
+    assert lines[-1] == "1 converted, 3 failed"
+    table = {row.path: row for row in convert_paths([*refused, str(good)], str(tmp_path / "out2"))}
+    assert table[str(good)].status == "converted"
+    for path, kind in refused.items():
+        message = [line for line in lines if "'" + path + "'" in line]
+        assert len(message) == 1, lines
+        if kind is not None:
+            assert message[0] == "sprintcat: cannot convert '" + path + "': it is " + kind + \
+                ", and a batch converts regular files only"
+        assert table[path].status == "failed" and table[path].error == message[0][len("sprintcat: "):]
+    assert sorted(os.listdir(tmp_path / "out")) == ["good.txt"]
+
+
+CTRL_C_CHILD = r"""
+import sys
+import sprintfilter
+form, kind, path = sys.argv[1:]
+source = bytes(2 ** 29) if kind == "bytes" else path
+print("ready", flush=True)
+try:
+    if form == "paragraphs":
+        for _ in sprintfilter.paragraphs(source, force=True):
+            pass
+    else:
+        sprintfilter.convert(source, to=form, force=True)
+    print("finished")
+except KeyboardInterrupt:
+    print("interrupted")
+"""
+
+
+@pytest.fixture(scope="module")
+def long_document(tmp_path_factory):
+    # A GiB of byte 0, which the filter reads and drops: seconds in one chunk, no disk, no memory.
+    path = tmp_path_factory.mktemp("long") / "long.spr"
+    with open(path, "wb") as f:
+        f.truncate(2 ** 30)
+    return path
+
+
+@pytest.mark.parametrize("form, kind", [("text", "path"), ("trace", "path"), ("html", "path"), ("rtf", "path"),
+                                        ("trace", "bytes"), ("paragraphs", "path"), ("paragraphs", "bytes"),
+                                        ("text", "fifo"), ("paragraphs", "fifo")])
+def test_ctrl_c_stops_a_conversion_in_python(long_document, tmp_path, form, kind):
+    # A FIFO without a writer holds the conversion in its open.
+    path = long_document
+    if kind == "fifo":
+        path = tmp_path / "fifo"
+        os.mkfifo(path)
+    child = subprocess.Popen([sys.executable, "-c", CTRL_C_CHILD, form, kind, str(path)],
+                             stdout=subprocess.PIPE, text=True, preexec_fn=default_signals)
+    assert child.stdout.readline() == "ready\n"
+    time.sleep(0.3)  # into the conversion
+    child.send_signal(signal.SIGINT)
+    sent = time.monotonic()
+    # A conversion that went on to its end would print "finished", seconds later.
+    assert child.stdout.read() == "interrupted\n"
+    assert child.wait(WAIT_SECONDS) == 0
+    assert time.monotonic() - sent < 1, "Ctrl-C took its time"
+
+
+# ---- 7. A document past 32-bit offsets is refused at open ----
+
+def test_a_document_past_32_bit_offsets_is_refused_before_any_output(tmp_path):
+    big = tmp_path / "big.spr"
+    with open(big, "wb") as f:
+        f.truncate(2 ** 32)  # sparse: one byte more than offsets reach
+    message = ("cannot convert '" + str(big) + "': it has 4294967296 bytes, more than the 4294967295 "
+               "(4 GiB less one) that 32-bit stream offsets reach")
+    done = run("-o", tmp_path / "big.txt", big)
+    assert (done.returncode, done.stderr.decode()) == (1, "sprintcat: " + message + "\n")
+    assert sorted(os.listdir(tmp_path)) == ["big.spr"]
+    for call in (lambda: sprintfilter.convert(big), lambda: sprintfilter.paragraphs(big)):
+        with pytest.raises(OSError) as raised:
+            call()
+        assert raised.value.errno == errno.EFBIG and str(raised.value) == message
+    [row] = convert_paths([str(big)], str(tmp_path / "out"))
+    assert (row.status, row.error) == ("failed", message)
+
+
+# ---- 8. File names cannot act on a terminal ----
+
+# ESC ] 0 ; ... BEL retitles a terminal, ESC [ 2 J clears it; C2 85 is a C1 control in UTF-8, and a
+# lone 0x9B is CSI to a terminal that takes 8-bit controls.
+HOSTILE = b"report\x1b]0;owned\x07\x1b[2J\nnext\xc2\x85\x9b1m.spr"
+SHOWN = "report\\033]0;owned\\007\\033[2J\\nnext\\302\\205\\2331m.spr"
+PYTHON_HOSTILE = "report\x1b]0;owned\x07\x1b[2J\nnext\u0085.spr"  # a str: no lone byte
+PYTHON_SHOWN = "report\\033]0;owned\\007\\033[2J\\nnext\\302\\205.spr"
+CONTROLS = re.compile(rb"[\x00-\x09\x0b-\x1f\x7f]|\xc2[\x80-\x9f]|\x9b")
+
+
+def test_a_file_name_cannot_act_on_a_terminal(tmp_path):
+    folder = os.fsencode(tmp_path) + b"/"
+    document = folder + HOSTILE
+    with open(document, "wb") as f:
+        f.write(DOCUMENT)
+    missing = folder + b"gone" + HOSTILE
+    shown_missing = str(tmp_path) + "/gone" + SHOWN
+    done = run("--identify", document)
+    assert done.returncode == 0
+    assert done.stdout.decode() == str(tmp_path) + "/" + SHOWN + ": Sprint document (" + \
+        sprintfilter.identify(DOCUMENT).reason + ")\n"
+    messages = [run(missing).stderr, run("-O", tmp_path / "out", missing).stderr.splitlines()[0] + b"\n",
+                run("--identify", missing).stderr]
+    for message in messages:
+        assert message == ("sprintcat: cannot open '" + shown_missing + "': No such file or directory\n").encode()
+    with pytest.raises(FileNotFoundError) as raised:
+        sprintfilter.convert(str(tmp_path / ("gone" + PYTHON_HOSTILE)))
+    assert str(raised.value) == "cannot open '" + str(tmp_path) + "/gone" + PYTHON_SHOWN + "': No such file or directory"
+    for text in [done.stdout, *messages, str(raised.value).encode()]:
+        assert not CONTROLS.search(text.rstrip(b"\n")), text
