@@ -2,6 +2,7 @@
 #include "file_map.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <mutex>
 
@@ -10,6 +11,7 @@
 #include <csignal>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace sprintlayout {
@@ -65,6 +67,24 @@ FileMap::FileMap(std::FILE* file) {
       static_cast<uint64_t>(st.st_size) > kLargestStream)
     return;
   const auto size = static_cast<uint64_t>(st.st_size);
+  if (size <= kReadWholeLimit) {
+    // pread: the file's own position, and what stdio holds of it, stay as they are.
+    whole_ = std::make_unique<uint8_t[]>(size);
+    uint64_t got = 0;
+    while (got < size) {
+      const ssize_t n = pread(fileno(file), whole_.get() + got, size - got, static_cast<off_t>(got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<uint64_t>(n);
+    }
+    if (got != size) {
+      whole_.reset();  // shrunk or unreadable: the stream reads the file itself, and meets it there
+      return;
+    }
+    bytes_ = whole_.get();
+    size_ = size;
+    return;
+  }
   void* map = mmap(nullptr, size, PROT_READ, MAP_SHARED, fileno(file), 0);
   if (map == MAP_FAILED) return;
   madvise(map, size, MADV_SEQUENTIAL);
@@ -76,7 +96,7 @@ FileMap::FileMap(std::FILE* file) {
 
 FileMap::~FileMap() {
 #ifndef _WIN32
-  if (bytes_ != nullptr) munmap(const_cast<uint8_t*>(bytes_), size_);
+  if (bytes_ != nullptr && !whole_) munmap(const_cast<uint8_t*>(bytes_), size_);
 #endif
 }
 
@@ -85,6 +105,10 @@ bool FileMap::CopyOut(void* to, uint64_t offset, size_t count) const {
   (void)to, (void)offset, (void)count;
   return false;
 #else
+  if (whole_) {
+    std::memcpy(to, bytes_ + offset, count);
+    return true;
+  }
   sigjmp_buf back;
   if (sigsetjmp(back, 0) != 0) return false;
   copyFault = &back;

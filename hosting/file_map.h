@@ -4,21 +4,27 @@
 // Internal to the host side. The map is shared with the file, so a change made to it while it is
 // read shows, as a read of the file would show it. A file shrunk by someone else has lost the pages
 // past its new end: a copy that touches them fails (CopyOut answers false) instead of the
-// process being killed by the fault. Windows reads the file itself (held() is false).
+// process being killed by the fault. A small file (no more than identification reads of it
+// anyway) is read whole instead: a map and its removal cost more than such a file, and the
+// removal stops every thread of the process for a moment, which a batch of many small documents
+// would feel. Windows reads the file itself (held() is false).
 #ifndef SPRINTFILTER_HOSTING_FILE_MAP_H
 #define SPRINTFILTER_HOSTING_FILE_MAP_H
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
 namespace sprintlayout {
 
 class FileMap {
  public:
+  static constexpr uint64_t kReadWholeLimit = 64 * 1024;  // bytes; identification reads as many
+
   // Maps file when it is a regular file of 1 byte up to 4 GiB (stream offsets are 32-bit) and
   // the platform maps it; else holds nothing. The file's own position does not move.
-  explicit FileMap(std::FILE* file);
+  explicit FileMap(std::FILE* file);  // leaves the file's own position where it stands
   ~FileMap();
   FileMap(const FileMap&) = delete;
   FileMap& operator=(const FileMap&) = delete;
@@ -33,6 +39,7 @@ class FileMap {
  private:
   const uint8_t* bytes_ = nullptr;
   uint64_t size_ = 0;
+  std::unique_ptr<uint8_t[]> whole_;  // a small file's bytes, read whole; else bytes_ is the map
 };
 
 }  // namespace sprintlayout
