@@ -65,3 +65,6 @@ for size in 1M 100M; do
     echo "peak memory, --to $form, $size document: $kb KiB"
   done
 done
+
+echo "== the rendered forms' paragraph reading against the straight one"
+"${pin[@]}" "$build/bench/reading_cost" "${READING_COST_BYTES:-10485760}" "${READING_COST_RUNS:-11}"

@@ -365,6 +365,7 @@ std::string UsageText() {
          "  --show-format-lines  keep the text of format lines, which are layout, in the output\n"
          "  --stop-at-breaks     end a chunk at every paragraph break and call VwStreamRead again\n"
          "                       until the document ends; a trace marks where each chunk starts\n"
+         "                       (text, HTML and RTF always read so, as a viewer does)\n"
          "  --resume             also save each chunk boundary and return to it before the next\n"
          "                       call, as a viewer returning to a page does (implies --stop-at-breaks)\n"
          "  --filter PATH        the filter library to load (default: " SPRINTCAT_DEFAULT_LIBRARY

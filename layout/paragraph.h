@@ -26,6 +26,8 @@ struct TabStop {
   int32_t position = 0;  // twips from the left edge; may be negative
 };
 
+using TabStops = std::array<TabStop, kTabStopCount>;
+
 // The layout in force for a paragraph, as the calls set it.
 struct ParagraphLayout {
   Alignment alignment = Alignment::kLeft;
@@ -33,7 +35,7 @@ struct ParagraphLayout {
   int32_t rightIndent = 0;  // twips in from the page width (kPageWidthTwips); may be negative
   int32_t firstIndent = 0;  // twips, the first line's start counted from leftIndent
   int32_t lineHeight = kTwipsPerLine;  // twips from baseline to baseline
-  std::array<TabStop, kTabStopCount> tabs{};
+  TabStops tabs{};
 
   int32_t RightMargin() const { return kPageWidthTwips - rightIndent; }  // twips from the left edge
 };
@@ -50,11 +52,20 @@ struct Piece {
   PieceKind kind;
   AttributeSet attributes;  // the attributes on where the piece stands
   std::string_view text;    // kText only: the bytes; valid during the Paragraph call
+  // kTab: the stops in force when the tab came (a mark later in the paragraph may align one of
+  // them for its own tab only); null: the layout's. Valid during the Paragraph call.
+  const TabStops* stops = nullptr;
 };
+
+// The stops a tab piece goes by.
+inline const TabStops& StopsOf(const Piece& tab, const ParagraphLayout& layout) {
+  return tab.stops != nullptr ? *tab.stops : layout.tabs;
+}
 
 // One paragraph, or one stretch of it: a paragraph longer than the layer holds at once comes in
 // several deliveries, each but the last with continuesNext set. The layout is the one in force
-// when the delivery is made, so it includes the aligned stops announced inside the paragraph.
+// when the delivery is made, so it includes the aligned stops announced inside the paragraph;
+// each tab carries the stops it came under.
 struct Paragraph {
   const ParagraphLayout& layout;
   std::span<const Piece> pieces;

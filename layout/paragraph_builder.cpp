@@ -8,6 +8,7 @@ namespace sprintlayout {
 ParagraphBuilder::ParagraphBuilder(Renderer& renderer, bool showFormatLines)
     : renderer_(renderer), showFormatLines_(showFormatLines) {
   text_.reserve(kMaxHeldBytes);
+  tabLists_.reserve(kMaxHeldTabLists);
   // What a chunk start announces before any format line: a stop every 5 columns.
   for (size_t i = 0; i < layout_.tabs.size(); ++i)
     layout_.tabs[i].position = static_cast<int32_t>(i + 1) * 5 * kTwipsPerColumn;
@@ -15,7 +16,16 @@ ParagraphBuilder::ParagraphBuilder(Renderer& renderer, bool showFormatLines)
 
 void ParagraphBuilder::Hold(PieceKind kind) {
   formatLineOnly_ = false;
-  held_.push_back({kind, attributes_, static_cast<uint32_t>(text_.size()), static_cast<uint32_t>(text_.size())});
+  uint32_t tabList = 0;
+  if (kind == PieceKind::kTab) {
+    if (tabsChanged_) {
+      if (tabLists_.size() >= kMaxHeldTabLists) Deliver(true);
+      tabLists_.push_back(layout_.tabs);
+      tabsChanged_ = false;
+    }
+    tabList = static_cast<uint32_t>(tabLists_.size() - 1);
+  }
+  held_.push_back({kind, attributes_, static_cast<uint32_t>(text_.size()), static_cast<uint32_t>(text_.size()), tabList});
 }
 
 void ParagraphBuilder::EmitChar(uint32_t ch) {
@@ -107,6 +117,7 @@ void ParagraphBuilder::SetFormat(uint32_t sub, int32_t a, int32_t b, int32_t c) 
     case SF_FORMAT_TABS_END:
       for (int i = 0; i < incomingTabCount_; ++i) layout_.tabs[static_cast<size_t>(i)] = incomingTabs_[static_cast<size_t>(i)];
       incomingTabCount_ = -1;
+      tabsChanged_ = true;
       break;
     default:
       break;
@@ -129,12 +140,15 @@ void ParagraphBuilder::DocumentEnd() {
 void ParagraphBuilder::DropHeld() {
   text_.clear();
   held_.clear();
+  tabLists_.clear();
+  tabsChanged_ = true;
 }
 
 void ParagraphBuilder::Deliver(bool continuesNext) {
   delivery_.clear();
   for (const HeldPiece& h : held_)
-    delivery_.push_back({h.kind, h.attributes, std::string_view(text_).substr(h.begin, h.end - h.begin)});
+    delivery_.push_back({h.kind, h.attributes, std::string_view(text_).substr(h.begin, h.end - h.begin),
+                         h.kind == PieceKind::kTab ? &tabLists_[h.tabList] : nullptr});
   renderer_.Render(Paragraph{layout_, delivery_, continuing_, continuesNext});
   continuing_ = continuesNext;
   formatLineOnly_ = false;

@@ -26,6 +26,9 @@ class ParagraphBuilder final : public CallSink {
  public:
   // A paragraph holding more text than this is handed on in stretches.
   static constexpr size_t kMaxHeldBytes = 64 * 1024;
+  // Nor does a stretch hold more tab lists than this for its tabs (a paragraph's marks send at
+  // most one list each for 30 stops, so only a paragraph read straight on meets it).
+  static constexpr size_t kMaxHeldTabLists = 64;
 
   // showFormatLines: keep the echo of format lines as text (each line its own paragraph).
   ParagraphBuilder(Renderer& renderer, bool showFormatLines);
@@ -46,6 +49,7 @@ class ParagraphBuilder final : public CallSink {
     PieceKind kind;
     AttributeSet attributes;
     uint32_t begin, end;  // into text_
+    uint32_t tabList;     // kTab: into tabLists_
   };
 
   void Hold(PieceKind kind);
@@ -63,6 +67,8 @@ class ParagraphBuilder final : public CallSink {
 
   std::string text_;
   std::vector<HeldPiece> held_;
+  std::vector<TabStops> tabLists_;  // the stops each held tab came under, the latest last
+  bool tabsChanged_ = true;         // a list came after the latest of tabLists_
   std::vector<Piece> delivery_;    // reused for every delivery
   bool continuing_ = false;        // the current paragraph has had a stretch delivered
   bool formatLineOnly_ = false;    // the current paragraph so far is a format line's echo

@@ -24,21 +24,40 @@ constexpr AttributeElement kElements[kAttributeCount] = {
 constexpr int32_t kPageColumns = kPageWidthTwips / kTwipsPerColumn;
 
 // One column is 1ch of the page's font; a raised or lowered run is set smaller, and its letter
-// spacing makes up the difference, so it keeps the grid.
+// spacing makes up the difference, so it keeps the grid: a hair less than a third of its own ch,
+// since the browser rounds each advance up to its layout unit and a column a little over 1ch
+// would push a full line's last word onto the next. A paragraph's line height is --line, the
+// document's; the screen opens it a little (--leading), print keeps it. Prose whose words stand
+// one space apart wraps as HTML wraps (white-space: normal), so a line's last space is dropped
+// and no underline or mark runs on into it; a paragraph whose spaces must all stand (a run of
+// them, a leading one, a tab) keeps them (.spaces, pre-wrap). On a narrow window the padding
+// gives way before the page scrolls sideways; a dark style follows the reader's colours.
 constexpr const char* kHead =
+    "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+    "<meta name=\"color-scheme\" content=\"light dark\">\n"
     "<meta name=\"generator\" content=\"sprintcat\">\n"
     "<style>\n"
+    ":root { --leading: 1.2; --pad: clamp(12px, 5vw, 1in); }\n"
     "html { background: #e8e8e8; }\n"
-    "body { margin: 0; padding: 24px 0; color: #000;\n"
+    "body { margin: 0; padding: clamp(0px, 3vw, 24px) 0; color: #000;\n"
     "  font: 12pt/12pt \"DejaVu Sans Mono\", \"Liberation Mono\", \"Courier New\", monospace; }\n"
-    ".page { width: 65ch; margin: 0 auto; padding: 1in; background: #fff; box-shadow: 0 1px 4px #888; }\n"
-    "p { margin: 0; white-space: pre-wrap; text-align: left; }\n"
+    ".page { width: 65ch; margin: 0 auto; padding: var(--pad); background: #fff; box-shadow: 0 1px 4px #888; }\n"
+    "p { margin: 0; text-align: left; line-height: calc(var(--line, 12pt) * var(--leading)); }\n"
+    "p.spaces { white-space: pre-wrap; }\n"
     ".row { white-space: pre; }\n"
-    "sup, sub { font-size: 75%; letter-spacing: calc(1ch / 3); line-height: 0; }\n"
+    "sup, sub { font-size: 75%; letter-spacing: calc(1ch / 3 - 0.02px); line-height: 0; }\n"
     "u.double { text-decoration-style: double; }\n"
-    "hr.page-break { break-after: page; height: 0; margin: 24px -1in; border: 0; border-top: 1px dashed #999; }\n"
+    "hr.page-break { break-after: page; height: 0; margin: 24px calc(-1 * var(--pad)); border: 0; border-top: 1px dashed #999; }\n"
     "@page { margin: 1in; }\n"
+    "@media screen and (prefers-color-scheme: dark) {\n"
+    "  html { background: #202124; }\n"
+    "  body { color: #e3e3e3; }\n"
+    "  .page { background: #121212; box-shadow: 0 1px 4px #000; }\n"
+    "  mark { background: #6b5a00; color: inherit; }\n"
+    "  hr.page-break { border-top-color: #666; }\n"
+    "}\n"
     "@media print {\n"
+    "  :root { --leading: 1; }\n"
     "  html, body { background: none; padding: 0; }\n"
     "  .page { width: 65ch; margin: 0; padding: 0; box-shadow: none; }\n"
     "  hr.page-break { margin: 0; border: 0; }\n"
@@ -47,6 +66,32 @@ constexpr const char* kHead =
     "</head>\n"
     "<body>\n"
     "<div class=\"page\">\n";
+
+// Whether every space of the paragraph must stand as it is: a run of spaces, a space that begins
+// it or a part after a page break, or a tab (its spaces). Judged by its first delivery; a later
+// stretch of a paragraph judged otherwise writes a space after a space as a no-break space.
+bool KeepsItsSpaces(const Paragraph& paragraph) {
+  bool afterSpace = true;  // the start counts as one: a space there is leading
+  for (const Piece& piece : paragraph.pieces) {
+    switch (piece.kind) {
+      case PieceKind::kTab: return true;
+      case PieceKind::kPageBreak: afterSpace = true; break;
+      case PieceKind::kText:
+        for (char c : piece.text) {
+          if (c == ' ' && afterSpace) return true;
+          afterSpace = c == ' ';
+        }
+        break;
+      default: afterSpace = false; break;
+    }
+  }
+  return false;
+}
+
+bool IsBlank(const Piece& piece) {
+  return piece.kind == PieceKind::kTab ||
+         (piece.kind == PieceKind::kText && piece.text.find_first_not_of(' ') == std::string_view::npos);
+}
 
 constexpr const char* kAlignment[] = {"", "left", "right", "center", "justify"};
 
@@ -81,26 +126,57 @@ void HtmlRenderer::Render(const Paragraph& paragraph) {
                               [](const Piece& p) { return p.kind == PieceKind::kTab; });
   size_t tabsLeft = static_cast<size_t>(std::count_if(paragraph.pieces.begin(), paragraph.pieces.end(),
                                                       [](const Piece& p) { return p.kind == PieceKind::kTab; }));
-  if (!paragraph.continuesPrevious) StartParagraph(paragraph.layout, lastTab != paragraph.pieces.rend());
+  if (!paragraph.continuesPrevious) {
+    StartParagraph(paragraph.layout, lastTab != paragraph.pieces.rend());
+    keepSpaces_ = KeepsItsSpaces(paragraph);
+  }
   tabsAhead_ = tabsLeft > 0;
   for (const Piece& piece : paragraph.pieces) {
+    if (!partHasContent_ && IsBlank(piece)) {
+      heldBlanks_.push_back(piece);  // blanks alone make no line before a page break
+      continue;
+    }
+    if (piece.kind != PieceKind::kPageBreak) PlayHeldBlanks(paragraph.layout, tabsLeft);
     switch (piece.kind) {
       case PieceKind::kText:
         for (char c : piece.text) PutCell({PieceKind::kText, static_cast<uint8_t>(c), piece.attributes});
         break;
-      case PieceKind::kTab:
-        Tab(paragraph.layout);
-        if (--tabsLeft == 0) {
-          tabsAhead_ = false;
-          if (row_ == Row::kOpen) row_ = Row::kClosing, rowWord_ = false;
-        }
+      case PieceKind::kTab: PlayTab(piece, paragraph.layout, tabsLeft); break;
+      case PieceKind::kPageBreak:
+        for (const Piece& blank : heldBlanks_)
+          if (blank.kind == PieceKind::kTab) --tabsLeft;  // dropped with the blanks
+        if (tabsLeft == 0) tabsAhead_ = false;
+        heldBlanks_.clear();
+        PageBreak();
         break;
-      case PieceKind::kPageBreak: PageBreak(); break;
       case PieceKind::kSoftHyphen: SoftHyphen(piece.attributes); break;
       case PieceKind::kHardSpace: PutCell({PieceKind::kHardSpace, ' ', piece.attributes}); break;
     }
   }
+  // The held blanks' text lives only for this call: written now, unless a page break follows
+  // them in this paragraph, which a later stretch cannot tell.
+  PlayHeldBlanks(paragraph.layout, tabsLeft);
   if (!paragraph.continuesNext) EndParagraph();
+}
+
+void HtmlRenderer::PlayTab(const Piece& piece, const ParagraphLayout& layout, size_t& tabsLeft) {
+  Tab(StopsOf(piece, layout));
+  if (--tabsLeft == 0) {
+    tabsAhead_ = false;
+    if (row_ == Row::kOpen) row_ = Row::kClosing, rowWord_ = false;
+  }
+}
+
+// The blanks that began the part, now that something follows them on its line.
+void HtmlRenderer::PlayHeldBlanks(const ParagraphLayout& layout, size_t& tabsLeft) {
+  partHasContent_ = true;
+  for (const Piece& blank : heldBlanks_) {
+    if (blank.kind == PieceKind::kTab)
+      PlayTab(blank, layout, tabsLeft);
+    else
+      for (char c : blank.text) PutCell({PieceKind::kText, static_cast<uint8_t>(c), blank.attributes});
+  }
+  heldBlanks_.clear();
 }
 
 void HtmlRenderer::StartParagraph(const ParagraphLayout& layout, bool hasTab) {
@@ -110,13 +186,14 @@ void HtmlRenderer::StartParagraph(const ParagraphLayout& layout, bool hasTab) {
   alignment_ = hasTab ? Alignment::kLeft : layout.alignment;  // a table row keeps its columns
   hasLine_ = true, hadText_ = false;
   rowsGivenUp_ = false, wordLength_ = 0;
+  partHasContent_ = false;
 }
 
 // Writes the paragraph's <p> (again, after a page break inside it), with the layout as style.
 void HtmlRenderer::OpenParagraph() {
   int32_t start = hadText_ ? leftStart_ : firstStart_;
   column_ = start;
-  out_.Write("<p");
+  out_.Write(keepSpaces_ ? "<p class=\"spaces\"" : "<p");
   bool styled = false;
   auto property = [&](const char* name) {
     out_.Write(styled ? ";" : " style=\"");
@@ -128,7 +205,7 @@ void HtmlRenderer::OpenParagraph() {
   if (start != leftStart_) property("text-indent:"), out_.Number(start - leftStart_), out_.Write("ch");
   if (alignment_ != Alignment::kLeft) property("text-align:"), out_.Write(kAlignment[static_cast<int>(alignment_)]);
   if (lineHeight_ != kTwipsPerLine) {
-    property("line-height:");
+    property("--line:");
     out_.Number(lineHeight_ / 20);
     if (int32_t hundredths = lineHeight_ % 20 * 5) {
       out_.Put('.');
@@ -141,6 +218,7 @@ void HtmlRenderer::OpenParagraph() {
   out_.Put('>');
   paragraphOpen_ = true;
   wroteContent_ = false;
+  afterSpace_ = false;
 }
 
 // Opens the <p> and the row, as the next write needs them.
@@ -213,6 +291,7 @@ void HtmlRenderer::FlushHeld() {
 void HtmlRenderer::Emit(Cell cell) {
   BeforeWrite();
   SetAttributes(cell.attributes);
+  if (cell.kind != PieceKind::kText || cell.byte != ' ') afterSpace_ = false;
   if (cell.kind == PieceKind::kHardSpace) {
     out_.Write("&nbsp;");
   } else {
@@ -220,25 +299,35 @@ void HtmlRenderer::Emit(Cell cell) {
       case '<': out_.Write("&lt;"); break;
       case '>': out_.Write("&gt;"); break;
       case '&': out_.Write("&amp;"); break;
+      case ' ': PutSpace(); break;
       default: out_.Write(codePage_.Utf8(cell.byte)); break;
     }
   }
+}
+
+// A space; where single spaces collapse, one after a space is a no-break space, so that it stands.
+void HtmlRenderer::PutSpace() {
+  if (!keepSpaces_ && row_ == Row::kNone && afterSpace_)
+    out_.Write("&nbsp;");
+  else
+    out_.Put(' ');
+  afterSpace_ = true;
 }
 
 void HtmlRenderer::Spaces(int32_t count) {
   FlushHeld();
   BeforeWrite();
   SetAttributes(0);
-  for (int32_t i = 0; i < count; ++i) out_.Put(' ');
+  for (int32_t i = 0; i < count; ++i) PutSpace();
   column_ += count;
 }
 
-void HtmlRenderer::Tab(const ParagraphLayout& layout) {
+void HtmlRenderer::Tab(const TabStops& stops) {
   if (cellActive_) FlushAlignedCell(false);
   FlushHeld();
   BeforeWrite();
   wordLength_ = 0;
-  TabTarget target = NextStop(layout, column_);
+  TabTarget target = NextStop(stops, column_);
   if (target.stop == nullptr) {
     Spaces(1);
   } else if (target.stop->aligned) {
@@ -281,6 +370,7 @@ void HtmlRenderer::PageBreak() {
   }
   out_.Write("<hr class=\"page-break\">\n");
   hasLine_ = false;
+  partHasContent_ = false;
 }
 
 void HtmlRenderer::EndParagraph() {

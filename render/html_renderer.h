@@ -10,11 +10,16 @@
 // holds a tab is a table row: it is set left and is not wrapped up to the first word after its
 // last tab (of each delivery, for a paragraph long enough to come in several). Where a row's
 // text passes the right margin before its last tab, the paragraph is prose: it wraps from the
-// space before the word that passes it, and its later tabs are counted from where wrapping at spaces puts them (a
-// word too long for a line, which the text form cuts, runs on in the browser). Attributes are
+// space before the word that passes it, and its later tabs are counted from where wrapping at
+// spaces puts them (a word too long for a line runs on, in the browser as in the text form).
+// Each tab goes by the stops in force when it came. Prose set one space apart wraps as HTML
+// wraps, so a line's last space is dropped and no underline runs on into it; a paragraph whose
+// spaces must all stand (class spaces) keeps them. Blanks alone before a page break make no
+// line, as in the text form. Attributes are
 // <b>, <u>, <i>, <sup>, <sub>, <mark> and <u class="double">; a page break is an <hr> that breaks
 // the printed page; a hard space is U+00A0 and a soft hyphen U+00AD. No scripts, no resources
-// from outside the page.
+// from outside the page. The page has a viewport, padding that gives way on a narrow window, a
+// dark style on a dark screen, and a little more leading on screen than in print.
 #ifndef SPRINTFILTER_RENDER_HTML_RENDERER_H
 #define SPRINTFILTER_RENDER_HTML_RENDERER_H
 
@@ -53,7 +58,10 @@ class HtmlRenderer final : public Renderer {
   void FlushHeld();
   void Emit(Cell cell);
   void Spaces(int32_t count);
-  void Tab(const ParagraphLayout& layout);
+  void PutSpace();
+  void Tab(const TabStops& stops);
+  void PlayTab(const Piece& piece, const ParagraphLayout& layout, size_t& tabsLeft);
+  void PlayHeldBlanks(const ParagraphLayout& layout, size_t& tabsLeft);
   void FlushAlignedCell(bool foundAlignChar);
   void SoftHyphen(AttributeSet attributes);
   void PageBreak();
@@ -82,6 +90,11 @@ class HtmlRenderer final : public Renderer {
   int32_t wordLength_ = 0;    // characters since the latest space or tab
   std::vector<Cell> held_;    // kOpen: the spaces and word not yet known to end before the margin
   bool heldWord_ = false;     // held_ holds a word after its spaces
+
+  bool partHasContent_ = false;    // the paragraph, or its part after a page break, has more than blanks
+  std::vector<Piece> heldBlanks_;  // the blanks that began the part, until something follows them
+  bool keepSpaces_ = false;        // every space stands as it is (pre-wrap), not only single ones
+  bool afterSpace_ = false;        // the latest character written is a space
 
   bool cellActive_ = false;  // collecting the text after a tab to an aligned stop
   int32_t cellStop_ = 0;

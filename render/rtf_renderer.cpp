@@ -18,18 +18,25 @@ constexpr const char* kControls[kAttributeCount] = {"\\b", "\\ul", "\\i", "\\sup
 
 constexpr const char* kAlignment[] = {"", "\\ql", "\\qr", "\\qc", "\\qj"};
 
-// Where the text after a tab to an aligned stop ends, in columns, when the stop's character
-// falls on the stop: the paragraph's tabs followed as the text form follows them. For each
-// stop, the end of the first such run of text; -1 when no tab of the delivery reaches it.
-std::array<int32_t, kTabStopCount> AlignedRunEnds(const Paragraph& paragraph, int32_t lineStart, int32_t leftStart) {
-  std::array<int32_t, kTabStopCount> ends;
-  ends.fill(-1);
+// The paragraph's tabs followed as the text form follows them, each by the stops it came under.
+// For each stop: the first tab that reached it (its stop as that tab saw it), and where the text
+// after a tab to an aligned stop ends, in columns, when the stop's character falls on the stop
+// (the end of the first such run of text; -1 when no tab of the delivery reaches it so).
+struct TabWalk {
+  std::array<const TabStop*, kTabStopCount> reached;
+  std::array<int32_t, kTabStopCount> alignedEnds;
+};
+
+TabWalk WalkTabs(const Paragraph& paragraph, int32_t lineStart, int32_t leftStart) {
+  TabWalk walk;
+  walk.reached.fill(nullptr);
+  walk.alignedEnds.fill(-1);
   const auto& pieces = paragraph.pieces;
   int32_t column = lineStart;
+  auto width = [](const Piece& p) -> int32_t {
+    return p.kind == PieceKind::kText ? static_cast<int32_t>(p.text.size()) : p.kind == PieceKind::kHardSpace ? 1 : 0;
+  };
   for (size_t i = 0; i < pieces.size(); ++i) {
-    auto width = [](const Piece& p) -> int32_t {
-      return p.kind == PieceKind::kText ? static_cast<int32_t>(p.text.size()) : p.kind == PieceKind::kHardSpace ? 1 : 0;
-    };
     if (pieces[i].kind == PieceKind::kPageBreak) {
       column = leftStart;
       continue;
@@ -38,11 +45,14 @@ std::array<int32_t, kTabStopCount> AlignedRunEnds(const Paragraph& paragraph, in
       column += width(pieces[i]);
       continue;
     }
-    TabTarget target = NextStop(paragraph.layout, column);
+    const TabStops& stops = StopsOf(pieces[i], paragraph.layout);
+    TabTarget target = NextStop(stops, column);
     if (target.stop == nullptr) {
       column += 1;
       continue;
     }
+    auto index = static_cast<size_t>(target.stop - stops.data());
+    if (walk.reached[index] == nullptr) walk.reached[index] = target.stop;
     if (!target.stop->aligned) {
       column = target.column;
       continue;
@@ -66,12 +76,16 @@ std::array<int32_t, kTabStopCount> AlignedRunEnds(const Paragraph& paragraph, in
       end = target.column;  // no character: the text ends at the stop
     else
       end = column + length;  // too long to move: it starts where the tab stood
-    auto index = static_cast<size_t>(target.stop - paragraph.layout.tabs.data());
-    if (ends[index] < 0) ends[index] = end;
+    if (walk.alignedEnds[index] < 0) walk.alignedEnds[index] = end;
     column = end;
     i = k - 1;  // the run is counted
   }
-  return ends;
+  return walk;
+}
+
+bool IsBlank(const Piece& piece) {
+  return piece.kind == PieceKind::kTab ||
+         (piece.kind == PieceKind::kText && piece.text.find_first_not_of(' ') == std::string_view::npos);
 }
 
 }  // namespace
@@ -80,6 +94,8 @@ RtfRenderer::RtfRenderer(Output& out, const CodePage& codePage, std::string titl
     : out_(out), codePage_(codePage), title_(std::move(title)) {
   header_.reserve(1024);  // 30 stops at most: a few hundred bytes
   lastHeader_.reserve(1024);
+  stops_.reserve(1024);
+  held_.reserve(64);
 }
 
 void RtfRenderer::Begin() {
@@ -93,72 +109,85 @@ void RtfRenderer::Begin() {
 void RtfRenderer::End() { out_.Write("}\n"); }
 
 void RtfRenderer::Render(const Paragraph& paragraph) {
-  if (!paragraph.continuesPrevious) {
-    bool onlyPageBreaks = !paragraph.pieces.empty() && !paragraph.continuesNext &&
-                          std::all_of(paragraph.pieces.begin(), paragraph.pieces.end(),
-                                      [](const Piece& p) { return p.kind == PieceKind::kPageBreak; });
-    if (onlyPageBreaks) {
-      pageBreakPending_ = true;  // the next paragraph begins the page; this one has no line
-      return;
-    }
-    StartParagraph(paragraph);
-  }
+  if (!paragraph.continuesPrevious) StartParagraph(paragraph);
   for (const Piece& piece : paragraph.pieces) {
+    if (!partHasContent_ && IsBlank(piece)) {
+      held_.push_back(piece);  // blanks alone make no line before a page break
+      continue;
+    }
     switch (piece.kind) {
       case PieceKind::kText:
+        BeginContent();
         SetAttributes(piece.attributes);
-        for (char c : piece.text) {
-          char32_t code = codePage_.CodePoint(static_cast<uint8_t>(c));
-          Character(code);
-        }
+        for (char c : piece.text) Character(codePage_.CodePoint(static_cast<uint8_t>(c)));
         break;
-      case PieceKind::kTab: SetAttributes(0), out_.Write("\\tab "); break;
-      case PieceKind::kPageBreak: SetAttributes(0), out_.Write("\\page "); break;
-      case PieceKind::kSoftHyphen: SetAttributes(piece.attributes), out_.Write("\\-"); break;
-      case PieceKind::kHardSpace: SetAttributes(piece.attributes), out_.Write("\\~"); break;
+      case PieceKind::kTab: BeginContent(), SetAttributes(0), out_.Write("\\tab "); break;
+      case PieceKind::kPageBreak: PageBreak(); break;
+      case PieceKind::kSoftHyphen: BeginContent(), SetAttributes(piece.attributes), out_.Write("\\-"); break;
+      case PieceKind::kHardSpace: BeginContent(), SetAttributes(piece.attributes), out_.Write("\\~"); break;
     }
   }
-  if (paragraph.continuesNext) return;
+  if (paragraph.continuesNext) {
+    // The held blanks' text lives only for this call: a stretch that goes on writes them.
+    if (!held_.empty()) BeginContent();
+    return;
+  }
+  if (!partHasContent_ && held_.empty() && afterPageBreak_) {
+    partPending_ = false;  // nothing after the paragraph's last page break: the next one begins the page
+    return;
+  }
+  BeginContent();
   SetAttributes(0);
   out_.Write("\\par\n");
 }
 
-// The paragraph's properties; a paragraph whose properties are the previous one's writes none,
-// since RTF keeps them until the next \pard.
+// A page break inside a paragraph ends the part before it as a paragraph of its own, and the
+// part after it begins the next page with the paragraph's properties and no first-line indent,
+// so that a word processor neither indents nor wraps it as a new paragraph.
+void RtfRenderer::PageBreak() {
+  held_.clear();
+  if (partHasContent_) {
+    SetAttributes(0);
+    out_.Write("\\par\n");
+  }
+  pageBreakPending_ = true;
+  partPending_ = true, partHasContent_ = false, afterPageBreak_ = true;
+}
+
+// Writes what the part's first content needs: its paragraph properties, then the blanks held.
+void RtfRenderer::BeginContent() {
+  if (partPending_) WriteProperties();
+  partPending_ = false;
+  partHasContent_ = true;
+  for (const Piece& piece : held_) {
+    if (piece.kind == PieceKind::kTab) {
+      SetAttributes(0), out_.Write("\\tab ");
+    } else {
+      SetAttributes(piece.attributes);
+      for (size_t i = 0; i < piece.text.size(); ++i) out_.Put(' ');
+    }
+  }
+  held_.clear();
+}
+
+// The paragraph's tab stops, worked out once for all its parts.
 void RtfRenderer::StartParagraph(const Paragraph& paragraph) {
   const ParagraphLayout& layout = paragraph.layout;
-  ParagraphColumns columns(layout);
-  bool hasTab = std::any_of(paragraph.pieces.begin(), paragraph.pieces.end(),
-                            [](const Piece& p) { return p.kind == PieceKind::kTab; });
-  header_.clear();
-  header_ += "\\pard\\plain\\f0\\fs24";
-  if (pageBreakPending_) header_ += "\\pagebb", pageBreakPending_ = false;
-  auto number = [&](const char* control, int64_t value) {
-    char digits[24];
-    auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    header_ += control;
-    header_.append(digits, end);
-  };
-  number("\\li", int64_t{columns.leftStart} * kTwipsPerColumn);
-  number("\\ri", int64_t{kPageWidthTwips / kTwipsPerColumn - columns.margin} * kTwipsPerColumn);
-  number("\\fi", int64_t{columns.lineStart - columns.leftStart} * kTwipsPerColumn);
-  header_ += kAlignment[static_cast<int>(hasTab ? Alignment::kLeft : layout.alignment)];
-  number("\\sl-", ShownLineHeight(layout));
-  header_ += "\\slmult0";
+  columns_ = ParagraphColumns(layout);
+  alignment_ = layout.alignment;
+  if (std::any_of(paragraph.pieces.begin(), paragraph.pieces.end(),
+                  [](const Piece& p) { return p.kind == PieceKind::kTab; }))
+    alignment_ = Alignment::kLeft;
+  lineHeight_ = ShownLineHeight(layout);
+  partPending_ = true, partHasContent_ = false, afterPageBreak_ = false;
+  held_.clear();
 
   // The stops: a tab goes to the nearest stop after its column, the first of equal ones in the
   // list, so stops at a column taken already, at or before column 0 or past the last column go.
+  // Each stop is written as the paragraph's first tab to reach it saw it.
+  const TabWalk walk = WalkTabs(paragraph, columns_.lineStart, columns_.leftStart);
   std::array<int32_t, kTabStopCount> columnOf;
-  bool otherCharacter = false;
-  for (size_t i = 0; i < layout.tabs.size(); ++i) {
-    columnOf[i] = ColumnOfTwips(layout.tabs[i].position);
-    otherCharacter = otherCharacter || (layout.tabs[i].aligned && layout.tabs[i].alignChar != '.');
-  }
-  std::array<int32_t, kTabStopCount> runEnds;
-  if (otherCharacter)
-    runEnds = AlignedRunEnds(paragraph, columns.lineStart, columns.leftStart);
-  else
-    runEnds.fill(-1);
+  for (size_t i = 0; i < layout.tabs.size(); ++i) columnOf[i] = ColumnOfTwips(layout.tabs[i].position);
   struct Stop {
     int32_t column;
     const char* kind;  // the controls before \tx
@@ -166,7 +195,7 @@ void RtfRenderer::StartParagraph(const Paragraph& paragraph) {
   std::array<Stop, kTabStopCount> stops;
   size_t count = 0;
   for (size_t i = 0; i < layout.tabs.size(); ++i) {
-    const TabStop& stop = layout.tabs[i];
+    const TabStop& stop = walk.reached[i] != nullptr ? *walk.reached[i] : layout.tabs[i];
     int32_t column = columnOf[i];
     if (column <= 0 || column > TextRenderer::kMaxColumn ||
         std::find(columnOf.begin(), columnOf.begin() + static_cast<std::ptrdiff_t>(i), column) !=
@@ -174,27 +203,51 @@ void RtfRenderer::StartParagraph(const Paragraph& paragraph) {
       continue;
     if (!stop.aligned)
       stops[count++] = {column, ""};
-    else if (stop.alignChar == '.' || runEnds[i] < 0)
+    else if (stop.alignChar == '.' || walk.alignedEnds[i] < 0)
       stops[count++] = {column, "\\tqdec"};
     else
-      stops[count++] = {runEnds[i], "\\tqr"};
+      stops[count++] = {walk.alignedEnds[i], "\\tqr"};
   }
   std::stable_sort(stops.begin(), stops.begin() + static_cast<std::ptrdiff_t>(count),
                    [](const Stop& a, const Stop& b) { return a.column < b.column; });
+  stops_.clear();
   for (size_t i = 0; i < count; ++i) {
     // A right tab moved onto another stop's column takes its place.
     if (i + 1 < count && stops[i + 1].column == stops[i].column) {
       if (*stops[i].kind != '\0') stops[i + 1] = stops[i];
       continue;
     }
-    header_ += stops[i].kind;
-    number("\\tx", int64_t{stops[i].column} * kTwipsPerColumn);
+    stops_ += stops[i].kind;
+    AppendNumber(stops_, "\\tx", int64_t{stops[i].column} * kTwipsPerColumn);
   }
+}
+
+// The part's properties; a part whose properties are the previous one's writes none, since RTF
+// keeps them until the next \pard.
+void RtfRenderer::WriteProperties() {
+  header_.clear();
+  header_ += "\\pard\\plain\\f0\\fs24";
+  if (pageBreakPending_) header_ += "\\pagebb", pageBreakPending_ = false;
+  const int32_t lineStart = afterPageBreak_ ? columns_.leftStart : columns_.lineStart;
+  AppendNumber(header_, "\\li", int64_t{columns_.leftStart} * kTwipsPerColumn);
+  AppendNumber(header_, "\\ri", int64_t{kPageWidthTwips / kTwipsPerColumn - columns_.margin} * kTwipsPerColumn);
+  AppendNumber(header_, "\\fi", int64_t{lineStart - columns_.leftStart} * kTwipsPerColumn);
+  header_ += kAlignment[static_cast<int>(alignment_)];
+  AppendNumber(header_, "\\sl-", lineHeight_);
+  header_ += "\\slmult0";
+  header_ += stops_;
   if (header_ != lastHeader_) {
     out_.Write(header_);
     out_.Put(' ');
     header_.swap(lastHeader_);
   }
+}
+
+void RtfRenderer::AppendNumber(std::string& to, const char* control, int64_t value) {
+  char digits[24];
+  auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  to += control;
+  to.append(digits, end);
 }
 
 void RtfRenderer::Character(char32_t c) {

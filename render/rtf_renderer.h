@@ -14,9 +14,14 @@
 //     as in the text form; a stop the paragraph does not use that way stays a decimal tab.
 //     (Where that text runs on past the next stop, a word processor sends the tab to the nearer
 //     stop instead; the text form's text then overlaps that stop too.)
-// A paragraph that holds a tab is set left, as in the text form. Attributes are groups with \b,
-// \ul, \i, \super, \sub, \highlight1 (yellow) and \uldb; a page break is \page, or \pagebb on the next
-// paragraph when a paragraph holds nothing else; a hard space is \~ and a soft hyphen \-.
+// Each stop is written as the paragraph's first tab to reach it saw it (a mark later in the
+// paragraph may align a stop for its own tab only). A paragraph that holds a tab is set left, as
+// in the text form. Attributes are groups with \b, \ul, \i, \super, \sub, \highlight1 (yellow)
+// and \uldb; a hard space is \~ and a soft hyphen \-. A page break is \pagebb on the paragraph,
+// or part of one, that begins the new page: one inside a paragraph ends the part before it with
+// \par, and the part after it has the paragraph's properties without the first-line indent, as
+// the text form's lines after a page break have; blanks alone before a page break are dropped,
+// as the text form drops them.
 // Characters outside ASCII are \uN escapes, with the Windows-1252 byte as the fallback where
 // Latin-1 has the character and "?" elsewhere.
 #ifndef SPRINTFILTER_RENDER_RTF_RENDERER_H
@@ -24,6 +29,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "code_page.h"
 #include "output.h"
@@ -43,14 +49,28 @@ class RtfRenderer final : public Renderer {
 
  private:
   void StartParagraph(const Paragraph& paragraph);
+  void WriteProperties();
+  void BeginContent();
+  void PageBreak();
   void Character(char32_t c);
   void SetAttributes(AttributeSet want);
+  static void AppendNumber(std::string& to, const char* control, int64_t value);
 
   Output& out_;
   const CodePage& codePage_;
   std::string title_;
   AttributeSet on_ = 0;            // the attributes of the open group; 0: no group is open
-  bool pageBreakPending_ = false;  // the next paragraph begins a page
+  bool pageBreakPending_ = false;  // the next part written begins a page
+
+  // The paragraph being written, and its part since its start or its latest page break.
+  ParagraphColumns columns_{ParagraphLayout{}};
+  Alignment alignment_ = Alignment::kLeft;
+  int32_t lineHeight_ = kTwipsPerLine;
+  std::string stops_;               // its tab stops' controls
+  bool partPending_ = false;        // the part's properties are not written yet
+  bool partHasContent_ = false;     // the part has written something
+  bool afterPageBreak_ = false;     // the part began at a page break inside the paragraph
+  std::vector<Piece> held_;         // blanks that began the part, written once content follows
   std::string header_, lastHeader_;  // the paragraph properties being written, and the latest
 };
 

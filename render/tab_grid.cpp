@@ -21,9 +21,9 @@ ParagraphColumns::ParagraphColumns(const ParagraphLayout& layout) {
   lineStart = start(int64_t{layout.leftIndent} + layout.firstIndent);
 }
 
-TabTarget NextStop(const ParagraphLayout& layout, int32_t column) {
+TabTarget NextStop(const TabStops& stops, int32_t column) {
   TabTarget best{nullptr, INT32_MAX};
-  for (const TabStop& stop : layout.tabs) {
+  for (const TabStop& stop : stops) {
     int32_t at = ColumnOfTwips(stop.position);
     if (at > column && at <= TextRenderer::kMaxColumn && at < best.column) best = {&stop, at};
   }

@@ -31,7 +31,8 @@ struct TabTarget {
   const TabStop* stop;
   int32_t column;
 };
-TabTarget NextStop(const ParagraphLayout& layout, int32_t column);
+TabTarget NextStop(const TabStops& stops, int32_t column);
+inline TabTarget NextStop(const ParagraphLayout& layout, int32_t column) { return NextStop(layout.tabs, column); }
 
 // The line height the HTML and RTF forms give a paragraph: at least one line, at most the text
 // form's largest gap, in twips.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "script_characters.h"
 #include "tab_grid.h"
 
 namespace sprintlayout {
@@ -65,7 +66,7 @@ void TextRenderer::Render(const Paragraph& paragraph) {
           PutChar(static_cast<uint8_t>(piece.text[i++]), piece.attributes);
         }
         break;
-      case PieceKind::kTab: Tab(); break;
+      case PieceKind::kTab: Tab(StopsOf(piece, paragraph.layout)); break;
       case PieceKind::kPageBreak: PageBreak(); break;
       case PieceKind::kSoftHyphen:
         if (!cellActive_ && !line_.empty() && line_.back().kind == CellKind::kChar) line_.back().softHyphenAfter = true;
@@ -90,7 +91,7 @@ void TextRenderer::PutCell(Cell cell) {
   paragraphHasLine_ = true;
   if (cellActive_) {
     cell_.push_back(cell);
-    if (cell.kind == CellKind::kChar && cell.byte == cellAlignChar_)
+    if ((cell.kind == CellKind::kChar || cell.kind == CellKind::kSpace) && cell.byte == cellAlignChar_)
       FlushAlignedCell(true);
     else if (static_cast<int32_t>(cell_.size()) > cellStop_ - Column())
       FlushAlignedCell(false);  // no longer fits before the stop: it starts where the tab stood
@@ -105,7 +106,7 @@ void TextRenderer::PutCell(Cell cell) {
     if (breakPending_) {
       breakPending_ = false;
       EmitLine(false);
-    } else if (Column() >= margin_) {
+    } else if (Column() >= margin_ && !runningOn_) {
       Wrap();
     }
   }
@@ -130,9 +131,13 @@ void TextRenderer::Wrap() {
     }
   }
   if (at == line_.size()) {
-    // One long word. In a table (a line with a tab) it runs past the margin, since the columns
-    // must stay where they are; elsewhere it is cut at the margin.
-    if (!lineHasTab_) EmitLine(false);
+    // One word longer than the line: it runs on past the margin, whole, to the next space; a
+    // width asked for is a promise that no line passes it, so there the word is cut (a table's
+    // line keeps its columns all the same).
+    if (width_.width > 0 && !lineHasTab_)
+      EmitLine(false);
+    else
+      runningOn_ = true;
     return;
   }
 
@@ -149,12 +154,12 @@ void TextRenderer::Wrap() {
   carry.clear();
 }
 
-void TextRenderer::Tab() {
+void TextRenderer::Tab(const TabStops& stops) {
   paragraphHasLine_ = true;
   if (cellActive_) FlushAlignedCell(false);
   breakPending_ = false;
   while (Column() < lineStart_) line_.push_back({' ', 0, CellKind::kFill, false});
-  const auto [stop, at] = NextStop(*layout_, Column());
+  const auto [stop, at] = NextStop(stops, Column());
   lineHasTab_ = true;
   if (stop == nullptr) {
     line_.push_back({' ', 0, CellKind::kFill, false});
@@ -182,8 +187,11 @@ void TextRenderer::FlushAlignedCell(bool foundAlignChar) {
 
 void TextRenderer::PageBreak() {
   if (cellActive_) FlushAlignedCell(false);
-  bool hasText = std::any_of(line_.begin(), line_.end(), [](const Cell& c) { return c.kind != CellKind::kFill; });
-  if (hasText) EmitLine(false);
+  // Blanks alone, spaces or a tab's fill, make no line before the break; the line before it is
+  // the last of its part of the paragraph, so it is not justified.
+  bool hasText = std::any_of(line_.begin(), line_.end(),
+                             [](const Cell& c) { return c.kind != CellKind::kFill && c.kind != CellKind::kSpace; });
+  if (hasText) EmitLine(true);
   ResetLine();
   out_.Put('\f');
   atPageTop_ = true;
@@ -195,6 +203,7 @@ void TextRenderer::ResetLine() {
   lineHasTab_ = false;
   lastTabEnd_ = 0;
   breakPending_ = false;
+  runningOn_ = false;
 }
 
 void TextRenderer::EmitLine(bool lastOfParagraph) {
@@ -249,7 +258,27 @@ void TextRenderer::EmitLine(bool lastOfParagraph) {
   lineStart_ = leftStart_;
 }
 
+// Raised and lowered runs made only of characters that have a super- or subscript form take it.
+void TextRenderer::MarkScriptRuns(size_t from, size_t to) {
+  constexpr AttributeSet kRaised = Bit(Attribute::kSuperscript), kLowered = Bit(Attribute::kSubscript);
+  auto script = [](const Cell& c) { return c.kind == CellKind::kChar ? c.attributes & (kRaised | kLowered) : 0; };
+  for (size_t i = from; i < to;) {
+    const AttributeSet kind = static_cast<AttributeSet>(script(line_[i]));
+    if (kind != kRaised && kind != kLowered) {
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    bool mapped = true;
+    for (; end < to && script(line_[end]) == kind; ++end)
+      mapped = mapped && !ScriptCharacter(codePage_.CodePoint(line_[end].byte), true).empty();
+    for (; mapped && i < end; ++i) line_[i].kind = kind == kRaised ? CellKind::kRaised : CellKind::kLowered;
+    i = end;
+  }
+}
+
 void TextRenderer::WriteCells(size_t from, size_t to, int32_t shift) {
+  MarkScriptRuns(from, to);
   // Without attributes shown the line goes straight into the output buffer, 4 bytes of room a cell.
   const size_t room = static_cast<size_t>(shift) + 4 * (to - from);
   if (!terminalAttributes_ && room <= Output::kReserveMax) {
@@ -259,10 +288,14 @@ void TextRenderer::WriteCells(size_t from, size_t to, int32_t shift) {
     at += shift;
     for (size_t i = from; i < to; ++i) {
       const Cell& c = line_[i];
-      if (c.kind == CellKind::kChar)
+      if (c.kind == CellKind::kChar) {
         at = codePage_.PutUtf8(at, c.byte);
-      else
+      } else if (c.kind == CellKind::kRaised || c.kind == CellKind::kLowered) {
+        const std::string_view form = ScriptCharacter(codePage_.CodePoint(c.byte), c.kind == CellKind::kRaised);
+        at = std::copy(form.begin(), form.end(), at);
+      } else {
         *at++ = ' ';
+      }
     }
     out_.Commit(static_cast<size_t>(at - start));
     return;
@@ -282,6 +315,8 @@ void TextRenderer::WriteCells(size_t from, size_t to, int32_t shift) {
     }
     if (c.kind == CellKind::kChar)
       scratch_.append(codePage_.Utf8(c.byte));
+    else if (c.kind == CellKind::kRaised || c.kind == CellKind::kLowered)
+      scratch_.append(ScriptCharacter(codePage_.CodePoint(c.byte), c.kind == CellKind::kRaised));
     else
       scratch_ += ' ';
   }

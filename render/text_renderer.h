@@ -2,17 +2,22 @@
 //
 // Internal to the host side. A column is 144 twips. Paragraphs wrap at the right margin, start
 // at the left indent (the first line at the left indent plus the first-line indent), and are
-// aligned within the margins; a tab moves to the next stop after the current column, and an
-// aligned stop puts its alignment character on the stop's column (no such character: the text
-// ends at the stop); a line height of n lines puts n - 1 blank lines between lines; a page break
-// is a form feed at the start of the line that begins the new page. Attributes become terminal
-// attributes (SGR) when asked for. Where the layout cannot be honoured:
+// aligned within the margins; a tab moves to the next stop after the current column (of the
+// stops in force when it came), and an aligned stop puts its alignment character, a space too,
+// on the stop's column (no such character: the text ends at the stop); a line height of n lines
+// puts n - 1 blank lines between lines; a page break is a form feed at the start of the line
+// that begins the new page, and the line before it ends as a paragraph's last line does.
+// Raised and lowered runs made only of digits and + - = ( ) are the Unicode superscript and
+// subscript characters, one column each; other such runs are left as they are. Attributes
+// become terminal attributes (SGR) when asked for. Where the layout cannot be honoured:
 //   - a line always keeps at least kMinLineWidth columns: an indent that leaves fewer starts the
 //     line kMinLineWidth columns before the margin (or at column 0 if the margin is that near);
 //   - tab stops at or before column 0, or past kMaxColumn, are never reached; a tab with no stop
 //     after the current column is one space;
-//   - lines that hold a tab keep their columns: they are neither shifted nor justified, and a
-//     word after the last tab that passes the margin runs on past it rather than being cut;
+//   - lines that hold a tab keep their columns: they are neither shifted nor justified;
+//   - a word longer than the line (a URL, a path, a long number) runs on past the margin rather
+//     than being cut, as a reader and a search index want it whole (under a width asked for,
+//     which no line may pass, it is cut there);
 //   - at most kMaxBlankLines blank lines stand between two lines.
 #ifndef SPRINTFILTER_RENDER_TEXT_RENDERER_H
 #define SPRINTFILTER_RENDER_TEXT_RENDERER_H
@@ -47,7 +52,9 @@ class TextRenderer final : public Renderer {
   void End() override;
 
  private:
-  enum class CellKind : uint8_t { kChar, kSpace, kFill, kHardSpace };
+  // kRaised, kLowered: a character of a raised or lowered run shown as its Unicode super- or
+  // subscript form (set as a line is written).
+  enum class CellKind : uint8_t { kChar, kSpace, kFill, kHardSpace, kRaised, kLowered };
   struct Cell {
     uint8_t byte;
     AttributeSet attributes;
@@ -58,12 +65,13 @@ class TextRenderer final : public Renderer {
   void StartParagraph(const ParagraphLayout& layout);
   void PutChar(uint8_t byte, AttributeSet attributes);
   void PutCell(Cell cell);
-  void Tab();
+  void Tab(const TabStops& stops);
   void FlushAlignedCell(bool foundAlignChar);
   void PageBreak();
   void ResetLine();
   void Wrap();
   void EmitLine(bool lastOfParagraph);
+  void MarkScriptRuns(size_t from, size_t to);
   void WriteCells(size_t from, size_t to, int32_t shift);
   int32_t Column() const { return static_cast<int32_t>(line_.size()); }
 
@@ -80,6 +88,7 @@ class TextRenderer final : public Renderer {
   bool lineHasTab_ = false;
   int32_t lastTabEnd_ = 0;  // lines break only after this column
   bool breakPending_ = false;  // a space fell past the margin: the next character starts a line
+  bool runningOn_ = false;     // a word longer than the line runs on past the margin
 
   bool cellActive_ = false;  // collecting the text after a tab to an aligned stop
   int32_t cellStop_ = 0;

@@ -178,7 +178,8 @@ TEST(PageForms, EveryByteIsEscaped) {
   std::string all;
   for (int b = 32; b < 256; ++b) all += static_cast<char>(b);
   std::string html = RenderText(Form::kHtml, all);
-  std::string body = html.substr(html.find("<p>") + 3, html.find("</p>") - html.find("<p>") - 3);
+  const size_t open = html.find('>', html.find("<p")) + 1;  // <p class="spaces">: it begins with a space
+  std::string body = html.substr(open, html.find("</p>") - open);
   EXPECT_NE(body.find("&lt;=&gt;?@"), std::string::npos);
   EXPECT_NE(body.find("%&amp;'"), std::string::npos);
   EXPECT_EQ(std::regex_replace(body, std::regex("&(lt|gt|amp);"), "").find_first_of("<>&"), std::string::npos);
@@ -204,7 +205,10 @@ TEST(PageForms, TheTitleIsEscapedAndKeptToWellFormedUtf8) {
 
 TEST(PageForms, PageBreaks) {
   std::string rtf = Render(Form::kRtf, DefaultLayout(), {{{"One\fTwo"}}, {{"\f"}}, {{"Three"}}});
-  EXPECT_NE(rtf.find("One\\page Two\\par"), std::string::npos);
+  // A page break inside a paragraph ends its part: the part after it begins the page, unindented.
+  EXPECT_NE(rtf.find(" One\\par\n\\pard\\plain\\f0\\fs24\\pagebb\\li0\\ri0\\fi0\\ql"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find(" Two\\par"), std::string::npos) << rtf;
+  EXPECT_EQ(rtf.find("\\page "), std::string::npos) << "no \\page inside a paragraph";
   EXPECT_EQ(rtf.find("\\page \\par"), std::string::npos) << "a paragraph of a page break alone has no line";
   EXPECT_NE(rtf.find("\\pagebb\\li0"), std::string::npos);
   std::string html = Render(Form::kHtml, DefaultLayout(), {{{"One\fTwo"}}, {{"\f"}}, {{"Three"}}});
@@ -250,12 +254,12 @@ TEST(PageForms, LayoutAsStyle) {
   layout.alignment = Alignment::kJustify;
   layout.leftIndent = 1440, layout.rightIndent = 720, layout.firstIndent = -720, layout.lineHeight = 250;
   std::string html = Render(Form::kHtml, layout, {{{"Words"}}});
-  EXPECT_NE(html.find("<p style=\"margin-left:10ch;margin-right:5ch;text-indent:-5ch;text-align:justify;line-height:12.5pt\">Words</p>"),
+  EXPECT_NE(html.find("<p style=\"margin-left:10ch;margin-right:5ch;text-indent:-5ch;text-align:justify;--line:12.5pt\">Words</p>"),
             std::string::npos);
   std::string rtf = Render(Form::kRtf, layout, {{{"Words"}}});
   EXPECT_NE(rtf.find("\\li1440\\ri720\\fi-720\\qj\\sl-250\\slmult0"), std::string::npos);
   // A row keeps its columns: it is set left.
-  EXPECT_NE(Render(Form::kHtml, layout, {{{"A\tB"}}}).find("<p style=\"margin-left:10ch;margin-right:5ch;text-indent:-5ch;line-height:12.5pt\">"),
+  EXPECT_NE(Render(Form::kHtml, layout, {{{"A\tB"}}}).find("<p class=\"spaces\" style=\"margin-left:10ch;margin-right:5ch;text-indent:-5ch;--line:12.5pt\">"),
             std::string::npos);
   // Line heights below one line are one line; an indent keeps ten columns before the margin.
   layout.lineHeight = 100, layout.leftIndent = 9000, layout.firstIndent = 0;

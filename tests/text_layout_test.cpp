@@ -34,15 +34,17 @@ struct LayoutCase {
 };
 
 // Format lines name I in every case that sets a margin: only its SetFormat 13 tells the host the
-// indents, and only with the L and R that come before it.
+// indents (a chunk start tells them with the line's L and R, wherever they stand).
 const LayoutCase kLayoutCases[] = {
     {"paragraphs", Bytes({"One", 13, 10, "Two", 13, 10}), "One\nTwo\n"},
     {"empty paragraph", Bytes({"A", 13, 10, 13, 10, "B", 13, 10}), "A\n\nB\n"},
     {"no final break", Bytes({"A", 13, 10, "B"}), "A\nB\n"},
     {"wrap at a space", Bytes({11, "R20,I0", 13, 10, "aaaa bbbb cccc dddd eeee ffff", 13, 10}),
      "aaaa bbbb cccc dddd\neeee ffff\n"},
-    {"long word cut at the margin", Bytes({11, "R12,I0", 13, 10, "abcdefghijklmnopq", 13, 10}),
-     "abcdefghijkl\nmnopq\n"},
+    {"long word runs on past the margin", Bytes({11, "R12,I0", 13, 10, "abcdefghijklmnopq", 13, 10}),
+     "abcdefghijklmnopq\n"},
+    {"long word after words starts a line and runs on",
+     Bytes({11, "R12,I0", 13, 10, "see /usr/share/doc/sprint here", 13, 10}), "see\n/usr/share/doc/sprint\nhere\n"},
     {"right", Bytes({11, "R20,I0,J R", 13, 10, "abc", 13, 10}), Spaces(17) + "abc\n"},
     {"centred", Bytes({11, "R20,I0,J C", 13, 10, "abcd", 13, 10}), Spaces(8) + "abcd\n"},
     {"justified, last line not", Bytes({11, "R20,I0,J", 13, 10, "aaa bb cc dd ee ff gg", 13, 10}),

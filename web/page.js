@@ -19,9 +19,9 @@
   let forms = [];
   let documentName = '';
   let nextId = 1;
-  let shownId = 0;  // the latest rendering asked for; older answers are dropped
+  let shownId = 0;  // the latest document or rendering asked for; answers to older ones are dropped
   const waiting = new Map();  // id -> {resolve, reject}
-  let opened = null;  // resolves with the verdict on the document just sent
+  const verdicts = new Map();  // id of an open -> its resolve, called with the worker's verdict
 
   function setState(state) {
     document.body.dataset.state = state;
@@ -37,7 +37,11 @@
   worker.onmessage = (event) => {
     const reply = event.data;
     if (reply.ready) return start(reply.ready);
-    if (reply.opened) return opened && opened(reply.opened);
+    if (reply.opened !== undefined) {
+      const resolve = verdicts.get(reply.opened);
+      verdicts.delete(reply.opened);
+      return resolve && resolve(reply.verdict);
+    }
     if (reply.progress !== undefined) {
       progress.hidden = false;
       progress.value = reply.total ? reply.read / reply.total : 0;
@@ -103,10 +107,13 @@
     view.hidden = true;
     say('Reading ' + file.name + ' …');
     const bytes = await file.arrayBuffer();
+    const id = nextId++;
+    shownId = id;
     const verdict = await new Promise((resolve) => {
-      opened = resolve;
-      worker.postMessage({open: bytes, name: file.name}, [bytes]);
+      verdicts.set(id, resolve);
+      worker.postMessage({open: id, bytes, name: file.name}, [bytes]);
     });
+    if (id !== shownId) return;  // another document was chosen meanwhile
     if (!verdict.sprint) {
       say("'" + file.name + "' is not a Sprint document: " + verdict.reason, true);
       setState('refused');

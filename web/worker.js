@@ -1,8 +1,8 @@
 // worker.js -- the page's conversions off its main thread: the document is held here, in the
 // core's memory, and converted whenever the page asks for a form or another code page.
 //
-// Messages in: {open: bytes, name}, {convert: id, to, encoding}. Out: {ready: forms, codePages,
-// defaultEncoding}; {opened: verdict}; {progress: id, read, total}; {converted: id, pieces} (the
+// Messages in: {open: id, bytes, name}, {convert: id, to, encoding}. Out: {ready: forms, codePages,
+// defaultEncoding}; {opened: id, verdict}; {progress: id, read, total}; {converted: id, pieces} (the
 // output's pieces, handed over, not copied) or {failed: id, name, message}.
 /* global createSprintfilterCore, sprintfilterApi */
 'use strict';
@@ -23,10 +23,10 @@ self.onmessage = async (event) => {
   if (message.open !== undefined) {
     if (held) held.document.close();
     held = null;
-    const bytes = new Uint8Array(message.open);
+    const bytes = new Uint8Array(message.bytes);
     const verdict = api.identify(bytes);
     if (verdict.sprint) held = {name: message.name, document: api.openDocument(bytes)};
-    self.postMessage({opened: verdict});
+    self.postMessage({opened: message.open, verdict});
     return;
   }
   if (message.convert !== undefined) {

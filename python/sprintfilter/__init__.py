@@ -196,8 +196,10 @@ def convert(
         the other forms the library offers.
     :param encoding: the code page of bytes 128 to 255 (``cp437``, as on DOS).
     :param show_format_lines: keep the text of format lines, which are layout, in the output.
-    :param stop_at_breaks: end a chunk at every paragraph break, as ``--stop-at-breaks``.
-    :param resume: also save every chunk boundary and return to it, as ``--resume``.
+    :param stop_at_breaks: end a chunk at every paragraph break, as ``--stop-at-breaks``; the
+        trace shows it, while the text, HTML and RTF forms always read so, as ``paragraphs`` does.
+    :param resume: also save every chunk boundary and return to it, as ``--resume`` (the
+        rendered forms give the same bytes).
     :param color: attributes as terminal escape sequences (text form), as ``--color=always``.
     :param title: the title of an HTML or RTF page; by default the document's file name, as
         sprintcat gives it (none for bytes, or a file object without a name).

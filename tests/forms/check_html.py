@@ -10,8 +10,11 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from chromium import Chromium  # noqa: E402
+from cases import write_cases  # noqa: E402
 from common import Checks, first_difference, need, sprintcat, words  # noqa: E402
 from expectations import EXPECTED  # noqa: E402
+
+SCREEN_LEADING = 1.2  # the screen opens the document's line height this much; print keeps it
 
 MEASURE = r"""
 (() => {
@@ -57,8 +60,14 @@ MEASURE = r"""
       return xs;
     }));
   }
+  // A run's text node, or the first of the element that holds the run whole (a run of prose with
+  // a line drawn along it keeps its single spaces in .gap elements of their own).
+  const runNode = text => textNodes(page).find(n => n.data === text) || (() => {
+    const e = [...page.querySelectorAll('p *')].find(e => e.textContent === text && !e.classList.contains('gap'));
+    return e && textNodes(e)[0];
+  })();
   for (const [text] of E.attributes || []) {
-    const node = textNodes(page).find(n => n.data === text);
+    const node = runNode(text);
     if (!node) { out.attributes.push(null); continue; }
     const got = [];
     const own = getComputedStyle(node.parentElement);
@@ -116,12 +125,69 @@ MEASURE = r"""
       narrowed(node, width, () => { if (top(node, i) !== top(node, i + text.length - 1)) parted.push(width); });
     return parted;
   });
+  // The page's lines, in order: a character starts a new line when it stands lower than the
+  // line's first by more than half a line; raised and lowered characters, which stand off the
+  // line, go with the line they follow.
+  if (E.lines) {
+    out.lines = [];
+    for (const p of ps) {
+      const step = parseFloat(getComputedStyle(p).lineHeight) / 2;
+      let lineTop = null, line = '';
+      for (const node of textNodes(p)) {
+        for (let i = 0; i < node.data.length; ++i) {
+          const rects = (() => { const r = document.createRange(); r.setStart(node, i); r.setEnd(node, i + 1); return r.getClientRects(); })();
+          if (node.data[i] !== ' ' && rects.length && !node.parentElement.closest('sup, sub')) {
+            const t = rects[0].top;
+            if (lineTop === null) lineTop = t;
+            else if (t > lineTop + step) { out.lines.push(line); line = ''; lineTop = t; }
+          }
+          line += node.data[i];
+        }
+      }
+      out.lines.push(line);
+    }
+  }
+  // Where an underline or a mark ends on each of its lines, against its last character there.
+  if (E.no_line_into_spaces) {
+    out.lineIntoSpaces = [];
+    for (const e of page.querySelectorAll('u, mark')) {
+      const lineOf = r => Math.round((r.top + r.bottom) / 2);
+      const drawn = new Map(), inked = new Map();
+      for (const r of e.getClientRects()) drawn.set(lineOf(r), Math.max(drawn.get(lineOf(r)) ?? -1e9, r.right));
+      for (const node of textNodes(e))
+        for (let i = 0; i < node.data.length; ++i) {
+          if (node.data[i] === ' ') continue;
+          const range = document.createRange(); range.setStart(node, i); range.setEnd(node, i + 1);
+          const r = range.getBoundingClientRect();
+          inked.set(lineOf(r), Math.max(inked.get(lineOf(r)) ?? -1e9, r.right));
+        }
+      for (const [line, right] of drawn) {
+        const last = inked.get(line);
+        if (last !== undefined && right - last > 0.5 * ch) out.lineIntoSpaces.push([e.textContent, right - last]);
+      }
+    }
+  }
   return out;
 })()
 """
 
+# The page as a screen shows it and as it prints: a viewport, no sideways scrolling on a window
+# narrower than the page with its padding, light text on a dark ground when the reader asks for
+# dark, and the document's own line heights in print.
+SCREEN = r"""
+(() => {
+  const page = document.querySelector('.page');
+  const colour = c => c.match(/[0-9.]+/g).slice(0, 3).map(Number).reduce((a, b) => a + b, 0) / 3;
+  return {viewport: !!document.querySelector('meta[name=viewport][content*="width=device-width"]'),
+          sideways: document.documentElement.scrollWidth - document.documentElement.clientWidth,
+          ground: colour(getComputedStyle(page).backgroundColor), ink: colour(getComputedStyle(page).color),
+          lineHeights: [...page.querySelectorAll('p')].map(p => parseFloat(getComputedStyle(p).lineHeight))};
+})()
+"""
 
-def check_sample(browser, checks, name, html_path, text):
+
+def check_sample(browser, checks, name, html_path, text_form):
+    text = text_form
     browser.open(html_path)
     expected = EXPECTED.get(name, {})
     got = browser.evaluate(MEASURE % json.dumps(expected, default=sorted))
@@ -138,7 +204,7 @@ def check_sample(browser, checks, name, html_path, text):
         checks.near(p["marginLeft"], left * ch, 0.5, f"{where}: left indent (px)")
         checks.near(p["marginRight"], (65 - margin) * ch, 0.5, f"{where}: right indent (px)")
         checks.near(p["textIndent"], first * ch, 0.5, f"{where}: first-line indent (px)")
-        checks.near(p["lineHeight"], height / 15, 0.5, f"{where}: line height (px)")
+        checks.near(p["lineHeight"], height / 15 * SCREEN_LEADING, 0.5, f"{where}: line height on screen (px)")
     for (rows, char, stops), xs_of_rows in zip(expected.get("columns", []), got["columns"]):
         for prefix, xs in zip(rows, xs_of_rows):
             where = f"{name}: row {prefix!r}"
@@ -161,10 +227,36 @@ def check_sample(browser, checks, name, html_path, text):
     if "printed_pages" in expected:
         pages = browser.printed_pages()
         checks.expect(pages == expected["printed_pages"], f"{name}: prints on {pages} pages, expected {expected['printed_pages']}")
+    if expected.get("lines"):
+        page_lines = [words(line) for line in got["lines"] if words(line)]
+        text_lines = [words(line) for line in text_form.split("\n") if words(line)]
+        checks.expect(page_lines == text_lines,
+                      f"{name}: the page breaks its lines elsewhere than the text form:\n  page {page_lines}\n  text {text_lines}")
+    for run, overrun in got.get("lineIntoSpaces") or []:
+        checks.expect(False, f"{name}: the line under {run!r} runs {overrun:.1f} px on past its last word")
     if "page_break_before" in expected:
         pb = got["pageBreak"]
         checks.expect(pb is not None and pb["breakAfter"] == "page",
                       f"{name}: before {expected['page_break_before']!r} stands {pb}, not a print page break")
+
+
+def check_screen(browser, checks, name, html_path):
+    browser.open(html_path, width=700, height=600)  # wider than 65ch, narrower than the page with 1in each side
+    screen = browser.evaluate(SCREEN)
+    checks.expect(screen["viewport"], f"{name}: no viewport meta tag")
+    checks.expect(screen["sideways"] <= 0, f"{name}: a 700 px window scrolls sideways by {screen['sideways']} px")
+    checks.expect(screen["ground"] > screen["ink"], f"{name}: the light page is not dark ink on a light ground")
+    browser.call("Emulation.setEmulatedMedia", session=browser.session,
+                 features=[{"name": "prefers-color-scheme", "value": "dark"}])
+    dark = browser.evaluate(SCREEN)
+    checks.expect(dark["ground"] < 64 and dark["ink"] > 160,
+                  f"{name}: with dark asked for, the page's ground is {dark['ground']:.0f} and its ink {dark['ink']:.0f} (of 255)")
+    browser.call("Emulation.setEmulatedMedia", session=browser.session, media="print", features=[])
+    printed = browser.evaluate(SCREEN)
+    browser.call("Emulation.setEmulatedMedia", session=browser.session, media="", features=[])
+    for on_screen, in_print in zip(screen["lineHeights"], printed["lineHeights"]):
+        checks.near(on_screen, in_print * SCREEN_LEADING, 0.5, f"{name}: line height on screen against print (px)")
+    checks.expect(min(printed["lineHeights"]) >= 16 - 0.5, f"{name}: a printed line is under 12pt")
 
 
 def main():
@@ -178,20 +270,21 @@ def main():
     chromium = need("chromium", "chromium")
     os.makedirs(work, exist_ok=True)
     checks = Checks()
-    samples = sorted(f[:-4] for f in os.listdir(examples) if f.endswith(".spr"))
+    samples = {f[:-4]: os.path.join(examples, f) for f in sorted(os.listdir(examples)) if f.endswith(".spr")}
+    samples.update(write_cases(work))
     browser = Chromium(chromium)
     try:
-        for name in samples:
-            sample = os.path.join(examples, name + ".spr")
+        for name, sample in samples.items():
             html_path = os.path.join(work, name + ".html")
             sprintcat(program, "html", sample, html_path)
             check_sample(browser, checks, name, html_path, sprintcat(program, "text", sample))
+        check_screen(browser, checks, "sample", os.path.join(work, "sample.html"))
         if screenshot:
             browser.open(os.path.join(work, screenshot[0] + ".html"), width=900, height=560)
             browser.screenshot(screenshot[1])
     finally:
         browser.close()
-    checks.finish(f"HTML in Chromium, {len(samples)} samples")
+    checks.finish(f"HTML in Chromium, {len(samples)} samples and cases")
 
 
 if __name__ == "__main__":

@@ -15,6 +15,7 @@ import xml.etree.ElementTree as ET
 import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from cases import write_cases  # noqa: E402
 from common import Checks, first_difference, need, sprintcat, words  # noqa: E402
 from expectations import EXPECTED  # noqa: E402
 
@@ -177,10 +178,10 @@ def main():
     program, examples, work = sys.argv[1:]
     soffice = need("soffice", "libreoffice-writer-nogui")
     os.makedirs(work, exist_ok=True)
-    samples = sorted(f[:-4] for f in os.listdir(examples) if f.endswith(".spr"))
+    samples = {f[:-4]: os.path.join(examples, f) for f in sorted(os.listdir(examples)) if f.endswith(".spr")}
+    samples.update(write_cases(work))
     rtfs, texts = [], {}
-    for name in samples:
-        sample = os.path.join(examples, name + ".spr")
+    for name, sample in samples.items():
         rtfs.append(os.path.join(work, name + ".rtf"))
         sprintcat(program, "rtf", sample, rtfs[-1])
         texts[name] = sprintcat(program, "text", sample)
@@ -194,7 +195,7 @@ def main():
     checks = Checks()
     for name in samples:
         check_sample(checks, name, os.path.join(work, name + ".odt"), os.path.join(work, name + ".txt"), texts[name])
-    checks.finish(f"RTF in LibreOffice, {len(samples)} samples")
+    checks.finish(f"RTF in LibreOffice, {len(samples)} samples and cases")
 
 
 if __name__ == "__main__":

@@ -29,9 +29,17 @@ def sprintcat(program, form, sample, out_path=None):
     return result.stdout.decode("utf-8")
 
 
+# The text form shows raised and lowered digits and + - = ( ) as Unicode super- and subscript
+# characters, where a page has them as <sup> and <sub> (or \super and \sub) text.
+SCRIPT_CHARACTERS = str.maketrans("\u2070\u00b9\u00b2\u00b3\u2074\u2075\u2076\u2077\u2078\u2079\u207a\u207b\u207c\u207d\u207e"
+                                  "\u2080\u2081\u2082\u2083\u2084\u2085\u2086\u2087\u2088\u2089\u208a\u208b\u208c\u208d\u208e",
+                                  "0123456789+-=()" * 2)
+
+
 def words(text):
-    """What a reader reads: the words, whatever spaces, tabs, line and page breaks stand between."""
-    return text.replace("\u00ad", "").replace("\ufeff", "").split()
+    """What a reader reads: the words, whatever spaces, tabs, line and page breaks stand between;
+    super- and subscript characters read as the digits and signs they raise or lower."""
+    return text.replace("\u00ad", "").replace("\ufeff", "").translate(SCRIPT_CHARACTERS).split()
 
 
 class Checks:

@@ -10,6 +10,8 @@
 #   soft_hyphen: the two halves of a word a soft hyphen may break, and a paragraph width
 #                (columns) at which the line breaks there
 #   hard_spaces: words joined by a hard space, which no width of the paragraph may part
+#   lines:       the page's lines hold the text form's words, line by line (HTML)
+#   no_line_into_spaces: no underline or mark runs on past a line's last word (HTML)
 EXPECTED = {
     "sample": {
         "paragraphs": [
@@ -71,5 +73,22 @@ EXPECTED = {
         "printed_pages": 2,
         "soft_hyphen": ("Soft hyphens let extra", "ordinary", 24),
         "hard_spaces": ["5\u00a0km", "and\u00a0so"],
+    },
+    "case-raised": {
+        "paragraphs": [("Einstein's famous", "left", 0, 65, 0, 240)],
+        "attributes": [("2", {"superscript"}), ("90", {"superscript"})],
+        "lines": True,
+    },
+    "case-underline": {
+        "paragraphs": [("The library lent", "justify", 0, 30, 5, 240)],
+        "attributes": [("eight per cent more than last", {"underline"}), ("may now reserve", {"underline"})],
+        "lines": True,
+        "no_line_into_spaces": True,
+    },
+    "case-pagebreak": {
+        "paragraphs": [("Before the break", "justify", 0, 30, 5, 240), ("after the break", "justify", 0, 30, 0, 240)],
+        "page_break_before": "after the break",
+        "lines": True,
+        "printed_pages": 2,
     },
 }

@@ -142,13 +142,12 @@ try {
       });
     }
     // Every code page the page offers decodes every byte as sprintcat does, in the text and HTML
-    // forms; so does every other single-byte page the core's iconv knows, in the text form. (Not
-    // CP1255 and CP1258: Linux's iconv holds back a letter that a combining mark may follow, so
-    // sprintcat, decoding byte by byte, shows U+FFFD for it.)
+    // forms; so does every other single-byte page the core's iconv knows, in the text form, and
+    // the other names of the DOS pages.
     {
       const alsoKnown = ['ISO-8859-2', 'ISO-8859-3', 'ISO-8859-4', 'ISO-8859-5', 'ISO-8859-6', 'ISO-8859-7',
         'ISO-8859-8', 'ISO-8859-9', 'ISO-8859-10', 'ISO-8859-11', 'ISO-8859-13', 'ISO-8859-14', 'ISO-8859-16',
-        'CP1253', 'CP1254', 'CP1256', 'CP1257', 'KOI8-U', 'IBM850', 'cp852', '865'];
+        'CP1253', 'CP1254', 'CP1255', 'CP1256', 'CP1257', 'CP1258', 'KOI8-U', 'IBM850', 'cp852', '865'];
       const requests = [
         ...info.codePages.flatMap(({name}) => ['text', 'html'].map((to) => ({to, encoding: name, name: 'all-bytes.spr'}))),
         ...alsoKnown.map((encoding) => ({to: 'text', encoding, name: 'all-bytes.spr'})),
@@ -182,6 +181,8 @@ try {
       {file: samples[0], options: {to: 'pdf'}, name: 'UsageError', message: "unknown output form 'pdf'"},
       // Not a single-byte code page: refused with sprintcat's own words.
       {file: samples[0], options: {encoding: 'UTF-8'}, name: 'UsageError', args: ['--encoding', 'UTF-8', samples[0]]},
+      // (Which byte comes first differs: Linux's iconv maps no 0x80, the core's begins a sequence there.)
+      {file: samples[0], options: {encoding: 'SHIFT_JIS'}, name: 'UsageError', message: 'not a single-byte code page, since byte 0x8'},
     ];
     for (const refusal of refusals) {
       const error = await page.evaluate((bytes, options) => {

@@ -1,0 +1,28 @@
+# cases.py -- documents written here, byte by byte, for what the samples do not show a reader:
+# each is converted and checked beside the samples, with its expectations in expectations.py.
+import os
+
+CASES = {
+    # Raised and lowered text on lines the text form fills to the margin: the page must break
+    # its lines where the text form does.
+    "case-raised": b"Einstein's famous result E = mc\x112\x13, which everyone knows, says that x\x11123456\x13 grows"
+                   b" fast and that y\x13123456\x11 does too, more or less; and a\x1110\x13 b\x1120\x13 c\x1130\x13"
+                   b" d\x1140\x13 e\x1150\x13 f\x1160\x13 g\x1170\x13 h\x1180\x13 i\x1190\x13 end.\r\n",
+    # Underlined runs that a justified line ends inside.
+    "case-underline": b"\x0bI5,R30,J\r\nThe library lent many books and \x05eight per cent more than last\x0e year"
+                      b" to its members, who \x05may now reserve\x0e titles by telephone.\r\n",
+    # A page break inside an indented, justified paragraph: the part after it begins the page
+    # without the first-line indent, and the line before it is not stretched.
+    "case-pagebreak": b"\x0bI5,R30,J\r\nBefore the break the words run on to fill the lines to the margin and"
+                      b" stop\x0cafter the break the paragraph goes on without a new indent on its first line.\r\n",
+}
+
+
+def write_cases(work):
+    """Writes every case as NAME.spr in work; the paths by name."""
+    paths = {}
+    for name, data in CASES.items():
+        paths[name] = os.path.join(work, name + ".spr")
+        with open(paths[name], "wb") as f:
+            f.write(data)
+    return paths
