@@ -16,7 +16,7 @@ import subprocess
 import sys
 import tempfile
 
-FORMS = ["text", "html", "rtf"]
+FORMS = ["text", "html", "rtf", "trace"]
 OPTION_SETS = [[], ["--color=always"], ["--encoding", "CP1252"], ["--encoding", "CP037"], ["--show-format-lines"], ["--wrap=none"],
                ["--width", "40"]]
 
@@ -84,7 +84,8 @@ def main() -> None:
         for n, path in enumerate(paths):
             for form in FORMS:
                 for options in OPTION_SETS if n % 5 == 0 or n < 6 else [[]]:
-                    if form != "text" and options and options[0].startswith(("--wrap", "--width", "--color")):
+                    if form != "text" and options and options[0].startswith(("--wrap", "--width", "--color")) or \
+                            form == "trace" and options:
                         continue
                     old, new = convert(args.old, path, form, options), convert(args.new, path, form, options)
                     checked += 1
