@@ -20,6 +20,10 @@ namespace {
 
 #ifndef _WIN32
 constexpr uint64_t kLargestStream = UINT32_MAX;  // stream offsets are 32-bit
+// The map's pages are let go in steps of kReleaseStep, all but the kKeptBehind before the latest
+// copy, where a chunk start reading its format line again most often goes back to.
+constexpr uint64_t kReleaseStep = 1u << 20;
+constexpr uint64_t kKeptBehind = 256u << 10;
 
 // A copy out of a map that faults (the file shrank under it) leaves through this thread's jump
 // back into CopyOut; a fault anywhere else goes to whoever had the signal before us.
@@ -69,19 +73,20 @@ FileMap::FileMap(std::FILE* file) {
   const auto size = static_cast<uint64_t>(st.st_size);
   if (size <= kReadWholeLimit) {
     // pread: the file's own position, and what stdio holds of it, stay as they are.
-    whole_ = std::make_unique<uint8_t[]>(size);
+    whole_ = new uint8_t[size];
     uint64_t got = 0;
     while (got < size) {
-      const ssize_t n = pread(fileno(file), whole_.get() + got, size - got, static_cast<off_t>(got));
+      const ssize_t n = pread(fileno(file), whole_ + got, size - got, static_cast<off_t>(got));
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
       got += static_cast<uint64_t>(n);
     }
     if (got != size) {
-      whole_.reset();  // shrunk or unreadable: the stream reads the file itself, and meets it there
+      delete[] whole_;  // shrunk or unreadable: the stream reads the file itself, and meets it there
+      whole_ = nullptr;
       return;
     }
-    bytes_ = whole_.get();
+    bytes_ = whole_;
     size_ = size;
     return;
   }
@@ -96,16 +101,17 @@ FileMap::FileMap(std::FILE* file) {
 
 FileMap::~FileMap() {
 #ifndef _WIN32
-  if (bytes_ != nullptr && !whole_) munmap(const_cast<uint8_t*>(bytes_), size_);
+  if (bytes_ != nullptr && whole_ == nullptr) munmap(const_cast<uint8_t*>(bytes_), size_);
+  delete[] whole_;
 #endif
 }
 
-bool FileMap::CopyOut(void* to, uint64_t offset, size_t count) const {
+bool FileMap::CopyOut(void* to, uint64_t offset, size_t count) {
 #ifdef _WIN32
   (void)to, (void)offset, (void)count;
   return false;
 #else
-  if (whole_) {
+  if (whole_ != nullptr) {
     std::memcpy(to, bytes_ + offset, count);
     return true;
   }
@@ -116,6 +122,12 @@ bool FileMap::CopyOut(void* to, uint64_t offset, size_t count) const {
   std::memcpy(to, bytes_ + offset, count);
   std::atomic_signal_fence(std::memory_order_seq_cst);
   copyFault = nullptr;
+  if (offset > released_ + kReleaseStep + kKeptBehind) {
+    static const auto page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+    const uint64_t upTo = (offset - kKeptBehind) / page * page;
+    madvise(const_cast<uint8_t*>(bytes_) + released_, upTo - released_, MADV_DONTNEED);
+    released_ = upTo;
+  }
   return true;
 #endif
 }

@@ -14,7 +14,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 
 namespace sprintlayout {
 
@@ -33,13 +32,18 @@ class FileMap {
   uint64_t size() const { return size_; }  // the file's size when it was mapped
 
   // Copies count bytes from offset, which with count lies within size(); false when the file
-  // shrank under the map and those bytes are gone.
-  bool CopyOut(void* to, uint64_t offset, size_t count) const;
+  // shrank under the map and those bytes are gone. The map's pages well behind the latest copy
+  // are let go as the reading moves on (read again, they come back from the file's cache), so the
+  // process's memory does not grow with the document.
+  bool CopyOut(void* to, uint64_t offset, size_t count);
 
  private:
   const uint8_t* bytes_ = nullptr;
   uint64_t size_ = 0;
-  std::unique_ptr<uint8_t[]> whole_;  // a small file's bytes, read whole; else bytes_ is the map
+  // A small file's bytes, read whole (owned: the stream that holds this map is a plain record the
+  // filter points into, so its members keep to plain ones); null when bytes_ is the map.
+  uint8_t* whole_ = nullptr;
+  uint64_t released_ = 0;             // the map's pages before this offset have been let go
 };
 
 }  // namespace sprintlayout
