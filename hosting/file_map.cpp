@@ -1,6 +1,7 @@
 // file_map.cpp -- mapping a document file, and the copy out of the map that survives the file shrinking.
 #include "file_map.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -122,11 +123,15 @@ bool FileMap::CopyOut(void* to, uint64_t offset, size_t count) {
   std::memcpy(to, bytes_ + offset, count);
   std::atomic_signal_fence(std::memory_order_seq_cst);
   copyFault = nullptr;
-  if (offset > released_ + kReleaseStep + kKeptBehind) {
+  if (offset < released_) {
+    backFrom_ = std::min(backFrom_, offset);  // a page let go has come back (a format line read again)
+  } else if (offset > released_ + kReleaseStep + kKeptBehind) {
     static const auto page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+    const uint64_t from = std::min(backFrom_, released_) / page * page;
     const uint64_t upTo = (offset - kKeptBehind) / page * page;
-    madvise(const_cast<uint8_t*>(bytes_) + released_, upTo - released_, MADV_DONTNEED);
+    madvise(const_cast<uint8_t*>(bytes_) + from, upTo - from, MADV_DONTNEED);
     released_ = upTo;
+    backFrom_ = UINT64_MAX;
   }
   return true;
 #endif

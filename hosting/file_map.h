@@ -43,7 +43,8 @@ class FileMap {
   // A small file's bytes, read whole (owned: the stream that holds this map is a plain record the
   // filter points into, so its members keep to plain ones); null when bytes_ is the map.
   uint8_t* whole_ = nullptr;
-  uint64_t released_ = 0;             // the map's pages before this offset have been let go
+  uint64_t released_ = 0;            // the map's pages before this offset have been let go,
+  uint64_t backFrom_ = UINT64_MAX;   // but for those read again since, from this offset on
 };
 
 }  // namespace sprintlayout
