@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -42,8 +43,11 @@ std::string Quoted(const std::string& text) { return layout::QuotedName(text); }
 struct Job {
   std::string input;
   std::string output;
-  std::string refusal;  // set when the FILE is failed before any work: its output clashes
+  std::string refusal;  // set when the FILE is refused before any work: its output clashes
 };
+
+// How a FILE ended, for the summary.
+enum class Outcome { kConverted, kRefused, kFailed };
 
 // Standard error, shared by the workers: failure lines whole, and the progress line, which is
 // rubbed out before any other line and drawn again after it.
@@ -51,20 +55,21 @@ class Reporter {
  public:
   Reporter(size_t total, bool progress) : total_(total), progress_(progress) {}
 
-  void Done(const std::string* failure) {
+  // message: why the FILE was refused or failed (empty when it converted).
+  void Done(Outcome outcome, const std::string& message) {
     std::lock_guard<std::mutex> lock(mutex_);
     ++done_;
-    if (failure != nullptr) {
-      ++failed_;
+    if (outcome != Outcome::kConverted) {
+      ++(outcome == Outcome::kRefused ? refused_ : failed_);
       Erase();
-      std::fprintf(stderr, "sprintcat: %s\n", failure->c_str());
+      std::fprintf(stderr, "sprintcat: %s\n", message.c_str());
     }
     if (!progress_) return;
     auto now = std::chrono::steady_clock::now();
-    if (failure == nullptr && done_ < total_ && now - drawnAt_ < std::chrono::milliseconds(100)) return;
+    if (outcome == Outcome::kConverted && done_ < total_ && now - drawnAt_ < std::chrono::milliseconds(100)) return;
     drawnAt_ = now;
     std::string line = "sprintcat: " + std::to_string(done_) + " of " + std::to_string(total_) + " done, " +
-                       std::to_string(failed_) + " failed";
+                       std::to_string(refused_) + " refused, " + std::to_string(failed_) + " failed";
     Draw(line);
   }
 
@@ -72,11 +77,11 @@ class Reporter {
   void Finish() {
     std::lock_guard<std::mutex> lock(mutex_);
     Erase();
-    std::fprintf(stderr, "%zu converted, %zu failed\n", done_ - failed_, failed_);
+    std::fprintf(stderr, "%zu converted, %zu refused, %zu failed\n", done_ - refused_ - failed_, refused_, failed_);
     std::fflush(stderr);
   }
 
-  size_t failed() const { return failed_; }
+  bool allConverted() const { return refused_ == 0 && failed_ == 0; }
 
  private:
   // Spaces, not an erase-line escape: the Windows console of old knows none.
@@ -96,19 +101,51 @@ class Reporter {
   const size_t total_;
   const bool progress_;
   size_t done_ = 0;
+  size_t refused_ = 0;
   size_t failed_ = 0;
   size_t shown_ = 0;  // characters of the progress line on the screen
   std::chrono::steady_clock::time_point drawnAt_{};
 };
 
-// NAME + the form's extension in dir, NAME being the FILE's name without its last extension.
-// Two FILEs that would give one output, and a FILE its own output would replace, are refused.
+// With --keep-folders, the FILE's folder as it stands under the current directory ("a" for
+// a/report.spr and for /home/me/a/report.spr run in /home/me), lexically; empty when the FILE is
+// not under it, for then it has no place under DIR.
+std::optional<fs::path> FolderUnderCurrent(const std::string& input) {
+  fs::path folder = fs::path(input).parent_path();
+  if (folder.has_root_path()) {
+    std::error_code ec;
+    fs::path current = fs::current_path(ec);
+    if (ec) return std::nullopt;
+    // On Windows "\a" lies on the current drive.
+    fs::path absolute = folder.has_root_name() ? folder : current.root_name() / folder;
+    folder = absolute.lexically_normal().lexically_relative(current.lexically_normal());
+    if (folder.empty()) return std::nullopt;  // another drive
+  } else {
+    folder = folder.lexically_normal();
+  }
+  if (folder.empty() || folder == ".") return fs::path();
+  if (*folder.begin() == "..") return std::nullopt;
+  return folder;
+}
+
+// NAME + the form's extension in dir (with --keep-folders, in the FILE's folder under dir), NAME
+// being the FILE's name without its last extension. Two FILEs that would give one output, a
+// FILE its own output would replace, and with --keep-folders a FILE outside the current
+// directory, are refused.
 std::vector<Job> PlanJobs(const Options& options) {
   const char* extension = layout::FormExtension(options.convert.form);
   std::vector<Job> jobs;
   std::map<std::string, std::string> taken;  // output -> the FILE that gives it
   for (const std::string& input : options.documentPaths) {
-    Job job{input, (fs::path(options.outputDir) / (fs::path(input).stem().string() + extension)).string(), {}};
+    fs::path place(options.outputDir);
+    std::optional<fs::path> folder = options.keepFolders ? FolderUnderCurrent(input) : fs::path();
+    if (!folder) {
+      jobs.push_back({input, {}, "cannot convert " + Quoted(input) + ": it is not under the current directory, "
+                                 "so '--keep-folders' has no folder for it in " + Quoted(options.outputDir)});
+      continue;
+    }
+    if (!folder->empty()) place /= *folder;
+    Job job{input, (place / (fs::path(input).stem().string() + extension)).string(), {}};
     auto [at, fresh] = taken.emplace(job.output, input);
     std::error_code ec;
     if (!fresh)
@@ -121,11 +158,27 @@ std::vector<Job> PlanJobs(const Options& options) {
   return jobs;
 }
 
+// --keep-folders: the folders of the job's output under dir, made where missing. A folder there
+// that is a link is refused, since what it links to is not under dir.
+void MakeFolders(const Job& job, const std::string& dir, const std::string& forInput) {
+  fs::path folder = fs::path(dir);
+  for (const fs::path& part : fs::path(job.output).parent_path().lexically_relative(dir)) {
+    folder /= part;
+    std::error_code ec;
+    if (fs::is_symlink(folder, ec))
+      throw Failure("cannot write into " + Quoted(folder.string()) + ": it is a link, and its outputs would not be under " +
+                    Quoted(dir) + forInput);
+    fs::create_directory(folder, ec);
+    if (ec) throw Failure("cannot make the folder " + Quoted(folder.string()) + ": " + ec.message() + forInput);
+  }
+}
+
 // One document into its output, whole or not at all; throws Failure naming what failed. Only a
 // regular file is read, and only a regular file is written, beside its name and renamed there.
 void ConvertOne(const Job& job, const Options& options, const layout::FilterEntries& vw) {
   // The output side's failures name the output; say which FILE it was for.
   const std::string forInput = " (converting " + Quoted(job.input) + ")";
+  if (options.keepFolders) MakeFolders(job, options.outputDir, forInput);
   std::unique_ptr<OutputFile> file;
   auto makeTarget = [&](const OutputSource& source) {
     try {
@@ -171,19 +224,22 @@ int RunBatch(const Options& options, const layout::FilterLibrary& filter) {
   std::atomic<size_t> next{0};
   auto work = [&] {
     for (size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < jobs.size();) {
-      std::string failure = jobs[i].refusal;
-      if (failure.empty()) {
+      std::string message = jobs[i].refusal;
+      Outcome outcome = message.empty() ? Outcome::kConverted : Outcome::kRefused;
+      if (message.empty()) {
         try {
           ConvertOne(jobs[i], options, filter.entries());
+        } catch (const NotSprintDocument& e) {
+          outcome = Outcome::kRefused, message = e.what();
         } catch (const layout::UnknownEncoding& e) {
-          failure = e.what();
+          outcome = Outcome::kFailed, message = e.what();
         } catch (const std::bad_alloc&) {
-          failure = "out of memory converting " + Quoted(jobs[i].input);
+          outcome = Outcome::kFailed, message = "out of memory converting " + Quoted(jobs[i].input);
         } catch (const std::exception& e) {
-          failure = e.what();
+          outcome = Outcome::kFailed, message = e.what();
         }
       }
-      reporter.Done(failure.empty() ? nullptr : &failure);
+      reporter.Done(outcome, message);
     }
   };
 
@@ -196,7 +252,7 @@ int RunBatch(const Options& options, const layout::FilterLibrary& filter) {
   work();
   for (std::thread& worker : workers) worker.join();
   reporter.Finish();
-  return reporter.failed() > 0 ? kExitFailure : 0;
+  return reporter.allConverted() ? 0 : kExitFailure;
 }
 
 }  // namespace sprintcat

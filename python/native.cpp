@@ -31,6 +31,7 @@
 #include "output.h"
 #include "output_file.h"
 #include "paragraph_builder.h"
+#include "writer_output.h"
 
 namespace py = pybind11;
 namespace layout = sprintlayout;
@@ -303,6 +304,95 @@ void ConvertFile(const Filter& filter, const std::string& path, const std::strin
   }
 }
 
+// ---- one document streamed to a file: convert(..., output=PATH_OR_FILE) ----
+
+// Reads the source (a path, else the bytes) through the filter into the output makeOutput gives
+// once the document is open and, unless force, found to be a Sprint document: no output is made
+// for a document that cannot be read, and an output is never its document. Throws as ConvertPath
+// and ConvertBytes do. Without the lock.
+template <typename MakeOutput>
+void ConvertInto(const Filter& filter, const std::optional<std::string>& path, const char* bytes, size_t length,
+                 const std::string& name, const layout::ConvertOptions& options, bool force, InterruptWatch& watch,
+                 MakeOutput&& makeOutput) {
+  if (path) {
+    layout::DocumentFile document(*path);
+    if (!force) RefuseUnlessSprint(IdentifyOpen(document), document.name());
+    layout::FileStream stream(document.file());
+    WatchedStream watched(&stream.ops, &watch);
+    layout::Output& out = makeOutput(sprintcat::OutputSource{document.identity(), document.name()});
+    layout::ReadOutcome outcome = layout::Convert(filter.entries(), &watched.ops, options, out, document.name());
+    CheckStream(outcome, stream, document.name());
+  } else {
+    if (!force) RefuseUnlessSprint(IdentifyBytes(reinterpret_cast<const uint8_t*>(bytes), length), name);
+    layout::MemoryStream stream(reinterpret_cast<const uint8_t*>(bytes), static_cast<uint32_t>(length));
+    WatchedStream watched(&stream.ops, &watch);
+    layout::Output& out = makeOutput(sprintcat::OutputSource{{}, name});
+    if (layout::Convert(filter.entries(), &watched.ops, options, out, name) == layout::ReadOutcome::kStreamFailed)
+      throw layout::Failure("cannot read " + name + ": interrupted");  // only the watch fails this stream
+  }
+}
+
+// The bytes of data, which must be held while the lock is released (bytes cannot change).
+std::pair<char*, size_t> BytesOf(const std::optional<py::bytes>& data) {
+  char* bytes = nullptr;
+  Py_ssize_t length = 0;
+  if (data) {
+    PyBytes_AsStringAndSize(data->ptr(), &bytes, &length);
+    CheckSize(static_cast<size_t>(length));
+  }
+  return {bytes, static_cast<size_t>(length)};
+}
+
+// The document (path, or data) into outputPath, whole or untouched, as sprintcat -o writes it.
+void ConvertToPath(const Filter& filter, const std::optional<std::string>& path, const std::optional<py::bytes>& data,
+                   const std::string& name, const std::string& outputPath, const std::string& to,
+                   const std::string& encoding, bool showFormatLines, bool stopAtBreaks, bool resume, bool color,
+                   const std::string& title, bool force) {
+  layout::ConvertOptions options = Options(to, encoding, showFormatLines, stopAtBreaks, resume, color, title);
+  const std::pair<char*, size_t> bytes = BytesOf(data);  // clang takes no binding into a lambda
+  InterruptWatch watch;
+  watch.RunUnlocked([&] {
+    std::unique_ptr<sprintcat::OutputFile> file;  // before out: out goes first, into the file
+    std::unique_ptr<layout::FileOutput> out;
+    ConvertInto(filter, path, bytes.first, bytes.second, name, options, force, watch,
+                [&](const sprintcat::OutputSource& source) -> layout::Output& {
+                  try {
+                    file = std::make_unique<sprintcat::OutputFile>(outputPath, sprintcat::OutputName::kGiven, source);
+                  } catch (const layout::Failure& e) {
+                    throw OsFailure(e.what(), 0);
+                  }
+                  out = std::make_unique<layout::FileOutput>(file->file());
+                  return *out;
+                });
+    if (!out->Finish())
+      throw OsFailure("cannot write " + layout::QuotedName(outputPath) + ": " + layout::ErrorText(out->error(), "write error"),
+                      out->error());
+    try {
+      file->Commit();
+    } catch (const layout::Failure& e) {
+      throw OsFailure(e.what(), 0);
+    }
+  });
+}
+
+// The document (path, or data) into a binary file object, through its write().
+void ConvertToWriter(const Filter& filter, const std::optional<std::string>& path, const std::optional<py::bytes>& data,
+                     const std::string& name, const py::object& writer, const std::string& to,
+                     const std::string& encoding, bool showFormatLines, bool stopAtBreaks, bool resume, bool color,
+                     const std::string& title, bool force) {
+  layout::ConvertOptions options = Options(to, encoding, showFormatLines, stopAtBreaks, resume, color, title);
+  const std::pair<char*, size_t> bytes = BytesOf(data);  // clang takes no binding into a lambda
+  sprintpython::WriterOutput out(writer.attr("write"));
+  InterruptWatch watch;
+  watch.RunUnlocked([&] {
+    ConvertInto(filter, path, bytes.first, bytes.second, name, options, force, watch,
+                [&](const sprintcat::OutputSource&) -> layout::Output& { return out; });
+    out.Flush();
+  });
+  out.RaiseIfWriteRaised();
+  if (out.failed()) throw OsFailure("cannot write the output file: it takes no bytes", EIO);
+}
+
 // ---- paragraphs, one chunk at a time ----
 
 struct StoredPiece {
@@ -505,6 +595,12 @@ PYBIND11_MODULE(_native, m) {
   m.def("convert_bytes", &ConvertBytes, py::arg("filter"), py::arg("data"), py::arg("name"), py::arg("to"),
         py::arg("encoding"), py::arg("show_format_lines"), py::arg("stop_at_breaks"), py::arg("resume"),
         py::arg("color"), py::arg("title"), py::arg("force"));
+  m.def("convert_to_path", &ConvertToPath, py::arg("filter"), py::arg("path"), py::arg("data"), py::arg("name"),
+        py::arg("output"), py::arg("to"), py::arg("encoding"), py::arg("show_format_lines"), py::arg("stop_at_breaks"),
+        py::arg("resume"), py::arg("color"), py::arg("title"), py::arg("force"));
+  m.def("convert_to_writer", &ConvertToWriter, py::arg("filter"), py::arg("path"), py::arg("data"), py::arg("name"),
+        py::arg("output"), py::arg("to"), py::arg("encoding"), py::arg("show_format_lines"), py::arg("stop_at_breaks"),
+        py::arg("resume"), py::arg("color"), py::arg("title"), py::arg("force"));
   m.def("convert_file", &ConvertFile, py::arg("filter"), py::arg("path"), py::arg("output"), py::arg("temporary"), py::arg("to"),
         py::arg("encoding"), py::arg("show_format_lines"), py::arg("force"));
 

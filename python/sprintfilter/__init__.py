@@ -143,6 +143,17 @@ def _source(source: Source) -> Tuple[Optional[str], Optional[bytes], str]:
     return None, bytes(data), ("'" + name + "'" if isinstance(name, str) else "the document")
 
 
+def _check_binary_writer(output: object) -> None:
+    """A file object to write bytes to, or TypeError."""
+    import io
+
+    if not callable(getattr(output, "write", None)):
+        raise TypeError("output is a path or a binary file object open for writing, not "
+                        + type(output).__name__)
+    if isinstance(output, io.TextIOBase):
+        raise TypeError("output must be open in binary mode ('wb'): a text file would take str")
+
+
 def _title(name: str) -> str:
     """The title sprintcat gives a page: the document's file name; none for bare bytes."""
     if name in ("'-'", "standard input"):
@@ -186,7 +197,8 @@ def convert(
     title: Optional[str] = None,
     force: bool = False,
     filter: Optional[str] = None,
-) -> Union[str, bytes]:
+    output: Union[None, str, "os.PathLike[str]", IO[bytes]] = None,
+) -> Union[str, bytes, None]:
     """Convert one Sprint document, as ``sprintcat --to TO`` does.
 
     :param source: a path (``"-"`` is standard input, as for sprintcat), the document's bytes,
@@ -206,17 +218,32 @@ def convert(
     :param force: convert it even when it does not look like a Sprint document (see
         :func:`identify`), as ``--force``.
     :param filter: the filter library to load instead of the default one.
+    :param output: where to write the output instead of returning it, in constant memory (a
+        64 KiB buffer whatever the document's size): a path, written whole or not at all as
+        ``sprintcat -o`` writes it (a temporary file beside it, renamed over it once complete;
+        a device or a pipe is written to directly), or a binary file object open for writing,
+        whose ``write`` gets the bytes as they come (UTF-8 for the text forms).
     :returns: ``bytes`` for RTF, ``str`` for every other form; the same characters sprintcat
-        writes.
+        writes. ``None`` when ``output`` is given.
     :raises NotSprintDocument: it does not look like a Sprint document (and not ``force``).
-    :raises OSError: the document cannot be opened or read.
+    :raises OSError: the document cannot be opened or read, or the output cannot be written
+        (and whatever the output file's ``write`` raises).
     :raises ValueError: unknown form or encoding.
     :raises Error: the library is not a Sprint filter, or the filter failed.
     """
     loaded = _filter(filter)
+    if output is not None and not isinstance(output, (str, _os.PathLike)):
+        _check_binary_writer(output)
     path, data, name = _source(source)
     if title is None:
         title = _title(name)
+    if output is not None:
+        settings = (to, encoding, show_format_lines, stop_at_breaks, resume, color, title, force)
+        if isinstance(output, (str, _os.PathLike)):
+            _native.convert_to_path(loaded, path, data, name, _os.fsdecode(output), *settings)
+        else:
+            _native.convert_to_writer(loaded, path, data, name, output, *settings)
+        return None
     if path is not None:
         return _native.convert_path(loaded, path, to, encoding, show_format_lines, stop_at_breaks,
                                     resume, color, title, force)

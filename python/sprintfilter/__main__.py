@@ -8,9 +8,10 @@ OUT`` (whole or untouched), ``--encoding``, ``--color[=WHEN]`` (``NO_COLOR`` hon
 """
 
 import argparse as _argparse
+import errno as _errno
 import os as _os
+import signal as _signal
 import sys as _sys
-import tempfile as _tempfile
 
 import sprintfilter as _sprintfilter
 
@@ -31,8 +32,9 @@ def _parser(prog):
     p = _Parser(prog=prog, description="Converts the Sprint document FILE ('-' or none: standard "
                 "input) through the filter library, as sprintcat does.")
     p.add_argument("file", metavar="FILE", nargs="?", help="the Sprint document")
-    p.add_argument("-t", "--to", metavar="FORM", default="text", choices=_sprintfilter.FORMS,
-                   help="the output form: " + ", ".join(_sprintfilter.FORMS) + " (default text)")
+    p.add_argument("-t", "--to", metavar="FORM", choices=_sprintfilter.FORMS,
+                   help="the output form: " + ", ".join(_sprintfilter.FORMS)
+                   + " (default: the one -o's extension names, else text)")
     p.add_argument("-o", "--output", metavar="OUT", help="write to OUT (whole or not at all) instead of standard output")
     p.add_argument("--encoding", metavar="NAME", default="CP437", help="the code page of bytes 128 to 255 (default CP437)")
     p.add_argument("--color", metavar="WHEN", nargs="?", const="always", default="auto",
@@ -46,31 +48,6 @@ def _parser(prog):
     return p
 
 
-def _write_whole(path, data):
-    """data into path through a temporary file beside it, renamed over it once whole; a device
-    or a pipe is written to directly."""
-    if _os.path.exists(path) and not _os.path.isfile(path):
-        with open(path, "wb") as device:
-            device.write(data)
-        return
-    directory = _os.path.dirname(_os.path.abspath(path))
-    fd, temporary = _tempfile.mkstemp(dir=directory, prefix="." + _os.path.basename(path) + ".")
-    try:
-        with _os.fdopen(fd, "wb") as out:
-            out.write(data)
-        _os.chmod(temporary, 0o666 & ~_umask())
-        _os.replace(temporary, path)
-    except BaseException:
-        _os.unlink(temporary)
-        raise
-
-
-def _umask():
-    mask = _os.umask(0)
-    _os.umask(mask)
-    return mask
-
-
 def main(argv=None, prog="sprintfilter"):
     """Runs the command line argv (sys.argv[1:] by default); returns the exit status."""
     args = _parser(prog).parse_args(argv)
@@ -80,29 +57,61 @@ def main(argv=None, prog="sprintfilter"):
         if _sys.stdin.isatty():
             return fail(f"no FILE given, and standard input is a terminal (see '{prog} --help')", _EXIT_USAGE)
         source = "-"
+    if args.to is None:
+        args.to = _form_of_output_name(args.output) if args.output is not None else "text"
     terminal = args.output is None and _sys.stdout.isatty()
     color = args.color == "always" or (args.color == "auto" and terminal and not _os.environ.get("NO_COLOR"))
+    # Written as it comes, in constant memory: -o whole or untouched, standard output a buffer at
+    # a time.
+    target = args.output if args.output is not None else _StandardOutput()
     try:
-        result = _sprintfilter.convert(source, args.to, args.encoding, **_options(args, color))
-        data = result if isinstance(result, bytes) else result.encode("utf-8")
+        _sprintfilter.convert(source, args.to, args.encoding, output=target, **_options(args, color))
+        if args.output is None:
+            target.flush()
+    except _StandardOutputFailed as e:
+        # nothing more can reach it, not even the interpreter's flush at exit
+        _os.dup2(_os.open(_os.devnull, _os.O_WRONLY), _sys.stdout.fileno())
+        if e.errno == _errno.EPIPE:  # its reader has gone (| head): end quietly, as sprintcat does
+            return 128 + _signal.SIGPIPE
+        return fail(f"cannot write standard output: {e.strerror}", _EXIT_FAILURE)
     except _sprintfilter.NotSprintDocument as e:
         return fail(str(e), _EXIT_NOT_SPRINT)
     except ValueError as e:
         return fail(f"{e} (see '{prog} --help')", _EXIT_USAGE)
     except (OSError, _sprintfilter.Error) as e:
         return fail(str(e), _EXIT_FAILURE)
-    output = "'" + args.output + "'" if args.output is not None else "standard output"
-    try:
-        if args.output is not None:
-            _write_whole(args.output, data)
-        else:
-            _sys.stdout.buffer.write(data)
-            _sys.stdout.buffer.flush()
-    except OSError as e:
-        if args.output is None:  # nothing more can reach it, not even at exit
-            _os.dup2(_os.open(_os.devnull, _os.O_WRONLY), _sys.stdout.fileno())
-        return fail(f"cannot write {output}: {e.strerror or e}", _EXIT_FAILURE)
     return 0
+
+
+def _form_of_output_name(path):
+    """The form whose extension the output's name has (page.html: html), else text."""
+    extension = _os.path.splitext(path)[1].lower()
+    for form in _sprintfilter.FORMS:
+        if extension and extension == _sprintfilter._native.form_extension(form):
+            return form
+    return "text"
+
+
+class _StandardOutputFailed(Exception):
+    def __init__(self, error):
+        super().__init__(error.strerror)
+        self.errno, self.strerror = error.errno, error.strerror
+
+
+class _StandardOutput:
+    """Standard output's bytes, its failures told apart from the document's."""
+
+    def write(self, data):
+        try:
+            return _sys.stdout.buffer.write(data)
+        except OSError as e:
+            raise _StandardOutputFailed(e) from None
+
+    def flush(self):
+        try:
+            _sys.stdout.buffer.flush()
+        except OSError as e:
+            raise _StandardOutputFailed(e) from None
 
 
 def _options(args, color):

@@ -2,12 +2,14 @@
 # to convert()'s, every failure a row with sprintcat's message, nothing half-written left.
 import os
 import random
+import subprocess
 
 import pytest
 
 import sprintfilter
+from sprintfilter import batch
 from sprintfilter.batch import Result, convert_paths, output_path
-from conftest import SAMPLES, generated_document, sprintcat_message
+from conftest import SAMPLES, SPRINTCAT, generated_document, sprintcat_message
 
 
 # Files that are not Sprint documents, each refused with its reason.
@@ -87,19 +89,58 @@ def test_an_output_that_cannot_be_written_fails_alone(tmp_path):
     assert sorted(os.listdir(out)) == sorted(os.path.basename(output_path(p, out)) for p in paths)
 
 
-def test_outputs_that_would_collide_are_refused_before_any_work(tmp_path):
+def test_outputs_that_would_collide_are_refused_rows_as_sprintcat_refuses_them(tmp_path):
     (tmp_path / "a").mkdir()
     (tmp_path / "b").mkdir()
     for folder in "ab":
         (tmp_path / folder / "same.spr").write_bytes(b"x\r\n")
-    paths = [tmp_path / "a" / "same.spr", tmp_path / "b" / "same.spr"]
-    with pytest.raises(ValueError, match="would both be written to"):
-        convert_paths(paths, tmp_path / "out")
-    assert not (tmp_path / "out").exists()
-    table = convert_paths(paths, tmp_path / "out", relative_to=tmp_path)
+    paths = [str(tmp_path / "a" / "same.spr"), str(tmp_path / "b" / "same.spr"), str(SAMPLES[0])]
+    table = convert_paths(paths, tmp_path / "out")
+    out = str(tmp_path / "out" / "same.txt")
+    assert [row.status for row in table] == ["converted", "refused", "converted"]
+    assert table[1] == Result(paths[1], "refused", "cannot convert '" + paths[1] + "': its output '" + out
+                              + "' is that of '" + paths[0] + "'", None)
+    assert (tmp_path / "out" / "same.txt").read_text() == "x\n"  # the first one's, untouched
+    # sprintcat -O refuses the second in the same words.
+    done = subprocess.run([SPRINTCAT, "-O", str(tmp_path / "cli"), paths[0], paths[1]], capture_output=True, text=True)
+    assert done.returncode == 1
+    assert ("sprintcat: " + table[1].error.replace(str(tmp_path / "out"), str(tmp_path / "cli"))) in done.stderr
+    # Their folders kept apart, both convert.
+    table = convert_paths(paths[:2], tmp_path / "kept", relative_to=tmp_path)
     assert [row.status for row in table] == ["converted", "converted"]
-    assert (tmp_path / "out" / "a" / "same.txt").read_text() == "x\n"
-    assert (tmp_path / "out" / "b" / "same.txt").exists()
+    assert (tmp_path / "kept" / "a" / "same.txt").read_text() == "x\n"
+    assert (tmp_path / "kept" / "b" / "same.txt").exists()
+
+
+def test_an_output_that_is_its_document_is_refused(tmp_path):
+    document = tmp_path / "notes.txt"
+    document.write_bytes(open(SAMPLES[0], "rb").read())
+    before = document.read_bytes()
+    [row] = convert_paths([str(document)], tmp_path)
+    assert row == Result(str(document), "refused", "cannot convert '" + str(document) + "': its output '"
+                         + str(document) + "' is the file itself", None)
+    assert document.read_bytes() == before
+
+
+def test_rows_as_they_finish(corpus, tmp_path):
+    good, bad = corpus
+    paths = good[:30] + list(bad) + good[:1]  # the last one's output is the first one's
+    rows = convert_paths(paths, tmp_path / "out", as_completed=True, per_task=4)
+    assert not isinstance(rows, list) and iter(rows) is rows
+    table = list(rows)
+    assert table[0].status == "refused" and table[0].path == good[0]  # refused before any work
+    assert sorted(row.path for row in table) == sorted(paths)
+    check([r for r in table[1:]], good[:30], bad, str(tmp_path / "out"), "text")
+
+
+@pytest.mark.parametrize("count, threads, expected", [(3000, 8, 94), (3000, 15, 50), (10, 15, 1), (0, 4, 1)])
+def test_per_task_by_default_four_tasks_a_thread(count, threads, expected, monkeypatch):
+    class Client:  # as distributed.Client answers nthreads()
+        def nthreads(self):
+            return {"w%d" % i: 1 for i in range(threads)}
+    assert batch._per_task(count, Client()) == expected
+    monkeypatch.setattr(os, "cpu_count", lambda: threads)
+    assert batch._per_task(count, None) == expected
 
 
 @pytest.mark.parametrize("keywords, message", [

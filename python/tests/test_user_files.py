@@ -363,7 +363,7 @@ def test_a_batch_refuses_what_is_not_a_regular_file(tmp_path):
     done = run("-O", tmp_path / "out", *refused, good)
     assert done.returncode == 1
     lines = done.stderr.decode().splitlines()
-    assert lines[-1] == "1 converted, 3 failed"
+    assert lines[-1] == "1 converted, 0 refused, 3 failed"
     table = {row.path: row for row in convert_paths([*refused, str(good)], str(tmp_path / "out2"))}
     assert table[str(good)].status == "converted"
     for path, kind in refused.items():

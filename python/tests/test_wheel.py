@@ -128,4 +128,7 @@ def test_python_m_sprintfilter_is_sprintcat_for_one_document(venv, tmp_path):
     done = run(venv, "-m", "sprintfilter", "-t", "html", "-o", out, sample)
     assert done.returncode == 0 and done.stdout == b"", done.stderr.decode()
     assert out.read_bytes() == sprintcat("--to", "html", sample)[1]
-    assert sorted(p.name for p in tmp_path.iterdir()) == ["page.html"]  # no temporary left beside it
+    out = tmp_path / "page.rtf"  # the form from -o's extension, as sprintcat takes it
+    done = run(venv, "-m", "sprintfilter", "-o", out, sample)
+    assert done.returncode == 0 and out.read_bytes() == sprintcat("--to", "rtf", sample)[1], done.stderr.decode()
+    assert sorted(p.name for p in tmp_path.iterdir()) == ["page.html", "page.rtf"]  # no temporary left beside them

@@ -5,7 +5,8 @@
 # The batch holds four samples, a missing file, a file that is not a Sprint document, and one
 # whose output cannot be put in place (a directory stands at its name), so that its conversion
 # fails at the very end. Each bad one must be named, the others converted whole, nothing of the
-# bad ones left behind, and "4 converted, 3 failed" must end standard error.
+# bad ones left behind, and "4 converted, 1 refused, 2 failed" must end standard error (the file
+# that is not a Sprint document is refused; the missing one and the one in the way failed).
 cmake_minimum_required(VERSION 3.25)
 string(REPLACE "|" ";" launcher "${LAUNCHER}")
 
@@ -35,7 +36,7 @@ foreach(expected
     "\nsprintcat: cannot write '[^'\n]*attributes.txt': [^\n]* \\(converting '[^'\n]*attributes.spr'\\)\n"
     "\nsprintcat: cannot open '[^'\n]*no-such.spr': [^\n]*\n"
     "\nsprintcat: '[^'\n]*check_sprintcat.cmake' is not a Sprint document: Unix text[^\n]*\n"
-    "\n4 converted, 3 failed\n$")
+    "\n4 converted, 1 refused, 2 failed\n$")
   if(NOT "\n${stderr}" MATCHES "${expected}")
     message(FATAL_ERROR "${shown}: stderr does not match '${expected}':\n${stderr}")
   endif()
@@ -83,7 +84,7 @@ execute_process(COMMAND ${launcher} "${SPRINTCAT}" --to text -O "${own}" "${own}
 foreach(expected
     "\nsprintcat: cannot convert '[^'\n]*self.txt': its output '[^'\n]*self.txt' is the file itself\n"
     "\nsprintcat: cannot convert '[^'\n]*examples/sample.spr': its output '[^'\n]*sample.txt' is that of '[^'\n]*examples/sample.spr'\n"
-    "\n2 converted, 2 failed\n$")
+    "\n2 converted, 2 refused, 0 failed\n$")
   if(NOT rc EQUAL 1 OR NOT "\n${stderr}" MATCHES "${expected}")
     message(FATAL_ERROR "-O into the FILEs' own directory: exit ${rc}, stderr does not match '${expected}':\n${stderr}")
   endif()
@@ -102,4 +103,44 @@ execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${WORK}/sample.alon
   RESULT_VARIABLE differ)
 if(NOT rc EQUAL 0 OR differ)
   message(FATAL_ERROR "sprintcat --to html -O: exit ${rc}, stderr '${stderr}'; ${pages}/sample.html is not what 'sprintcat --to html' gives")
+endif()
+
+# --keep-folders: a/report.spr and b/report.spr, which clash without it, each in its folder under
+# DIR, named relatively or absolutely under the current directory; a FILE outside it is refused.
+set(tree "${WORK}/tree")
+file(MAKE_DIRECTORY "${tree}/a" "${tree}/b/deep")
+foreach(place a b/deep)
+  file(COPY_FILE "${EXAMPLES}/sample.spr" "${tree}/${place}/report.spr")
+endforeach()
+execute_process(COMMAND ${launcher} "${SPRINTCAT}" -O "${tree}/out" a/report.spr b/deep/report.spr
+  WORKING_DIRECTORY "${tree}" ERROR_VARIABLE stderr RESULT_VARIABLE rc)
+if(NOT rc EQUAL 1 OR NOT stderr MATCHES "its output '[^'\n]*report.txt' is that of 'a/report.spr'\n1 converted, 1 refused, 0 failed\n$")
+  message(FATAL_ERROR "-O without --keep-folders over two report.spr: exit ${rc}, stderr:\n${stderr}")
+endif()
+file(REMOVE_RECURSE "${tree}/out")
+execute_process(COMMAND ${launcher} "${SPRINTCAT}" -O out --keep-folders a/report.spr "${tree}/b/deep/report.spr"
+    "${EXAMPLES}/sample.spr"
+  WORKING_DIRECTORY "${tree}" ERROR_VARIABLE stderr RESULT_VARIABLE rc)
+if(NOT rc EQUAL 1 OR NOT stderr MATCHES "^sprintcat: cannot convert '[^'\n]*sample.spr': it is not under the current directory, so '--keep-folders' has no folder for it in 'out'\n2 converted, 1 refused, 0 failed\n$")
+  message(FATAL_ERROR "-O --keep-folders: exit ${rc}, stderr:\n${stderr}")
+endif()
+file(GLOB_RECURSE left RELATIVE "${tree}/out" "${tree}/out/*")
+list(SORT left)
+if(NOT left STREQUAL "a/report.txt;b/deep/report.txt")
+  message(FATAL_ERROR "-O out --keep-folders left '${left}', not a/report.txt and b/deep/report.txt")
+endif()
+
+# A folder under DIR that is a link leads outside DIR: --keep-folders refuses to write through it
+# (POSIX only: under Wine a link reads as the folder it points to).
+if(NOT launcher)
+  file(MAKE_DIRECTORY "${tree}/elsewhere")
+  file(REMOVE_RECURSE "${tree}/linked")
+  file(MAKE_DIRECTORY "${tree}/linked")
+  file(CREATE_LINK "${tree}/elsewhere" "${tree}/linked/a" SYMBOLIC)
+  execute_process(COMMAND "${SPRINTCAT}" -O linked --keep-folders a/report.spr
+    WORKING_DIRECTORY "${tree}" ERROR_VARIABLE stderr RESULT_VARIABLE rc)
+  file(GLOB written "${tree}/elsewhere/*")
+  if(NOT rc EQUAL 1 OR written OR NOT stderr MATCHES "^sprintcat: cannot write into 'linked/a': it is a link, and its outputs would not be under 'linked' \\(converting 'a/report.spr'\\)\n0 converted, 0 refused, 1 failed\n$")
+    message(FATAL_ERROR "-O --keep-folders through a linked folder: exit ${rc}, wrote '${written}', stderr:\n${stderr}")
+  endif()
 endif()
