@@ -73,10 +73,14 @@ def main() -> None:
         python = os.path.join(build, "python")
         have_python = os.path.exists(os.path.join(python, "sprintfilter", "__init__.py"))
         if have_python:
+            # In process: to a str, and to a file as it goes (output=), against sprintcat -o.
+            written = os.path.join(work, "written.out")
             for form in ("text", "trace"):
-                commands[f"mixed python {form}"] = (
-                    f"SPRINTFILTER_LIBRARY={library} PYTHONPATH={python} python3 -c "
-                    f"\"import sprintfilter; sprintfilter.convert({docs['mixed']!r}, to='{form}')\"")
+                run = (f"SPRINTFILTER_LIBRARY={library} PYTHONPATH={python} python3 -c "
+                       f"\"import sprintfilter; sprintfilter.convert({docs['mixed']!r}, to='{form}'")
+                commands[f"mixed python {form}"] = run + ")\""
+                commands[f"mixed python {form} output="] = run + f", output={written!r})\""
+                commands[f"mixed {form} -o"] = f"{sprintcat} --to {form} -o {written} {sh_quote(docs['mixed'])}"
         print(f"== {len(commands)} commands, {args.rounds} rounds, documents of {args.size / (1 << 20):.0f} MiB",
               flush=True)
         t = paired.measure(commands, args.rounds)
@@ -122,10 +126,11 @@ def main() -> None:
                 line(f"{kind}: {form} / text", r(f"{kind} {form}", f"{kind} text"), FORM_OVER_TEXT)
         if have_python:
             print("Python")
-            line("mixed: convert(to='text') / sprintcat --to text", r("mixed python text", "mixed text"),
-                 PYTHON_OVER_SPRINTCAT)
-            line("mixed: convert(to='trace') / sprintcat --to trace", r("mixed python trace", "mixed trace"),
-                 PYTHON_OVER_SPRINTCAT)
+            for form in ("text", "trace"):
+                line(f"mixed: convert(to='{form}', output=FILE) / sprintcat --to {form} -o FILE",
+                     r(f"mixed python {form} output=", f"mixed {form} -o"), PYTHON_OVER_SPRINTCAT)
+                line(f"mixed: convert(to='{form}'), a str / sprintcat --to {form} > /dev/null",
+                     r(f"mixed python {form}", f"mixed {form}" if form == "trace" else "mixed text"))
 
         # The batch: BATCH_DOCUMENTS small documents into a fresh directory each time.
         source = os.path.join(work, "batch")

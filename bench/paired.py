@@ -55,10 +55,11 @@ def main() -> None:
     parser = argparse.ArgumentParser()
     parser.add_argument("--rounds", type=int, default=11)
     parser.add_argument("--json")
+    parser.add_argument("--before", help="a command run untimed before each timed one")
     parser.add_argument("commands", nargs="+", metavar="NAME=COMMAND")
     args = parser.parse_args()
     commands = dict(c.split("=", 1) for c in args.commands)
-    times = measure(commands, args.rounds)
+    times = measure(commands, args.rounds, before=args.before)
     for name, t in times.items():
         print(f"{name:40s} {statistics.median(t):8.3f} s (median of {len(t)})")
     if args.json:

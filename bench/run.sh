@@ -41,10 +41,10 @@ echo "== machine"
 lscpu | sed -n 's/^Model name: *//p' | head -1
 echo "$(nproc) cores, $(free -g | awk '/^Mem:/ {print $2}') GiB, $(uname -sr), $(c++ --version | head -1)"
 
+pin=()
+[ -z "${BENCH_CPU:-}" ] || pin=(taskset -c "$BENCH_CPU")
 if [[ " $parts " == *" filter "* ]]; then
   echo "== the filter against the floor"
-  pin=()
-  [ -z "${BENCH_CPU:-}" ] || pin=(taskset -c "$BENCH_CPU")
   "${pin[@]}" "$build/bench/read_bench" --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true \
     --benchmark_min_time="$min_time" --benchmark_color=false "$@"
 fi

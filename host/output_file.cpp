@@ -3,10 +3,12 @@
 #include "output_file.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -158,7 +160,67 @@ OutputFile::OutputFile(const std::string& path, OutputName how, const OutputSour
     group_ = static_cast<long>(info.st_gid);
   }
 #endif
+  if (temporary.empty() && !replaces_ && MakeUnnamed()) return;
   MakeTemporary(temporary);
+}
+
+// An unnamed temporary in the output's directory, with a new file's mode (the umask applies, as
+// to any file made); false where the system or the file system makes none, or cannot link one in.
+bool OutputFile::MakeUnnamed() {
+#if defined(O_TMPFILE) && !defined(_WIN32)
+  static const bool canLink = access("/proc/self/fd", X_OK) == 0;  // linkat finds the file there
+  if (!canLink) return false;
+  std::string dir, base;
+  SplitPath(target_, &dir, &base);
+  const int fd = open(dir.empty() ? "." : dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  file_ = fdopen(fd, "wb");
+  if (file_ == nullptr) {
+    close(fd);
+    return false;
+  }
+  unnamed_ = true;
+  return true;
+#else
+  return false;
+#endif
+}
+
+// Gives the written unnamed temporary the output's name: linked in where nothing stands; where a
+// file has come to stand there since the check, linked in as a named temporary and renamed over
+// it, as the named way does.
+void OutputFile::LinkUnnamed() {
+#if defined(O_TMPFILE) && !defined(_WIN32)
+  const std::string name = layout::QuotedName(path_);
+  const std::string self = "/proc/self/fd/" + std::to_string(fileno(file_));
+  errno = 0;
+  if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0) return;
+  if (errno != EEXIST) throw Failure("cannot write " + name + ": " + Reason(errno));
+  std::lock_guard<std::mutex> hold(Live().lock);
+  static std::mt19937_64 random{std::random_device{}() ^ static_cast<uint64_t>(getpid())};  // under the lock
+  constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  for (unsigned attempt = 0;; ++attempt) {
+    temporary_ = TemporaryPrefix(target_);  // six letters after it, as mkstemp's
+    for (int i = 0; i < 6; ++i) temporary_ += kLetters[random() % (sizeof kLetters - 1)];
+    errno = 0;
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary_.c_str(), AT_SYMLINK_FOLLOW) == 0) break;
+    const int error = errno;
+    if (error != EEXIST || attempt == 100) {
+      temporary_.clear();
+      throw Failure("cannot write " + name + ": " + Reason(error));
+    }
+  }
+  Live().Add(temporary_);
+  if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    const int error = errno;
+    std::remove(temporary_.c_str());
+    Live().Drop(temporary_);
+    temporary_.clear();
+    throw Failure("cannot write " + name + ": " + Reason(error));
+  }
+  Live().Drop(temporary_);
+  temporary_.clear();
+#endif
 }
 
 void OutputFile::RefuseSource(const OutputSource& source) const {
@@ -246,6 +308,22 @@ OutputFile::~OutputFile() {
 
 void OutputFile::Commit() {
   const std::string name = layout::QuotedName(path_);
+  if (unnamed_) {
+    // Everything written out before the name is given; the file goes with its descriptor if not.
+    errno = 0;
+    if (std::fflush(file_) != 0 || std::ferror(file_) != 0) throw Failure("cannot write " + name + ": " + Reason(errno));
+    LinkUnnamed();
+    errno = 0;
+    const int closed = std::fclose(file_);
+    file_ = nullptr;
+    committed_ = true;
+    if (closed != 0) {
+      const int error = errno;
+      std::remove(target_.c_str());  // ours: nothing stood there before the link
+      throw Failure("cannot write " + name + ": " + Reason(error));
+    }
+    return;
+  }
   errno = 0;
   int closed = std::fclose(file_);
   file_ = nullptr;

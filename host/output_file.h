@@ -2,8 +2,12 @@
 // never one of its inputs, never through a link planted where a derived name points, with the
 // mode of the file it replaces, and no temporary left behind by an interrupted run.
 //
-// Every output is written to a temporary file beside it (hidden, named ".NAME.sprintcat-XXXXXX")
-// and renamed over it only when everything was written. The guarantees, all kept here:
+// Every output is written to a temporary file beside it and put in place only when everything
+// was written: where no file stands at the name yet and the system makes them (Linux's O_TMPFILE),
+// an unnamed temporary in the output's directory, linked in under the name at the end, which is one
+// directory operation and nothing for any signal or crash to leave behind; else (a file to
+// replace, a name given for the temporary, other systems) a hidden temporary named
+// ".NAME.sprintcat-XXXXXX", renamed over it. The guarantees, all kept here, either way:
 //
 // - An output is never its document: the same file, by device and number, whichever name, hard
 //   link or symbolic link reaches it, is refused before anything is written.
@@ -16,8 +20,9 @@
 //   points to.
 // - A file replaced keeps its permission bits (and its owner and group where the system lets us);
 //   a new file gets the mode the umask gives.
-// - Every temporary is known to the process while it exists: RemoveTemporariesOnSignals makes an
-//   interrupting signal remove them all before the process ends by that signal.
+// - Every named temporary is known to the process while it exists: RemoveTemporariesOnSignals
+//   makes an interrupting signal remove them all before the process ends by that signal; an
+//   unnamed one goes with its process however that ends.
 //
 // Any other way of writing an output (an unnamed temporary linked in at the end, say) keeps every
 // one of these, here.
@@ -67,6 +72,8 @@ class OutputFile {
 
  private:
   void MakeTemporary(const std::string& requested);
+  bool MakeUnnamed();
+  void LinkUnnamed();
 
   std::string path_;       // as given, for messages
   std::string target_;     // where the rename goes: path_, or the file a given link points to
@@ -76,6 +83,7 @@ class OutputFile {
   unsigned mode_ = 0;
   long owner_ = -1, group_ = -1;
   bool committed_ = false;
+  bool unnamed_ = false;   // file_ is an unnamed temporary, linked in as target_ by Commit
 };
 
 // sprintcat only: from now on SIGINT, SIGTERM and SIGHUP (Ctrl-C, and closing the console, on

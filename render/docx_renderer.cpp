@@ -177,7 +177,7 @@ void DocxRenderer::StartParagraph(const Paragraph& paragraph) {
   if (!holdsTab) propertiesFor_ = layout;
   ParagraphColumns columns(layout);
   std::string tabs;
-  WordTabs stops = WordTabStops(paragraph, columns, false);
+  WordTabs stops = WordTabStops(paragraph, columns, false, stopColumns_);
   if (stops.count != 0) {
     tabs = "<w:tabs>";
     for (size_t i = 0; i < stops.count; ++i) {

@@ -27,6 +27,7 @@
 #include "output.h"
 #include "renderer.h"
 #include "style_book.h"
+#include "tab_grid.h"
 #include "zip_writer.h"
 
 namespace sprintlayout {
@@ -69,6 +70,7 @@ class DocxRenderer final : public Renderer {
   bool textOpen_ = false;     // <w:t> is written
   size_t pendingBlanks_ = 0;  // spaces that began the paragraph or its part, not yet written
   std::optional<ParagraphLayout> propertiesFor_;  // the layout properties_ was made for, without a tab
+  StopColumns stopColumns_;
   std::string lastStyle_;     // the properties of the latest paragraph written, and its style
   size_t lastNumber_ = 0;
 };

@@ -100,6 +100,11 @@ constexpr const char* kAlignment[] = {"", "left", "right", "center", "justify"};
 HtmlRenderer::HtmlRenderer(Output& out, const CodePage& codePage, std::string title)
     : out_(out), codePage_(codePage), title_(std::move(title)) {
   for (std::vector<Cell>* v : {&cell_, &placing_, &held_}) v->reserve(TextRenderer::kMaxColumn + 2);
+  // The bytes that are their own ASCII character in the page and need no entity.
+  for (int byte = 0x21; byte < 0x7F; ++byte)
+    plain_[byte] = codePage_.CodePoint(static_cast<uint8_t>(byte)) == static_cast<char32_t>(byte) && byte != '<' &&
+                   byte != '>' && byte != '&';
+  spaceIsItself_ = codePage_.CodePoint(' ') == U' ';
 }
 
 void HtmlRenderer::Begin() {
@@ -139,6 +144,10 @@ void HtmlRenderer::Render(const Paragraph& paragraph) {
     if (piece.kind != PieceKind::kPageBreak) PlayHeldBlanks(paragraph.layout, tabsLeft);
     switch (piece.kind) {
       case PieceKind::kText:
+        if (!cellActive_ && row_ == Row::kNone && !tabsAhead_ && held_.empty()) {
+          WriteProse(piece.text, piece.attributes);
+          break;
+        }
         for (char c : piece.text) PutCell({PieceKind::kText, static_cast<uint8_t>(c), piece.attributes});
         break;
       case PieceKind::kTab: PlayTab(piece, paragraph.layout, tabsLeft); break;
@@ -282,6 +291,56 @@ void HtmlRenderer::Place(Cell cell) {
   Emit(cell);
 }
 
+// Text outside a row and an aligned cell, as Place and Emit would write it cell by cell: no margin
+// to watch and nothing held, so each run of plain characters, and of spaces that stand as they
+// are, goes out in one write.
+void HtmlRenderer::WriteProse(std::string_view text, AttributeSet attributes) {
+  if (text.empty()) return;
+  BeforeWrite();
+  SetAttributes(attributes);
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  const bool* const plain = plain_;
+  // A space is itself where it follows no space, or where every space stands.
+  const bool spacesStand = keepSpaces_ && spaceIsItself_;
+  while (at != end) {
+    const char* const run = at;
+    const char* wordStart = nullptr;  // after the run's latest space
+    bool afterSpace = afterSpace_;
+    for (; at != end; ++at) {
+      const auto byte = static_cast<uint8_t>(*at);
+      if (plain[byte]) {
+        afterSpace = false;
+      } else if (byte == ' ' && spaceIsItself_ && (spacesStand || !afterSpace)) {
+        afterSpace = true;
+        wordStart = at + 1;
+      } else {
+        break;
+      }
+    }
+    if (at != run) {
+      const auto length = static_cast<int32_t>(at - run);
+      out_.Write(std::string_view(run, static_cast<size_t>(length)));
+      afterSpace_ = afterSpace;
+      wordLength_ = wordStart != nullptr ? static_cast<int32_t>(at - wordStart) : wordLength_ + length;
+      column_ += length;
+      if (at == end) break;
+    }
+    const auto byte = static_cast<uint8_t>(*at++);
+    const bool space = byte == ' ';
+    wordLength_ = space ? 0 : wordLength_ + 1;
+    ++column_;
+    if (!space) afterSpace_ = false;
+    switch (codePage_.CodePoint(byte)) {
+      case '<': out_.Write("&lt;"); break;
+      case '>': out_.Write("&gt;"); break;
+      case '&': out_.Write("&amp;"); break;
+      case ' ': PutSpace(); break;
+      default: out_.Write(codePage_.Utf8(byte)); break;
+    }
+  }
+}
+
 void HtmlRenderer::FlushHeld() {
   for (const Cell& c : held_) Emit(c);
   held_.clear();
@@ -327,7 +386,7 @@ void HtmlRenderer::Tab(const TabStops& stops) {
   FlushHeld();
   BeforeWrite();
   wordLength_ = 0;
-  TabTarget target = NextStop(stops, column_);
+  TabTarget target = stopColumns_.Next(stops, column_);
   if (target.stop == nullptr) {
     Spaces(1);
   } else if (target.stop->aligned) {

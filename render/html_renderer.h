@@ -24,6 +24,7 @@
 #define SPRINTFILTER_RENDER_HTML_RENDERER_H
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "code_page.h"
@@ -55,6 +56,7 @@ class HtmlRenderer final : public Renderer {
   void BeforeWrite();
   void PutCell(Cell cell);
   void Place(Cell cell);
+  void WriteProse(std::string_view text, AttributeSet attributes);
   void FlushHeld();
   void Emit(Cell cell);
   void Spaces(int32_t count);
@@ -104,6 +106,10 @@ class HtmlRenderer final : public Renderer {
   Attribute open_[kAttributeCount] = {};  // the attribute elements open, outermost first
   int openCount_ = 0;
   AttributeSet openSet_ = 0;  // the attributes of open_
+
+  StopColumns stopColumns_;
+  bool plain_[256] = {};  // the byte is written as itself: ASCII in the code page, no entity
+  bool spaceIsItself_ = false;  // byte 32 is a space in the code page
 };
 
 }  // namespace sprintlayout

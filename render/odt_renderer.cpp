@@ -171,7 +171,7 @@ void OdtRenderer::StartParagraph(const Paragraph& paragraph) {
   // The stops close the properties; the page break, when there is one, goes before them.
   std::string& stops = scratch_;
   stops = "><style:tab-stops>";
-  WordTabs tabs = WordTabStops(paragraph, columns, true);
+  WordTabs tabs = WordTabStops(paragraph, columns, true, stopColumns_);
   for (size_t i = 0; i < tabs.count; ++i) {
     // Counted from the paragraph's indent; no line starts before it, so no tab reaches a stop there.
     const WordTab& stop = tabs.stops[i];

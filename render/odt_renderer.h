@@ -25,6 +25,7 @@
 #include "output.h"
 #include "renderer.h"
 #include "style_book.h"
+#include "tab_grid.h"
 #include "zip_writer.h"
 
 namespace sprintlayout {
@@ -65,6 +66,7 @@ class OdtRenderer final : public Renderer {
   size_t pendingSpaces_ = 0;    // spaces not yet written, with span_'s attributes
   bool afterCharacter_ = false;  // the latest thing written is a character that is not a space
   std::optional<ParagraphLayout> propertiesFor_;  // the layout properties_ was made for, without a tab
+  StopColumns stopColumns_;
   std::string broken_;         // properties with a page break before
   std::string lastStyle_;      // the properties of the latest paragraph written, and its style
   size_t lastNumber_ = 0;

@@ -18,6 +18,12 @@ constexpr const char* kControls[kAttributeCount] = {"\\b", "\\ul", "\\i", "\\sup
 
 constexpr const char* kAlignment[] = {"", "\\ql", "\\qr", "\\qc", "\\qj"};
 
+bool SameStops(const TabStops& a, const TabStops& b) {
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i].aligned != b[i].aligned || a[i].alignChar != b[i].alignChar || a[i].position != b[i].position) return false;
+  return true;
+}
+
 bool IsBlank(const Piece& piece) {
   return piece.kind == PieceKind::kTab ||
          (piece.kind == PieceKind::kText && piece.text.find_first_not_of(' ') == std::string_view::npos);
@@ -27,6 +33,10 @@ bool IsBlank(const Piece& piece) {
 
 RtfRenderer::RtfRenderer(Output& out, const CodePage& codePage, std::string title)
     : out_(out), codePage_(codePage), title_(std::move(title)) {
+  // The bytes written as themselves: ASCII in the code page, and no control character of RTF's.
+  for (int byte = 0x20; byte < 0x7F; ++byte)
+    plain_[byte] = codePage_.CodePoint(static_cast<uint8_t>(byte)) == static_cast<char32_t>(byte) && byte != '\\' &&
+                   byte != '{' && byte != '}';
   header_.reserve(1024);  // 30 stops at most: a few hundred bytes
   lastHeader_.reserve(1024);
   stops_.reserve(1024);
@@ -51,11 +61,20 @@ void RtfRenderer::Render(const Paragraph& paragraph) {
       continue;
     }
     switch (piece.kind) {
-      case PieceKind::kText:
+      case PieceKind::kText: {
         BeginContent();
         SetAttributes(piece.attributes);
-        for (char c : piece.text) Character(codePage_.CodePoint(static_cast<uint8_t>(c)));
+        // Runs of characters that are themselves go out in one write; the rest one by one.
+        const char* at = piece.text.data();
+        const char* const end = at + piece.text.size();
+        while (at != end) {
+          const char* const run = at;
+          while (at != end && plain_[static_cast<uint8_t>(*at)]) ++at;
+          if (at != run) out_.Write(std::string_view(run, static_cast<size_t>(at - run)));
+          if (at != end) Character(codePage_.CodePoint(static_cast<uint8_t>(*at++)));
+        }
         break;
+      }
       case PieceKind::kTab: BeginContent(), SetAttributes(0), out_.Write("\\tab "); break;
       case PieceKind::kPageBreak: PageBreak(); break;
       case PieceKind::kSoftHyphen: BeginContent(), SetAttributes(piece.attributes), out_.Write("\\-"); break;
@@ -109,14 +128,20 @@ void RtfRenderer::BeginContent() {
 void RtfRenderer::StartParagraph(const Paragraph& paragraph) {
   const ParagraphLayout& layout = paragraph.layout;
   columns_ = ParagraphColumns(layout);
-  alignment_ = layout.alignment;
-  if (HoldsTab(paragraph)) alignment_ = Alignment::kLeft;
+  const bool hasTab = HoldsTab(paragraph);
+  alignment_ = hasTab ? Alignment::kLeft : layout.alignment;
   lineHeight_ = ShownLineHeight(layout);
   partPending_ = true, partHasContent_ = false, afterPageBreak_ = false;
   held_.clear();
 
+  // Without a tab the stops are the layout's alone: the same layout's are the last ones made.
+  if (!hasTab && stopsOfLayout_ && SameStops(layout.tabs, stopsLayout_)) return;
+  stopsOfLayout_ = !hasTab;
+  stopsLayout_ = layout.tabs;
+  ++stopsMade_;
+
   // The stops (word_tabs.h): RTF has no tab aligned on a character other than the full stop.
-  const WordTabs tabs = WordTabStops(paragraph, columns_, false);
+  const WordTabs tabs = WordTabStops(paragraph, columns_, false, stopColumns_);
   stops_.clear();
   for (size_t i = 0; i < tabs.count; ++i) {
     const WordTab& stop = tabs.stops[i];
@@ -128,13 +153,18 @@ void RtfRenderer::StartParagraph(const Paragraph& paragraph) {
 // The part's properties; a part whose properties are the previous one's writes none, since RTF
 // keeps them until the next \pard.
 void RtfRenderer::WriteProperties() {
+  const int32_t start = afterPageBreak_ ? columns_.leftStart : columns_.lineStart;
+  const PartKey key{columns_.leftStart, columns_.margin, start, alignment_, lineHeight_, stopsMade_};
+  // The same layout and stops as the part written last: its properties hold, nothing to write.
+  if (!pageBreakPending_ && lastKeyHolds_ && key == lastKey_) return;
+  lastKey_ = key;
+  lastKeyHolds_ = !pageBreakPending_;
   header_.clear();
   header_ += "\\pard\\plain\\f0\\fs24";
   if (pageBreakPending_) header_ += "\\pagebb", pageBreakPending_ = false;
-  const int32_t lineStart = afterPageBreak_ ? columns_.leftStart : columns_.lineStart;
   AppendNumber(header_, "\\li", int64_t{columns_.leftStart} * kTwipsPerColumn);
   AppendNumber(header_, "\\ri", int64_t{kPageWidthTwips / kTwipsPerColumn - columns_.margin} * kTwipsPerColumn);
-  AppendNumber(header_, "\\fi", int64_t{lineStart - columns_.leftStart} * kTwipsPerColumn);
+  AppendNumber(header_, "\\fi", int64_t{start - columns_.leftStart} * kTwipsPerColumn);
   header_ += kAlignment[static_cast<int>(alignment_)];
   AppendNumber(header_, "\\sl-", lineHeight_);
   header_ += "\\slmult0";

@@ -24,6 +24,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "code_page.h"
@@ -67,6 +68,23 @@ class RtfRenderer final : public Renderer {
   bool afterPageBreak_ = false;     // the part began at a page break inside the paragraph
   std::vector<Piece> held_;         // blanks that began the part, written once content follows
   std::string header_, lastHeader_;  // the paragraph properties being written, and the latest
+
+  // What the latest written properties were made from, so that a part with the same layout and
+  // stops (most paragraphs of a document) skips making them again.
+  struct PartKey {
+    int32_t leftStart, margin, lineStart;
+    Alignment alignment;
+    int32_t lineHeight;
+    uint64_t stops;  // stopsMade_ when they were written
+    bool operator==(const PartKey&) const = default;
+  };
+  PartKey lastKey_{};
+  bool lastKeyHolds_ = false;  // lastKey_ describes lastHeader_ (no page break was in it)
+  TabStops stopsLayout_{};     // the layout stops_ was made from
+  bool stopsOfLayout_ = false;  // stops_ came from stopsLayout_ alone, no tab having moved a stop
+  uint64_t stopsMade_ = 0;      // counts the times stops_ was made
+  bool plain_[256] = {};        // the byte is written as itself
+  StopColumns stopColumns_;
 };
 
 }  // namespace sprintlayout

@@ -30,6 +30,26 @@ TabTarget NextStop(const TabStops& stops, int32_t column) {
   return best;
 }
 
+TabTarget StopColumns::Next(const TabStops& stops, int32_t column) {
+  auto same = [&] {
+    for (size_t i = 0; i < stops.size(); ++i)
+      if (stops[i].position != of_[i].position) return false;
+    return true;
+  };
+  if (!made_ || !same()) {
+    for (size_t i = 0; i < stops.size(); ++i) {
+      const int32_t at = ColumnOfTwips(stops[i].position);
+      columns_[i] = at <= TextRenderer::kMaxColumn ? at : INT32_MIN;
+    }
+    of_ = stops;
+    made_ = true;
+  }
+  TabTarget best{nullptr, INT32_MAX};
+  for (size_t i = 0; i < stops.size(); ++i)
+    if (columns_[i] > column && columns_[i] < best.column) best = {&stops[i], columns_[i]};
+  return best;
+}
+
 int32_t ShownLineHeight(const ParagraphLayout& layout) {
   return std::clamp(layout.lineHeight, kTwipsPerLine, (TextRenderer::kMaxBlankLines + 1) * kTwipsPerLine);
 }

@@ -34,6 +34,18 @@ struct TabTarget {
 TabTarget NextStop(const TabStops& stops, int32_t column);
 inline TabTarget NextStop(const ParagraphLayout& layout, int32_t column) { return NextStop(layout.tabs, column); }
 
+// NextStop with the stops' columns worked out once for a list and kept while the list is the
+// same, so that a tab costs compares, not a division per stop: a renderer keeps one.
+class StopColumns {
+ public:
+  TabTarget Next(const TabStops& stops, int32_t column);
+
+ private:
+  TabStops of_{};
+  bool made_ = false;
+  int32_t columns_[kTabStopCount] = {};  // each stop's column; INT32_MIN for one never reached
+};
+
 // The line height the HTML and RTF forms give a paragraph: at least one line, at most the text
 // form's largest gap, in twips.
 int32_t ShownLineHeight(const ParagraphLayout& layout);

@@ -25,6 +25,14 @@ TextRenderer::TextRenderer(Output& out, const CodePage& codePage, bool terminalA
     : out_(out), codePage_(codePage), terminalAttributes_(terminalAttributes), width_(width) {
   for (std::vector<Cell>* v : {&line_, &cell_, &placing_, &carry_, &spread_}) v->reserve(2 * (kMaxColumn + 1));
   scratch_.reserve(4 * (kMaxColumn + 1));
+  // A character that is ASCII and itself in the code page is its own byte; every blank cell is a
+  // space; the rest (0) go the long way.
+  quick_.fill(0);
+  for (int byte = 0x20; byte < 0x7F; ++byte)
+    if (codePage_.CodePoint(static_cast<uint8_t>(byte)) == static_cast<char32_t>(byte))
+      quick_[QuickIndex(CellKind::kChar, static_cast<uint8_t>(byte))] = static_cast<char>(byte);
+  for (CellKind blank : {CellKind::kSpace, CellKind::kFill, CellKind::kHardSpace})
+    for (int byte = 0; byte < 256; ++byte) quick_[QuickIndex(blank, static_cast<uint8_t>(byte))] = ' ';
 }
 
 void TextRenderer::StartParagraph(const ParagraphLayout& layout) {
@@ -55,10 +63,7 @@ void TextRenderer::Render(const Paragraph& paragraph) {
           const int32_t column = Column();
           if (!cellActive_ && !breakPending_ && column < margin_ && column >= lineStart_) {
             const size_t fit = std::min(piece.text.size() - i, static_cast<size_t>(margin_ - column));
-            for (size_t j = 0; j < fit; ++j) {
-              const auto byte = static_cast<uint8_t>(piece.text[i + j]);
-              line_.push_back({byte, piece.attributes, byte == ' ' ? CellKind::kSpace : CellKind::kChar, false});
-            }
+            FillCells(piece.text.data() + i, fit, piece.attributes);
             paragraphHasLine_ = true;
             i += fit;
             continue;
@@ -111,7 +116,20 @@ void TextRenderer::PutCell(Cell cell) {
     }
   }
   while (Column() < lineStart_) line_.push_back({' ', 0, CellKind::kFill, false});
+  lineHasScript_ = lineHasScript_ || (cell.attributes & kScriptAttributes) != 0;
   line_.push_back(cell);
+}
+
+// The bytes as cells at the end of the line, in bulk: the text that lands on the line as it stands.
+void TextRenderer::FillCells(const char* text, size_t count, AttributeSet attributes) {
+  const size_t at = line_.size();
+  line_.resize(at + count);
+  Cell* const cells = line_.data() + at;
+  for (size_t j = 0; j < count; ++j) {
+    const auto byte = static_cast<uint8_t>(text[j]);
+    cells[j] = {byte, attributes, byte == ' ' ? CellKind::kSpace : CellKind::kChar, false};
+  }
+  lineHasScript_ = lineHasScript_ || (attributes & kScriptAttributes) != 0;
 }
 
 // The current line is full and a character is to follow: break at the latest space or soft
@@ -148,9 +166,11 @@ void TextRenderer::Wrap() {
   carry.assign(line_.begin() + static_cast<std::ptrdiff_t>(carryFrom), line_.end());
   line_.resize(at);
   if (hyphen) line_.push_back({'-', line_.back().attributes, CellKind::kChar, false});
+  const bool script = lineHasScript_;  // the carried cells may be raised or lowered
   EmitLine(false);
   while (Column() < lineStart_) line_.push_back({' ', 0, CellKind::kFill, false});
   line_.insert(line_.end(), carry.begin(), carry.end());
+  lineHasScript_ = script;
   carry.clear();
 }
 
@@ -159,7 +179,7 @@ void TextRenderer::Tab(const TabStops& stops) {
   if (cellActive_) FlushAlignedCell(false);
   breakPending_ = false;
   while (Column() < lineStart_) line_.push_back({' ', 0, CellKind::kFill, false});
-  const auto [stop, at] = NextStop(stops, Column());
+  const auto [stop, at] = stopColumns_.Next(stops, Column());
   lineHasTab_ = true;
   if (stop == nullptr) {
     line_.push_back({' ', 0, CellKind::kFill, false});
@@ -200,6 +220,7 @@ void TextRenderer::PageBreak() {
 
 void TextRenderer::ResetLine() {
   line_.clear();
+  lineHasScript_ = false;
   lineHasTab_ = false;
   lastTabEnd_ = 0;
   breakPending_ = false;
@@ -278,7 +299,7 @@ void TextRenderer::MarkScriptRuns(size_t from, size_t to) {
 }
 
 void TextRenderer::WriteCells(size_t from, size_t to, int32_t shift) {
-  MarkScriptRuns(from, to);
+  if (lineHasScript_) MarkScriptRuns(from, to);
   // Without attributes shown the line goes straight into the output buffer, 4 bytes of room a cell.
   const size_t room = static_cast<size_t>(shift) + 4 * (to - from);
   if (!terminalAttributes_ && room <= Output::kReserveMax) {
@@ -286,15 +307,21 @@ void TextRenderer::WriteCells(size_t from, size_t to, int32_t shift) {
     char* at = start;
     std::memset(at, ' ', static_cast<size_t>(shift));
     at += shift;
+    // In locals: the byte stores below could be any object's, so members would be read again
+    // after each one. One load of the quick table decides a cell: ASCII and blanks are one byte.
+    const Cell* const cells = line_.data();
+    const char* const quick = quick_.data();
+    const CodePage& page = codePage_;
     for (size_t i = from; i < to; ++i) {
-      const Cell& c = line_[i];
-      if (c.kind == CellKind::kChar) {
-        at = codePage_.PutUtf8(at, c.byte);
-      } else if (c.kind == CellKind::kRaised || c.kind == CellKind::kLowered) {
-        const std::string_view form = ScriptCharacter(codePage_.CodePoint(c.byte), c.kind == CellKind::kRaised);
-        at = std::copy(form.begin(), form.end(), at);
+      const Cell c = cells[i];
+      const char shown = quick[QuickIndex(c.kind, c.byte)];
+      if (shown != 0) {
+        *at++ = shown;
+      } else if (c.kind == CellKind::kChar) {
+        at = page.PutUtf8(at, c.byte);
       } else {
-        *at++ = ' ';
+        const std::string_view form = ScriptCharacter(page.CodePoint(c.byte), c.kind == CellKind::kRaised);
+        at = std::copy(form.begin(), form.end(), at);
       }
     }
     out_.Commit(static_cast<size_t>(at - start));

@@ -22,12 +22,14 @@
 #ifndef SPRINTFILTER_RENDER_TEXT_RENDERER_H
 #define SPRINTFILTER_RENDER_TEXT_RENDERER_H
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "code_page.h"
 #include "output.h"
 #include "renderer.h"
+#include "tab_grid.h"
 
 namespace sprintlayout {
 
@@ -65,6 +67,7 @@ class TextRenderer final : public Renderer {
   void StartParagraph(const ParagraphLayout& layout);
   void PutChar(uint8_t byte, AttributeSet attributes);
   void PutCell(Cell cell);
+  void FillCells(const char* text, size_t count, AttributeSet attributes);
   void Tab(const TabStops& stops);
   void FlushAlignedCell(bool foundAlignChar);
   void PageBreak();
@@ -74,6 +77,11 @@ class TextRenderer final : public Renderer {
   void MarkScriptRuns(size_t from, size_t to);
   void WriteCells(size_t from, size_t to, int32_t shift);
   int32_t Column() const { return static_cast<int32_t>(line_.size()); }
+  static constexpr size_t kCellKinds = 6;
+  static size_t QuickIndex(CellKind kind, uint8_t byte) { return static_cast<size_t>(kind) * 256 + byte; }
+  static constexpr AttributeSet kScriptAttributes =
+      static_cast<AttributeSet>(Bit(Attribute::kSuperscript) | Bit(Attribute::kSubscript));
+  static_assert(static_cast<size_t>(CellKind::kLowered) < kCellKinds);
 
   Output& out_;
   const CodePage& codePage_;
@@ -85,6 +93,7 @@ class TextRenderer final : public Renderer {
   int32_t leftStart_ = 0;   // column where the lines after the first start
   int32_t lineStart_ = 0;   // column where the current line's text starts
   std::vector<Cell> line_;  // the current line, one cell per column from column 0
+  bool lineHasScript_ = false;  // a cell of the line may be raised or lowered
   bool lineHasTab_ = false;
   int32_t lastTabEnd_ = 0;  // lines break only after this column
   bool breakPending_ = false;  // a space fell past the margin: the next character starts a line
@@ -95,11 +104,14 @@ class TextRenderer final : public Renderer {
   int32_t cellAlignChar_ = 0;
   std::vector<Cell> cell_;
   std::vector<Cell> placing_, carry_, spread_;  // scratch, kept to spare allocations
+  StopColumns stopColumns_;
 
   bool paragraphHasLine_ = false;  // the paragraph has content since its last page break
   bool wroteLine_ = false;        // a line has been written (blank lines go between lines)
   bool atPageTop_ = false;        // a form feed was just written
   std::string scratch_;
+  // What a cell of each kind and byte writes when that is one byte (0: it is more, or looked up).
+  std::array<char, kCellKinds * 256> quick_;
 };
 
 }  // namespace sprintlayout

@@ -20,7 +20,7 @@ struct TabWalk {
   std::array<int32_t, kTabStopCount> alignedEnds;
 };
 
-TabWalk WalkTabs(const Paragraph& paragraph, int32_t lineStart, int32_t leftStart) {
+TabWalk WalkTabs(const Paragraph& paragraph, int32_t lineStart, int32_t leftStart, StopColumns& stopColumns) {
   TabWalk walk;
   walk.reached.fill(nullptr);
   walk.alignedEnds.fill(-1);
@@ -39,7 +39,7 @@ TabWalk WalkTabs(const Paragraph& paragraph, int32_t lineStart, int32_t leftStar
       continue;
     }
     const TabStops& stops = StopsOf(pieces[i], paragraph.layout);
-    TabTarget target = NextStop(stops, column);
+    TabTarget target = stopColumns.Next(stops, column);
     if (target.stop == nullptr) {
       column += 1;
       continue;
@@ -83,9 +83,10 @@ bool HoldsTab(const Paragraph& paragraph) {
                      [](const Piece& p) { return p.kind == PieceKind::kTab; });
 }
 
-WordTabs WordTabStops(const Paragraph& paragraph, const ParagraphColumns& columns, bool characterTabs) {
+WordTabs WordTabStops(const Paragraph& paragraph, const ParagraphColumns& columns, bool characterTabs,
+                      StopColumns& stopColumns) {
   const ParagraphLayout& layout = paragraph.layout;
-  const TabWalk walk = WalkTabs(paragraph, columns.lineStart, columns.leftStart);
+  const TabWalk walk = WalkTabs(paragraph, columns.lineStart, columns.leftStart, stopColumns);
   std::array<int32_t, kTabStopCount> columnOf;
   for (size_t i = 0; i < layout.tabs.size(); ++i) columnOf[i] = ColumnOfTwips(layout.tabs[i].position);
 

@@ -40,7 +40,9 @@ struct WordTabs {
 // The stops of a paragraph (its first delivery, for one that comes in stretches); characterTabs:
 // the format has tabs aligned on any character. Without a tab in the paragraph they are its
 // layout's alone.
-WordTabs WordTabStops(const Paragraph& paragraph, const ParagraphColumns& columns, bool characterTabs);
+// stopColumns: the renderer's, which keeps the columns of the stops it saw last.
+WordTabs WordTabStops(const Paragraph& paragraph, const ParagraphColumns& columns, bool characterTabs,
+                      StopColumns& stopColumns);
 
 // A paragraph that holds a tab is set left, as in the text form, which keeps its columns.
 bool HoldsTab(const Paragraph& paragraph);

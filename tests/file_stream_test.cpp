@@ -1,6 +1,7 @@
-// file_stream_test.cpp -- the file stream served from its map answers every operation as the file
-// itself does (stdio on a second handle is the oracle), a whole reading through it gives the
-// trace the in-memory stream gives, and a file shrunk under its map fails the read, not the process.
+// file_stream_test.cpp -- the file stream served from its map (or, for a small file, from the file
+// read whole) answers every operation as the file itself does (stdio on a second handle is the
+// oracle), a whole reading through it gives the trace the in-memory stream gives, and a file shrunk
+// under its map fails the read, not the process.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -114,33 +115,36 @@ Answer OnStream(HostStream* s, const Op& op) {
   return {};
 }
 
+// Small files are read whole, larger ones mapped: both ways answer as the file does.
 TEST(FileStream, TheMapAnswersAsTheFileItself) {
-  const uint32_t size = 10000;
-  TempFile file(Numbered(size));
-  const uint32_t minus5 = static_cast<uint32_t>(-5), beforeStart = static_cast<uint32_t>(-int32_t{size} - 1);
-  const Op ops[] = {
-      {Op::kTell, 0, 0},           {Op::kRead, 0, 2048},           {Op::kRead, 0, 0},
-      {Op::kTell, 0, 0},           {Op::kSeek, kFromStart, 9000},  {Op::kRead, 0, 2048},  // short: 1000
-      {Op::kRead, 0, 2048},        {Op::kTell, 0, 0},              {Op::kSeek, kFromStart, size + 100},
-      {Op::kRead, 0, 16},          {Op::kTell, 0, 0},              {Op::kSeek, kFromEnd, minus5},
-      {Op::kRead, 0, 16},          {Op::kSeek, kFromEnd, 0},       {Op::kTell, 0, 0},
-      {Op::kSeek, kFromEnd, beforeStart},                          {Op::kSeek, kFromCurrent, 0},
-      {Op::kTell, 0, 0},           {Op::kSeek, kFromStart, 1},     {Op::kRead, 0, 2047},
-      {Op::kSeek, kFromStart, 0},  {Op::kRead, 0, size + 1},       {Op::kTell, 0, 0},
-  };
-  layout::DocumentFile document(file.path());
-  layout::FileStream stream(document.file());
-  ASSERT_TRUE(stream.map.held());
-  std::FILE* oracle = std::fopen(file.path().c_str(), "rb");
-  ASSERT_NE(oracle, nullptr);
-  for (size_t i = 0; i < std::size(ops); ++i) {
-    const Answer want = OnStdio(oracle, ops[i]), got = OnStream(&stream.ops, ops[i]);
-    EXPECT_EQ(got.ok, want.ok) << "operation " << i;
-    EXPECT_EQ(got.got, want.got) << "operation " << i;
-    EXPECT_TRUE(got.bytes == want.bytes) << "operation " << i;
+  for (const uint32_t size : {10000u, 200000u}) {
+    SCOPED_TRACE(size);
+    TempFile file(Numbered(size));
+    const uint32_t minus5 = static_cast<uint32_t>(-5), beforeStart = static_cast<uint32_t>(-static_cast<int32_t>(size) - 1);
+    const Op ops[] = {
+        {Op::kTell, 0, 0},           {Op::kRead, 0, 2048},           {Op::kRead, 0, 0},
+        {Op::kTell, 0, 0},           {Op::kSeek, kFromStart, 9000},  {Op::kRead, 0, 2048},  // short: 1000
+        {Op::kRead, 0, 2048},        {Op::kTell, 0, 0},              {Op::kSeek, kFromStart, size + 100},
+        {Op::kRead, 0, 16},          {Op::kTell, 0, 0},              {Op::kSeek, kFromEnd, minus5},
+        {Op::kRead, 0, 16},          {Op::kSeek, kFromEnd, 0},       {Op::kTell, 0, 0},
+        {Op::kSeek, kFromEnd, beforeStart},                          {Op::kSeek, kFromCurrent, 0},
+        {Op::kTell, 0, 0},           {Op::kSeek, kFromStart, 1},     {Op::kRead, 0, 2047},
+        {Op::kSeek, kFromStart, 0},  {Op::kRead, 0, size + 1},       {Op::kTell, 0, 0},
+    };
+    layout::DocumentFile document(file.path());
+    layout::FileStream stream(document.file());
+    ASSERT_TRUE(stream.map.held());
+    std::FILE* oracle = std::fopen(file.path().c_str(), "rb");
+    ASSERT_NE(oracle, nullptr);
+    for (size_t i = 0; i < std::size(ops); ++i) {
+      const Answer want = OnStdio(oracle, ops[i]), got = OnStream(&stream.ops, ops[i]);
+      EXPECT_EQ(got.ok, want.ok) << "operation " << i;
+      EXPECT_EQ(got.got, want.got) << "operation " << i;
+      EXPECT_TRUE(got.bytes == want.bytes) << "operation " << i;
+    }
+    std::fclose(oracle);
+    EXPECT_NE(stream.error, 0);  // the seek before the start was refused, and kept
   }
-  std::fclose(oracle);
-  EXPECT_NE(stream.error, 0);  // the seek before the start was refused, and kept
 }
 
 TEST(FileStream, AShrunkFileFailsTheReadNotTheProcess) {

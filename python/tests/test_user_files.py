@@ -38,6 +38,21 @@ def temporaries(folder):
     return sorted(name for name in os.listdir(folder) if TEMPORARY.match(name))
 
 
+def unnamed_outputs(process, folder):
+    """The unnamed temporaries (O_TMPFILE) the process holds open in folder, as /proc paths: where
+    the system makes them, an output that has no file yet is written into one, linked in at the end."""
+    fds = "/proc/%d/fd" % process.pid
+    found = []
+    for fd in os.listdir(fds) if os.path.isdir(fds) else []:
+        try:
+            target = os.readlink(os.path.join(fds, fd))
+        except OSError:
+            continue  # closed meanwhile
+        if target.startswith(str(folder) + "/#") and target.endswith(" (deleted)"):
+            found.append(os.path.join(fds, fd))
+    return found
+
+
 def run(*args, **options):
     args = [arg if isinstance(arg, bytes) else str(arg) for arg in args]
     return subprocess.run([SPRINTCAT, *args], capture_output=True, timeout=WAIT_SECONDS, **options)
@@ -207,7 +222,10 @@ def test_an_interrupted_run_leaves_no_temporary(tmp_path, batch, signal_number):
     args = ["-O", out, "-j", "2", *documents] if batch else ["-o", out / "doc0.txt", documents[0]]
     process = subprocess.Popen([SPRINTCAT, "--filter", STALLING_FILTER, *map(str, args)], stderr=subprocess.PIPE,
                                preexec_fn=default_signals)
-    wait_for(lambda: len(temporaries(out)) == (2 if batch else 1), "the temporaries")
+    # doc0's output, which stands already, is replaced through a named temporary; a new one may be
+    # written unnamed, linked in at the end.
+    wait_for(lambda: len(temporaries(out)) + len(unnamed_outputs(process, out)) == (2 if batch else 1),
+             "the temporaries")
     assert all(TEMPORARY.match(name).group("output") in ("doc0.txt", "doc1.txt", "doc2.txt")
                for name in temporaries(out))
     process.send_signal(signal_number)
@@ -219,7 +237,8 @@ def test_an_interrupted_run_leaves_no_temporary(tmp_path, batch, signal_number):
 def test_a_run_stopped_mid_write_leaves_no_temporary(tmp_path):
     document = write(tmp_path / "big.spr", b"A line of text in a long document.\r\n" * 1500000)
     process = subprocess.Popen([SPRINTCAT, "-o", tmp_path / "big.txt", document], preexec_fn=default_signals)
-    written = lambda: [n for n in temporaries(tmp_path) if os.path.getsize(tmp_path / n) > 0]  # noqa: E731
+    written = lambda: ([n for n in temporaries(tmp_path) if os.path.getsize(tmp_path / n) > 0] +  # noqa: E731
+                       [f for f in unnamed_outputs(process, tmp_path) if os.path.getsize(f) > 0])
     wait_for(written, "the temporary to fill")
     process.send_signal(signal.SIGSTOP)  # held mid-write, so that the signal below meets it there
     assert written()

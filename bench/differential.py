@@ -1,0 +1,107 @@
+"""differential.py -- two builds of sprintcat, byte for byte the same output on generated documents.
+
+    python3 bench/differential.py OLD_SPRINTCAT NEW_SPRINTCAT [--count N] [--seed S]
+
+The speed work must not change one output byte: this converts the benchmark documents (written by
+the new build's bench/write_document when it is beside it) and N random documents (text, every
+control byte, format lines with every key, aligned-tab marks, high bytes, very long and very short
+paragraphs) to every rendered form, under several option sets, with both builds, and reports each
+difference. Exit status 1 when any output differs.
+"""
+
+import argparse
+import os
+import random
+import subprocess
+import sys
+import tempfile
+
+FORMS = ["text", "html", "rtf", "trace"]
+OPTION_SETS = [[], ["--color=always"], ["--encoding", "CP1252"], ["--encoding", "CP037"], ["--show-format-lines"], ["--wrap=none"],
+               ["--width", "40"]]
+
+WORDS = [b"the", b"filter", b"reads", b"a", b"document", b"3,412.50", b"12", b"(x+1)", b"\x82t\xe9", b"\x9c",
+         b"supercalifragilisticexpialidociousandthensomemore", b"-", b"=", b"\\{}", b"<&>\"'"]
+FORMAT_KEYS = [b"L5", b"R60", b"I3", b"I-2", b"J", b"J C", b"J R", b"J F", b"Spacing 2li", b"Spacing 1.5li",
+               b"Spacing 18pt", b"T4 8 12", b"T10 20 30 40", b"T5", b"L0", b"R200", b"L70", b"I40"]
+CONTROLS = [2, 5, 21, 17, 19, 24, 23, 14, 9, 6, 12, 30, 28, 13, 10]
+
+
+def random_document(rng: random.Random) -> bytes:
+    out = bytearray()
+    for _ in range(rng.randint(1, 60)):
+        pick = rng.random()
+        if pick < 0.12:
+            keys = rng.sample(FORMAT_KEYS, rng.randint(0, 4))
+            out += b"\x0b" + b",".join(keys) + b"\r\n"
+            continue
+        words = rng.choice([1, 3, 10, 40, 150])
+        for w in range(words):
+            if w:
+                out += b" " * rng.choice([1, 1, 1, 2, 5])
+            r = rng.random()
+            if r < 0.15:
+                out.append(rng.choice(CONTROLS))
+            elif r < 0.2:
+                out.append(rng.randrange(128, 256))
+            out += rng.choice(WORDS)
+        if rng.random() < 0.3:
+            out.append(14)
+        out += rng.choice([b"\r\n", b"\r\n", b"\r", b"\x0c\r\n", b"\r\n\r\n"])
+    return bytes(out)
+
+
+def convert(sprintcat: str, path: str, form: str, options: list) -> bytes:
+    done = subprocess.run([sprintcat, "--to", form, "--force", *options, path], capture_output=True)
+    return done.stdout + b"\0status " + str(done.returncode).encode() + b"\0" + done.stderr.replace(
+        os.path.dirname(path).encode(), b"DIR")
+
+
+def main() -> None:
+    parser = argparse.ArgumentParser()
+    parser.add_argument("old")
+    parser.add_argument("new")
+    parser.add_argument("--count", type=int, default=300)
+    parser.add_argument("--seed", type=int, default=23)
+    parser.add_argument("--size", type=int, default=300000, help="bytes of each benchmark document")
+    args = parser.parse_args()
+    rng = random.Random(args.seed)
+    writer = os.path.join(os.path.dirname(os.path.abspath(args.new)), "bench", "write_document")
+    differences = 0
+    checked = 0
+    with tempfile.TemporaryDirectory() as work:
+        paths = []
+        if os.path.exists(writer):
+            for kind in ("plain", "attributes", "tables", "formatlines", "mixed", "tiny"):
+                path = os.path.join(work, kind + ".spr")
+                subprocess.run([writer, kind, str(args.size), path], check=True)
+                paths.append(path)
+        for i in range(args.count):
+            path = os.path.join(work, f"random{i:04d}.spr")
+            with open(path, "wb") as f:
+                f.write(random_document(rng))
+            paths.append(path)
+        for n, path in enumerate(paths):
+            for form in FORMS:
+                for options in OPTION_SETS if n % 5 == 0 or n < 6 else [[]]:
+                    if form != "text" and options and options[0].startswith(("--wrap", "--width", "--color")) or \
+                            form == "trace" and options:
+                        continue
+                    old, new = convert(args.old, path, form, options), convert(args.new, path, form, options)
+                    checked += 1
+                    if old != new:
+                        differences += 1
+                        at = next((i for i, (a, b) in enumerate(zip(old, new)) if a != b), min(len(old), len(new)))
+                        print(f"DIFFERS: {os.path.basename(path)} --to {form} {' '.join(options)} at byte {at}: "
+                              f"{old[max(0, at - 40):at + 40]!r} / {new[max(0, at - 40):at + 40]!r}")
+                        if differences == 1:
+                            keep = os.path.join(tempfile.gettempdir(), "differential-" + os.path.basename(path))
+                            with open(path, "rb") as f, open(keep, "wb") as g:
+                                g.write(f.read())
+                            print(f"  kept as {keep}")
+    print(f"{checked} outputs compared, {differences} differ")
+    sys.exit(1 if differences else 0)
+
+
+if __name__ == "__main__":
+    main()
