@@ -109,8 +109,14 @@ class Filter {
   layout::FilterLibrary library_;
 };
 
+// width: the text form's widest line, 0 for the document's margins (--width); wrap false: one line
+// a paragraph (--wrap=none).
 layout::ConvertOptions Options(const std::string& to, const std::string& encoding, bool showFormatLines,
-                               bool stopAtBreaks, bool resume, bool color, const std::string& title) {
+                               bool stopAtBreaks, bool resume, bool color, const std::string& title, bool wrap = true,
+                               int width = 0) {
+  if (width != 0 && (width < layout::TextRenderer::kMinLineWidth || width > layout::TextRenderer::kMaxColumn))
+    throw py::value_error("width must be from " + std::to_string(layout::TextRenderer::kMinLineWidth) + " to " +
+                          std::to_string(layout::TextRenderer::kMaxColumn) + " columns, not " + std::to_string(width));
   layout::ConvertOptions options;
   options.form = FormOf(to);
   options.encoding = encoding;
@@ -119,6 +125,7 @@ layout::ConvertOptions Options(const std::string& to, const std::string& encodin
   options.read.resume = resume;
   options.terminalAttributes = color;
   options.title = title;
+  options.textWidth = {wrap, width};
   return options;
 }
 
@@ -228,9 +235,9 @@ std::string FileName(const std::string& path) {
 }
 
 py::object ConvertPath(const Filter& filter, const std::string& path, const std::string& to,
-                       const std::string& encoding, bool showFormatLines, bool stopAtBreaks, bool resume, bool color,
+                       const std::string& encoding, bool showFormatLines, bool stopAtBreaks, bool resume, bool color, bool wrap, int width,
                        const std::string& title, bool force) {
-  layout::ConvertOptions options = Options(to, encoding, showFormatLines, stopAtBreaks, resume, color, title);
+  layout::ConvertOptions options = Options(to, encoding, showFormatLines, stopAtBreaks, resume, color, title, wrap, width);
   InterruptWatch watch;
   PythonOutput out(options.form);
   out.Watch(&watch);
@@ -249,8 +256,8 @@ py::object ConvertPath(const Filter& filter, const std::string& path, const std:
 
 py::object ConvertBytes(const Filter& filter, const py::bytes& data, const std::string& name, const std::string& to,
                         const std::string& encoding, bool showFormatLines, bool stopAtBreaks, bool resume,
-                        bool color, const std::string& title, bool force) {
-  layout::ConvertOptions options = Options(to, encoding, showFormatLines, stopAtBreaks, resume, color, title);
+                        bool color, bool wrap, int width, const std::string& title, bool force) {
+  layout::ConvertOptions options = Options(to, encoding, showFormatLines, stopAtBreaks, resume, color, title, wrap, width);
   char* bytes = nullptr;
   Py_ssize_t length = 0;
   PyBytes_AsStringAndSize(data.ptr(), &bytes, &length);
@@ -346,9 +353,9 @@ std::pair<char*, size_t> BytesOf(const std::optional<py::bytes>& data) {
 // The document (path, or data) into outputPath, whole or untouched, as sprintcat -o writes it.
 void ConvertToPath(const Filter& filter, const std::optional<std::string>& path, const std::optional<py::bytes>& data,
                    const std::string& name, const std::string& outputPath, const std::string& to,
-                   const std::string& encoding, bool showFormatLines, bool stopAtBreaks, bool resume, bool color,
+                   const std::string& encoding, bool showFormatLines, bool stopAtBreaks, bool resume, bool color, bool wrap, int width,
                    const std::string& title, bool force) {
-  layout::ConvertOptions options = Options(to, encoding, showFormatLines, stopAtBreaks, resume, color, title);
+  layout::ConvertOptions options = Options(to, encoding, showFormatLines, stopAtBreaks, resume, color, title, wrap, width);
   const std::pair<char*, size_t> bytes = BytesOf(data);  // clang takes no binding into a lambda
   InterruptWatch watch;
   watch.RunUnlocked([&] {
@@ -378,9 +385,9 @@ void ConvertToPath(const Filter& filter, const std::optional<std::string>& path,
 // The document (path, or data) into a binary file object, through its write().
 void ConvertToWriter(const Filter& filter, const std::optional<std::string>& path, const std::optional<py::bytes>& data,
                      const std::string& name, const py::object& writer, const std::string& to,
-                     const std::string& encoding, bool showFormatLines, bool stopAtBreaks, bool resume, bool color,
+                     const std::string& encoding, bool showFormatLines, bool stopAtBreaks, bool resume, bool color, bool wrap, int width,
                      const std::string& title, bool force) {
-  layout::ConvertOptions options = Options(to, encoding, showFormatLines, stopAtBreaks, resume, color, title);
+  layout::ConvertOptions options = Options(to, encoding, showFormatLines, stopAtBreaks, resume, color, title, wrap, width);
   const std::pair<char*, size_t> bytes = BytesOf(data);  // clang takes no binding into a lambda
   sprintpython::WriterOutput out(writer.attr("write"));
   InterruptWatch watch;
@@ -590,17 +597,17 @@ PYBIND11_MODULE(_native, m) {
   m.def("check_encoding", [](const std::string& encoding) { layout::CodePage{encoding}; }, py::arg("encoding"));
 
   m.def("convert_path", &ConvertPath, py::arg("filter"), py::arg("path"), py::arg("to"), py::arg("encoding"),
-        py::arg("show_format_lines"), py::arg("stop_at_breaks"), py::arg("resume"), py::arg("color"),
+        py::arg("show_format_lines"), py::arg("stop_at_breaks"), py::arg("resume"), py::arg("color"), py::arg("wrap"), py::arg("width"),
         py::arg("title"), py::arg("force"));
   m.def("convert_bytes", &ConvertBytes, py::arg("filter"), py::arg("data"), py::arg("name"), py::arg("to"),
         py::arg("encoding"), py::arg("show_format_lines"), py::arg("stop_at_breaks"), py::arg("resume"),
-        py::arg("color"), py::arg("title"), py::arg("force"));
+        py::arg("color"), py::arg("wrap"), py::arg("width"), py::arg("title"), py::arg("force"));
   m.def("convert_to_path", &ConvertToPath, py::arg("filter"), py::arg("path"), py::arg("data"), py::arg("name"),
         py::arg("output"), py::arg("to"), py::arg("encoding"), py::arg("show_format_lines"), py::arg("stop_at_breaks"),
-        py::arg("resume"), py::arg("color"), py::arg("title"), py::arg("force"));
+        py::arg("resume"), py::arg("color"), py::arg("wrap"), py::arg("width"), py::arg("title"), py::arg("force"));
   m.def("convert_to_writer", &ConvertToWriter, py::arg("filter"), py::arg("path"), py::arg("data"), py::arg("name"),
         py::arg("output"), py::arg("to"), py::arg("encoding"), py::arg("show_format_lines"), py::arg("stop_at_breaks"),
-        py::arg("resume"), py::arg("color"), py::arg("title"), py::arg("force"));
+        py::arg("resume"), py::arg("color"), py::arg("wrap"), py::arg("width"), py::arg("title"), py::arg("force"));
   m.def("convert_file", &ConvertFile, py::arg("filter"), py::arg("path"), py::arg("output"), py::arg("temporary"), py::arg("to"),
         py::arg("encoding"), py::arg("show_format_lines"), py::arg("force"));
 

@@ -194,6 +194,8 @@ def convert(
     stop_at_breaks: bool = False,
     resume: bool = False,
     color: bool = False,
+    wrap: bool = True,
+    width: Optional[int] = None,
     title: Optional[str] = None,
     force: bool = False,
     filter: Optional[str] = None,
@@ -213,6 +215,10 @@ def convert(
     :param resume: also save every chunk boundary and return to it, as ``--resume`` (the
         rendered forms give the same bytes).
     :param color: attributes as terminal escape sequences (text form), as ``--color=always``.
+    :param wrap: text form: False writes each paragraph on one line, without alignment or the
+        blank lines of line spacing, as ``--wrap=none`` (for indexing and grep).
+    :param width: text form: no line passes this column (10 to 1000), as ``--width``; a
+        paragraph whose right margin lies past it wraps at it, its indents kept.
     :param title: the title of an HTML or RTF page; by default the document's file name, as
         sprintcat gives it (none for bytes, or a file object without a name).
     :param force: convert it even when it does not look like a Sprint document (see
@@ -238,7 +244,8 @@ def convert(
     if title is None:
         title = _title(name)
     if output is not None:
-        settings = (to, encoding, show_format_lines, stop_at_breaks, resume, color, title, force)
+        settings = (to, encoding, show_format_lines, stop_at_breaks, resume, color, wrap, width or 0, title,
+                    force)
         if isinstance(output, (str, _os.PathLike)):
             _native.convert_to_path(loaded, path, data, name, _os.fsdecode(output), *settings)
         else:
@@ -246,9 +253,9 @@ def convert(
         return None
     if path is not None:
         return _native.convert_path(loaded, path, to, encoding, show_format_lines, stop_at_breaks,
-                                    resume, color, title, force)
+                                    resume, color, wrap, width or 0, title, force)
     return _native.convert_bytes(loaded, data, name, to, encoding, show_format_lines,
-                                 stop_at_breaks, resume, color, title, force)
+                                 stop_at_breaks, resume, color, wrap, width or 0, title, force)
 
 
 # ---- paragraphs --------------------------------------------------------------------------------

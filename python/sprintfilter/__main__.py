@@ -3,8 +3,8 @@
 The same options, messages and exit statuses as sprintcat for one FILE: standard input when no
 FILE is given and it is not a terminal (or for ``-``), ``-t``/``--to FORM``, ``-o``/``--output
 OUT`` (whole or untouched), ``--encoding``, ``--color[=WHEN]`` (``NO_COLOR`` honoured under
-``auto``), ``--show-format-lines``, ``--stop-at-breaks``, ``--resume``, ``--force``,
-``--filter``, ``--version``.
+``auto``), ``--wrap``, ``--width``, ``--show-format-lines``, ``--stop-at-breaks``, ``--resume``,
+``--force``, ``--filter``, ``--version``.
 """
 
 import argparse as _argparse
@@ -39,6 +39,9 @@ def _parser(prog):
     p.add_argument("--encoding", metavar="NAME", default="CP437", help="the code page of bytes 128 to 255 (default CP437)")
     p.add_argument("--color", metavar="WHEN", nargs="?", const="always", default="auto",
                    choices=("auto", "always", "never"), help="attributes as terminal attributes: auto, always or never")
+    p.add_argument("--wrap", metavar="WHEN", default="auto", choices=("auto", "none"),
+                   help="text form: auto (at the document's margins) or none (one line per paragraph)")
+    p.add_argument("--width", metavar="N", type=int, help="text form: no line passes column N (10 to 1000)")
     p.add_argument("--show-format-lines", action="store_true", help="keep the text of format lines")
     p.add_argument("--stop-at-breaks", action="store_true", help="end a chunk at every paragraph break")
     p.add_argument("--resume", action="store_true", help="save each chunk boundary and return to it")
@@ -116,7 +119,8 @@ class _StandardOutput:
 
 def _options(args, color):
     return dict(show_format_lines=args.show_format_lines, stop_at_breaks=args.stop_at_breaks,
-                resume=args.resume, color=color, force=args.force, filter=args.filter)
+                resume=args.resume, color=color, wrap=args.wrap == "auto", width=args.width,
+                force=args.force, filter=args.filter)
 
 
 if __name__ == "__main__":

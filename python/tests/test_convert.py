@@ -16,6 +16,9 @@ READINGS = [
     ({"show_format_lines": True}, ["--show-format-lines"]),
     ({"encoding": "cp850"}, ["--encoding", "cp850"]),
     ({"encoding": "latin1", "color": True}, ["--encoding", "latin1", "--color=always"]),
+    ({"wrap": False}, ["--wrap=none"]),
+    ({"width": 24}, ["--width", "24"]),
+    ({"width": 10, "color": True}, ["--width", "10", "--color=always"]),
 ]
 
 
@@ -113,6 +116,12 @@ def test_an_unknown_form_or_encoding_is_a_value_error_with_sprintcats_words(opti
     message = sprintcat_message(option, value, SAMPLES[0])
     message = message.replace(" for '" + option + "'", "").replace(" (see 'sprintcat --help')", "")
     assert str(caught.value) == message
+
+
+@pytest.mark.parametrize("width", [9, 1001, -1])
+def test_a_width_out_of_range_is_a_value_error(width):
+    with pytest.raises(ValueError, match="width must be from 10 to 1000 columns, not " + str(width)):
+        sprintfilter.convert(SAMPLES[0], width=width)
 
 
 @pytest.mark.parametrize("source, why", [

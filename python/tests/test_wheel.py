@@ -106,6 +106,9 @@ def test_python_m_sprintfilter_is_sprintcat_for_one_document(venv, tmp_path):
         (["-thtml", sample], None, ["--to", "html", sample], 0),
         (["--to=rtf", sample], None, ["--to", "rtf", sample], 0),
         (["--to", "trace", "--resume", sample], None, ["--to", "trace", "--resume", sample], 0),
+        (["--width", "30", sample], None, ["--width", "30", sample], 0),
+        (["--wrap=none", sample], None, ["--wrap=none", sample], 0),
+        (["--width", "5", sample], None, None, 2),
         ([], sample.read_bytes(), ["-", sample], 0),
         (["-"], sample.read_bytes(), ["-", sample], 0),
         ([unix_text], None, None, 3),
@@ -132,3 +135,26 @@ def test_python_m_sprintfilter_is_sprintcat_for_one_document(venv, tmp_path):
     done = run(venv, "-m", "sprintfilter", "-o", out, sample)
     assert done.returncode == 0 and out.read_bytes() == sprintcat("--to", "rtf", sample)[1], done.stderr.decode()
     assert sorted(p.name for p in tmp_path.iterdir()) == ["page.html", "page.rtf"]  # no temporary left beside them
+
+
+def test_the_installed_package_keeps_the_users_files(venv, tmp_path):
+    """The refusals of the package's own build hold in the wheel: an output is never its document,
+    and a path output is whole or untouched."""
+    document = tmp_path / "notes.spr"
+    document.write_bytes((EXAMPLES / "sample.spr").read_bytes())
+    kept = tmp_path / "kept.txt"
+    kept.write_bytes(b"the user's own")
+    code = ("import sprintfilter, sys\n"
+            "for source, output in ((sys.argv[1], sys.argv[1]), (b'one\\ntwo\\nthree\\n', sys.argv[2])):\n"
+            "    try:\n"
+            "        sprintfilter.convert(source, output=output)\n"
+            "    except (OSError, sprintfilter.NotSprintDocument) as e:\n"
+            "        print(type(e).__name__ + ': ' + str(e))\n")
+    done = run(venv, "-c", code, document, kept)
+    assert done.returncode == 0, done.stderr.decode()
+    lines = done.stdout.decode().splitlines()
+    assert lines[0].startswith("OSError: cannot write '" + str(document) + "': it is ") and "itself" in lines[0]
+    assert lines[1].startswith("NotSprintDocument: ")
+    assert document.read_bytes() == (EXAMPLES / "sample.spr").read_bytes()
+    assert kept.read_bytes() == b"the user's own"
+    assert sorted(p.name for p in tmp_path.iterdir()) == ["kept.txt", "notes.spr"]
