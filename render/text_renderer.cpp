@@ -149,13 +149,9 @@ void TextRenderer::Wrap() {
     }
   }
   if (at == line_.size()) {
-    // One word longer than the line: it runs on past the margin, whole, to the next space; a
-    // width asked for is a promise that no line passes it, so there the word is cut (a table's
-    // line keeps its columns all the same).
-    if (width_.width > 0 && !lineHasTab_)
-      EmitLine(false);
-    else
-      runningOn_ = true;
+    // One word longer than the line: it runs on past the margin, whole, to the next space, as a
+    // reader and a search index want it (under a width asked for too, as a table's row does).
+    runningOn_ = true;
     return;
   }
 

@@ -16,8 +16,8 @@
 //     after the current column is one space;
 //   - lines that hold a tab keep their columns: they are neither shifted nor justified;
 //   - a word longer than the line (a URL, a path, a long number) runs on past the margin rather
-//     than being cut, as a reader and a search index want it whole (under a width asked for,
-//     which no line may pass, it is cut there);
+//     than being cut, as a reader and a search index want it whole (under a width asked for
+//     too);
 //   - at most kMaxBlankLines blank lines stand between two lines.
 #ifndef SPRINTFILTER_RENDER_TEXT_RENDERER_H
 #define SPRINTFILTER_RENDER_TEXT_RENDERER_H

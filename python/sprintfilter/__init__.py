@@ -218,7 +218,8 @@ def convert(
     :param wrap: text form: False writes each paragraph on one line, without alignment or the
         blank lines of line spacing, as ``--wrap=none`` (for indexing and grep).
     :param width: text form: no line passes this column (10 to 1000), as ``--width``; a
-        paragraph whose right margin lies past it wraps at it, its indents kept.
+        paragraph whose right margin lies past it wraps at it, its indents kept; a single word
+        longer than the line and a line with tabs still run on.
     :param title: the title of an HTML or RTF page; by default the document's file name, as
         sprintcat gives it (none for bytes, or a file object without a name).
     :param force: convert it even when it does not look like a Sprint document (see

@@ -205,17 +205,15 @@ def widths():
         if not lines:
             continue
         table = next((l for l in lines if l.startswith("Item")), None)
+        long_word = next((l for l in lines if "x" * 10 in l), None)
         for line in lines:
-            if len(line) > width and line != table:
+            if len(line) > width and line not in (table, long_word):
                 FAILURES.append(f"--width {width}: a line passes column {width}: {line!r}")
-        # The words as the document has them; the word longer than the line is cut at the width,
-        # as the default cuts it at the margin.
-        tokens = []
-        for token in (w for l in lines if l != table for w in l.split()):
-            if tokens and set(token) == {"x"} and set(tokens[-1]) == {"x"}:
-                tokens[-1] += token
-            else:
-                tokens.append(token)
+        # The words as the document has them; the word longer than the line runs on whole, on a
+        # line of its own start, as by default.
+        if long_word is None or not long_word.startswith("x" * 45):
+            FAILURES.append(f"--width {width}: the word longer than the line does not run on whole: {long_word!r}")
+        tokens = [w for l in lines if l != table for w in l.split()]
         if tokens != WORDS * 2 + ["A", "centred", "title", "Right", "aligned", "x" * 45, "end"]:
             FAILURES.append(f"--width {width}: the words differ from the document's: {lines}")
         if table is None or table.split() != ["Item", "one", "two", "three", "four"] or table.index("three") != 40:
