@@ -2,7 +2,8 @@
 # run.sh -- the benchmarks in one command: a Release build in build-bench/, the filter against the
 # floor of its interface (ratios printed at the end), then sprintcat end to end beside its floors
 # (tr, iconv, cat and the host floor over the same documents, bench/end_to_end.py), every ratio
-# from one interleaved run, and sprintcat's peak memory.
+# from one interleaved run, every rendered form beside the text form (bench/forms.py), and
+# sprintcat's peak memory.
 #
 #   bash bench/run.sh                 everything (about a quarter of an hour)
 #   REPETITIONS=3 MIN_TIME=0.1 bash bench/run.sh   a quicker, noisier run of the filter's part
@@ -53,6 +54,8 @@ fi
 
 echo "== sprintcat end to end"
 python3 "$top/bench/end_to_end.py" --build "$build" --size "${SIZE:-52428800}" --rounds "${ROUNDS:-9}"
+echo "== every rendered form beside the text form"
+python3 "$top/bench/forms.py" --build "$build" --size "${SIZE:-52428800}" --rounds "${ROUNDS:-9}"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -1,10 +1,11 @@
-// fuzz_layout.cpp -- fuzz target: the host layer and the text form over any document.
+// fuzz_layout.cpp -- fuzz target: the host layer and every rendered form over any document.
 //
 // Input: a mode byte (bit 0 stop at every break, bit 1 resume at every boundary, bit 2 keep format
-// lines, bit 3 terminal attributes, bit 4 CP1252 instead of CP437), then the document. Beyond not
-// faulting, the text stays within a fixed multiple of the document (tab stops, indents and blank
-// lines are bounded), and a straight and a resumed reading of a document without format lines
-// give the same text.
+// lines, bit 3 terminal attributes, bit 4 CP1252 instead of CP437, bits 5 to 7 the form: the text
+// form, or another of the table's rendered forms), then the document. Beyond not faulting, the
+// output stays within a fixed multiple of the document (tab stops, indents and blank lines are
+// bounded) and a package's fixed parts, and a straight and a resumed reading of a document
+// without format lines give the same output.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +22,16 @@ namespace {
 
 // The most text one document byte may become, plus a constant: a tab to column 1000, ten lines.
 constexpr size_t kTextPerByte = 4 * 1000 + 16;
+// What a package holds whatever the document: its fixed parts and headers.
+constexpr size_t kPackageParts = 16 * 1024;
+
+// The rendered forms (all but the trace), in the table's order.
+std::vector<sprintlayout::Form> RenderedForms() {
+  std::vector<sprintlayout::Form> forms;
+  for (const sprintlayout::FormInfo& f : sprintlayout::Forms())
+    if (f.form != sprintlayout::Form::kTrace) forms.push_back(f.form);
+  return forms;
+}
 
 void Check(bool ok, const char* what) {
   if (ok) return;
@@ -47,8 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   options.showFormatLines = (mode & 4) != 0;
   options.terminalAttributes = (mode & 8) != 0;
   options.encoding = (mode & 16) != 0 ? "CP1252" : "CP437";
+  static const std::vector<sprintlayout::Form> forms = RenderedForms();
+  options.form = forms[static_cast<size_t>(mode >> 5) % forms.size()];
   std::string text = Text(document, options);
-  Check(text.size() <= kTextPerByte * (document.size() + 1), "the text outgrew its bound");
+  Check(text.size() <= kTextPerByte * (document.size() + 1) + kPackageParts, "the output outgrew its bound");
 
   // Without format lines and aligned-tab marks the calls of a resumed reading are those of a
   // straight one, so the text is too.
@@ -56,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (uint8_t b : document) plain = plain && b != 11 && b != 6;
   if (plain && options.read.resume) {
     options.read.stopAtBreaks = options.read.resume = false;
-    Check(Text(document, options) == text, "a resumed reading rendered other text");
+    Check(Text(document, options) == text, "a resumed reading rendered other output");
   }
   return 0;
 }

@@ -130,10 +130,7 @@ std::optional<layout::Form> FormOfOutputName(const std::string& path) {
 }
 
 // A form whose output is a package of binary parts, never meant for a terminal.
-bool IsBinaryForm(layout::Form form) {
-  std::string_view extension = layout::FormExtension(form);
-  return extension == ".odt" || extension == ".docx";
-}
+bool IsBinaryForm(layout::Form form) { return layout::InfoOf(form).content == layout::FormContent::kBinary; }
 
 // A form whose documents cannot follow one another in one output: a page has one head and one end.
 bool IsWholePageForm(layout::Form form) {
@@ -343,8 +340,9 @@ std::string UsageText() {
          layout::FormNames() +
          "\n"
          "                       (default text: UTF-8 text on the document's column grid; trace:\n"
-         "                       every call the filter makes; html: a web page; rtf: for a word\n"
-         "                       processor); by default the one -o's extension names\n"
+         "                       every call the filter makes; html: a web page; rtf, odt, docx:\n"
+         "                       for a word processor; markdown: CommonMark; jsonl: the document\n"
+         "                       as data); by default the one -o's extension names\n"
          "  -o, --output OUT     write to OUT (whole or not at all) instead of standard output\n"
          "  -O, --output-dir DIR convert every FILE into DIR (made if missing), as DIR/NAME and\n"
          "                       the form's extension; a file that fails is named, the others go on\n"

@@ -10,19 +10,11 @@
 #include "code_page.h"
 #include "document_reader.h"
 #include "filter_entries.h"
+#include "forms.h"
 #include "output.h"
 #include "text_renderer.h"
 
 namespace sprintlayout {
-
-enum class Form { kText, kTrace, kHtml, kRtf };
-
-// "text", "trace", ...; none for a name that is not a form.
-std::optional<Form> FormNamed(std::string_view name);
-// The forms' names, for usage messages: "text, trace, ...".
-const char* FormNames();
-// The file-name extension of a form's output, with its dot: ".txt".
-const char* FormExtension(Form form);
 
 struct ConvertOptions {
   Form form = Form::kText;
@@ -31,10 +23,10 @@ struct ConvertOptions {
   bool showFormatLines = false;     // keep format lines' text
   TextWidth textWidth;              // text: where lines break
   ReadSettings read;                // chunked reading, resuming at every boundary
-  std::string title;                // HTML: the page's title (the document's file name)
+  std::string title;                // the title of the forms that carry one (the document's file name)
 };
 
-// The reading the text, HTML and RTF forms render from: it stops at every paragraph break, so
+// The reading every rendered form (all but the trace) renders from: it stops at every paragraph break, so
 // that every paragraph begins a chunk and hears the whole layout; resume is kept as asked.
 ReadSettings RenderedReading(ReadSettings asked);
 

@@ -24,6 +24,8 @@ struct TabStop {
   bool aligned = false;  // an aligned stop: alignChar falls on the stop
   int32_t alignChar = 0;  // document byte, or -1 when the data ended where it stood
   int32_t position = 0;  // twips from the left edge; may be negative
+
+  bool operator==(const TabStop&) const = default;
 };
 
 using TabStops = std::array<TabStop, kTabStopCount>;
@@ -38,6 +40,7 @@ struct ParagraphLayout {
   TabStops tabs{};
 
   int32_t RightMargin() const { return kPageWidthTwips - rightIndent; }  // twips from the left edge
+  bool operator==(const ParagraphLayout&) const = default;
 };
 
 enum class PieceKind : uint8_t {

@@ -75,6 +75,7 @@ void ParagraphBuilder::EmitTabStop(const TabStopRecord& stop) {
 void ParagraphBuilder::EmitBreak(uint32_t kind, uint32_t, int16_t) {
   // The end of the document is rendered at DocumentEnd: a format line cut by the end of the data
   // still has its end step to come.
+  reissue_ = 0;  // a chunk start has announced them all by now
   if (kind != SF_BREAK_PARAGRAPH) return;
   if (held_.empty() && formatLineOnly_ && !continuing_) {
     formatLineOnly_ = false;  // the line's own break: layout only
@@ -90,6 +91,7 @@ void ParagraphBuilder::SetSpacing(uint32_t, uint32_t height, uint32_t, uint32_t)
     DropHeld();
     return;
   }
+  ++counts_.formatLines;
   if (showFormatLines_) return;
   DropHeld();
   formatLineOnly_ = true;
@@ -99,6 +101,10 @@ void ParagraphBuilder::SetFormat(uint32_t sub, int32_t a, int32_t b, int32_t c) 
   switch (sub) {
     case SF_FORMAT_ATTRIBUTE:
       if (auto attribute = AttributeOfId(static_cast<uint32_t>(a))) {
+        if (b != 0 && Has(reissue_, *attribute))
+          reissue_ = static_cast<AttributeSet>(reissue_ & ~Bit(*attribute));  // announced again, not switched
+        else
+          ++counts_.attributeSwitches;
         if (b != 0)
           attributes_ = static_cast<AttributeSet>(attributes_ | Bit(*attribute));
         else
@@ -128,12 +134,14 @@ void ParagraphBuilder::ChunkStart(uint64_t, uint32_t, const uint8_t*) {
   if (!begun_) renderer_.Begin(), begun_ = true;
   inChunkStartLayout_ = true;
   // A chunk starts with the attributes in force announced again; they start from none.
+  reissue_ = attributes_;
   attributes_ = 0;
 }
 
 void ParagraphBuilder::DocumentEnd() {
   if (!begun_) renderer_.Begin(), begun_ = true;
   if (!held_.empty() || continuing_) Deliver(false);
+  renderer_.Counted(counts_);
   renderer_.End();
 }
 

@@ -73,6 +73,8 @@ class ParagraphBuilder final : public CallSink {
   bool continuing_ = false;        // the current paragraph has had a stretch delivered
   bool formatLineOnly_ = false;    // the current paragraph so far is a format line's echo
   bool inChunkStartLayout_ = false;  // between a chunk start and its layout's SetSpacing
+  AttributeSet reissue_ = 0;         // the attributes a chunk start has yet to announce on again
+  ReadingCounts counts_;
 };
 
 }  // namespace sprintlayout

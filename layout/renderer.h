@@ -5,15 +5,28 @@
 #ifndef SPRINTFILTER_LAYOUT_RENDERER_H
 #define SPRINTFILTER_LAYOUT_RENDERER_H
 
+#include <cstdint>
+
 #include "paragraph.h"
 
 namespace sprintlayout {
+
+// What the calls told of the whole document besides its paragraphs, known at its end: the format
+// lines read (not a chunk start's re-reading of the latest), and the attribute switches (the
+// SetFormat 8 calls, not those by which a chunk start announces the attributes on again). A host
+// hears no more: bytes that switch nothing (a second opening, a guard byte 15) send no call.
+struct ReadingCounts {
+  uint64_t formatLines = 0;
+  uint64_t attributeSwitches = 0;
+};
 
 class Renderer {
  public:
   virtual ~Renderer() = default;
   virtual void Begin() {}
   virtual void Render(const Paragraph& paragraph) = 0;
+  // Just before End.
+  virtual void Counted(const ReadingCounts&) {}
   virtual void End() {}
 };
 

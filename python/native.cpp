@@ -14,6 +14,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -131,12 +132,12 @@ layout::ConvertOptions Options(const std::string& to, const std::string& encodin
 
 // A conversion's output written straight into the Python object it becomes, grown as it fills,
 // so that the output is held once: a str of ASCII characters (the trace always, the text and
-// HTML forms mostly) or bytes (RTF). Text with characters outside ASCII is decoded from it at the
+// HTML forms mostly) or bytes (RTF and the packages). Text with characters outside ASCII is decoded from it at the
 // end, into the str it must become.
 class PythonOutput final : public layout::Output {
  public:
   // Needs the interpreter lock, as does the destructor; the writing does not.
-  explicit PythonOutput(layout::Form form) : bytes_(form == layout::Form::kRtf) { Grow(0); }
+  explicit PythonOutput(layout::Form form) : bytes_(layout::InfoOf(form).content != layout::FormContent::kText) { Grow(0); }
   ~PythonOutput() override { Py_XDECREF(object_); }  // an output not taken is dropped
 
   // The output as the Python object; raises MemoryError when it could not grow. Needs the lock.
@@ -207,7 +208,7 @@ class PythonOutput final : public layout::Output {
     capacity_ = capacity;
   }
 
-  bool bytes_;                  // RTF: bytes; every other form: str
+  bool bytes_;                  // RTF and the packages: bytes; every other form: str
   PyObject* object_ = nullptr;  // the output so far, in the first size_ of capacity_ bytes
   size_t capacity_ = 0;
   size_t size_ = 0;
@@ -588,6 +589,16 @@ PYBIND11_MODULE(_native, m) {
   m.def("form_extension", [](const std::string& to) { return std::string(layout::FormExtension(FormOf(to))); },
         py::arg("to"));
   m.def("form_names", [] { return std::string(layout::FormNames()); });
+  m.def("form_table", [] {
+    // (name, extension, media type, "text", "bytes" or "binary"), in the usage's order.
+    std::vector<std::tuple<std::string, std::string, std::string, std::string>> forms;
+    for (const layout::FormInfo& f : layout::Forms())
+      forms.emplace_back(f.name, f.extension, f.mediaType,
+                         f.content == layout::FormContent::kText    ? "text"
+                         : f.content == layout::FormContent::kBytes ? "bytes"
+                                                                    : "binary");
+    return forms;
+  });
   m.def("attribute_names", [] {
     std::vector<std::string> names;  // in the order of the attribute bits
     for (const layout::AttributeMeaning& meaning : layout::kAttributeTable) names.emplace_back(meaning.name);

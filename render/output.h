@@ -53,14 +53,16 @@ class Output {
   }
   bool failed() const { return error_ != 0; }
   int error() const { return error_; }  // errno of the first failed write, or -1 if none was given
+  // Latches a failure found above the sink (a package's entry too large for it, say); the
+  // first failure is the one kept.
+  void Fail(int error) {
+    if (error_ == 0) error_ = error != 0 ? error : -1;
+  }
 
  protected:
   Output() : buffer_(kCapacity) {}
   // Writes out count bytes, or sets the error.
   virtual void Send(const char* data, size_t count) = 0;
-  void Fail(int error) {
-    if (error_ == 0) error_ = error != 0 ? error : -1;
-  }
 
  private:
   static constexpr size_t kCapacity = kReserveMax;

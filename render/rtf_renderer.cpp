@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <charconv>
 
-#include "text_renderer.h"
 #include "utf8.h"
+#include "word_tabs.h"
 
 namespace sprintlayout {
 
@@ -17,71 +17,6 @@ namespace {
 constexpr const char* kControls[kAttributeCount] = {"\\b", "\\ul", "\\i", "\\super", "\\sub", "\\highlight1", "\\uldb"};
 
 constexpr const char* kAlignment[] = {"", "\\ql", "\\qr", "\\qc", "\\qj"};
-
-// The paragraph's tabs followed as the text form follows them, each by the stops it came under.
-// For each stop: the first tab that reached it (its stop as that tab saw it), and where the text
-// after a tab to an aligned stop ends, in columns, when the stop's character falls on the stop
-// (the end of the first such run of text; -1 when no tab of the delivery reaches it so).
-struct TabWalk {
-  std::array<const TabStop*, kTabStopCount> reached;
-  std::array<int32_t, kTabStopCount> alignedEnds;
-};
-
-TabWalk WalkTabs(const Paragraph& paragraph, int32_t lineStart, int32_t leftStart, StopColumns& stopColumns) {
-  TabWalk walk;
-  walk.reached.fill(nullptr);
-  walk.alignedEnds.fill(-1);
-  const auto& pieces = paragraph.pieces;
-  int32_t column = lineStart;
-  auto width = [](const Piece& p) -> int32_t {
-    return p.kind == PieceKind::kText ? static_cast<int32_t>(p.text.size()) : p.kind == PieceKind::kHardSpace ? 1 : 0;
-  };
-  for (size_t i = 0; i < pieces.size(); ++i) {
-    if (pieces[i].kind == PieceKind::kPageBreak) {
-      column = leftStart;
-      continue;
-    }
-    if (pieces[i].kind != PieceKind::kTab) {
-      column += width(pieces[i]);
-      continue;
-    }
-    const TabStops& stops = StopsOf(pieces[i], paragraph.layout);
-    TabTarget target = stopColumns.Next(stops, column);
-    if (target.stop == nullptr) {
-      column += 1;
-      continue;
-    }
-    auto index = static_cast<size_t>(target.stop - stops.data());
-    if (walk.reached[index] == nullptr) walk.reached[index] = target.stop;
-    if (!target.stop->aligned) {
-      column = target.column;
-      continue;
-    }
-    // The run: the text up to the next tab or page break, and where its character stands in it.
-    int32_t length = 0, alignAt = -1;
-    size_t k = i + 1;
-    for (; k < pieces.size() && pieces[k].kind != PieceKind::kTab && pieces[k].kind != PieceKind::kPageBreak; ++k) {
-      if (pieces[k].kind == PieceKind::kText && alignAt < 0) {
-        auto found = pieces[k].text.find(static_cast<char>(target.stop->alignChar));
-        if (target.stop->alignChar >= 0 && target.stop->alignChar <= 255 && found != std::string_view::npos)
-          alignAt = length + static_cast<int32_t>(found);
-      }
-      length += width(pieces[k]);
-    }
-    int32_t room = target.column - column;
-    int32_t end;
-    if (alignAt >= 0 && alignAt <= room)
-      end = target.column - alignAt + length;  // the character on the stop
-    else if (length <= room)
-      end = target.column;  // no character: the text ends at the stop
-    else
-      end = column + length;  // too long to move: it starts where the tab stood
-    if (walk.alignedEnds[index] < 0) walk.alignedEnds[index] = end;
-    column = end;
-    i = k - 1;  // the run is counted
-  }
-  return walk;
-}
 
 bool SameStops(const TabStops& a, const TabStops& b) {
   for (size_t i = 0; i < a.size(); ++i)
@@ -193,8 +128,7 @@ void RtfRenderer::BeginContent() {
 void RtfRenderer::StartParagraph(const Paragraph& paragraph) {
   const ParagraphLayout& layout = paragraph.layout;
   columns_ = ParagraphColumns(layout);
-  const bool hasTab = std::any_of(paragraph.pieces.begin(), paragraph.pieces.end(),
-                                  [](const Piece& p) { return p.kind == PieceKind::kTab; });
+  const bool hasTab = HoldsTab(paragraph);
   alignment_ = hasTab ? Alignment::kLeft : layout.alignment;
   lineHeight_ = ShownLineHeight(layout);
   partPending_ = true, partHasContent_ = false, afterPageBreak_ = false;
@@ -206,43 +140,13 @@ void RtfRenderer::StartParagraph(const Paragraph& paragraph) {
   stopsLayout_ = layout.tabs;
   ++stopsMade_;
 
-  // The stops: a tab goes to the nearest stop after its column, the first of equal ones in the
-  // list, so stops at a column taken already, at or before column 0 or past the last column go.
-  // Each stop is written as the paragraph's first tab to reach it saw it.
-  const TabWalk walk = WalkTabs(paragraph, columns_.lineStart, columns_.leftStart, stopColumns_);
-  std::array<int32_t, kTabStopCount> columnOf;
-  for (size_t i = 0; i < layout.tabs.size(); ++i) columnOf[i] = ColumnOfTwips(layout.tabs[i].position);
-  struct Stop {
-    int32_t column;
-    const char* kind;  // the controls before \tx
-  };
-  std::array<Stop, kTabStopCount> stops;
-  size_t count = 0;
-  for (size_t i = 0; i < layout.tabs.size(); ++i) {
-    const TabStop& stop = walk.reached[i] != nullptr ? *walk.reached[i] : layout.tabs[i];
-    int32_t column = columnOf[i];
-    if (column <= 0 || column > TextRenderer::kMaxColumn ||
-        std::find(columnOf.begin(), columnOf.begin() + static_cast<std::ptrdiff_t>(i), column) !=
-            columnOf.begin() + static_cast<std::ptrdiff_t>(i))
-      continue;
-    if (!stop.aligned)
-      stops[count++] = {column, ""};
-    else if (stop.alignChar == '.' || walk.alignedEnds[i] < 0)
-      stops[count++] = {column, "\\tqdec"};
-    else
-      stops[count++] = {walk.alignedEnds[i], "\\tqr"};
-  }
-  std::stable_sort(stops.begin(), stops.begin() + static_cast<std::ptrdiff_t>(count),
-                   [](const Stop& a, const Stop& b) { return a.column < b.column; });
+  // The stops (word_tabs.h): RTF has no tab aligned on a character other than the full stop.
+  const WordTabs tabs = WordTabStops(paragraph, columns_, false, stopColumns_);
   stops_.clear();
-  for (size_t i = 0; i < count; ++i) {
-    // A right tab moved onto another stop's column takes its place.
-    if (i + 1 < count && stops[i + 1].column == stops[i].column) {
-      if (*stops[i].kind != '\0') stops[i + 1] = stops[i];
-      continue;
-    }
-    stops_ += stops[i].kind;
-    AppendNumber(stops_, "\\tx", int64_t{stops[i].column} * kTwipsPerColumn);
+  for (size_t i = 0; i < tabs.count; ++i) {
+    const WordTab& stop = tabs.stops[i];
+    stops_ += stop.kind == WordTabKind::kDecimal ? "\\tqdec" : stop.kind == WordTabKind::kRight ? "\\tqr" : "";
+    AppendNumber(stops_, "\\tx", int64_t{stop.column} * kTwipsPerColumn);
   }
 }
 

@@ -6,14 +6,9 @@
 // 12 points, whose characters are one column (144 twips) wide. Each paragraph sets its layout
 // with \pard, unless it has the previous paragraph's, which RTF keeps until the next \pard: \li,
 // \ri and \fi from the text form's columns (tab_grid.h), \ql \qr \qc \qj, an exact line height
-// (\sl-N\slmult0, at least one line), and its stops:
-//   - a plain stop is \txN;
-//   - an aligned stop whose character is a full stop is a decimal tab, \tqdec\txN;
-//   - RTF has no tab aligned on another character. Such a stop becomes a right tab (\tqr) where
-//     the paragraph's text aligned on it ends, so that the character falls on the stop's column,
-//     as in the text form; a stop the paragraph does not use that way stays a decimal tab.
-//     (Where that text runs on past the next stop, a word processor sends the tab to the nearer
-//     stop instead; the text form's text then overlaps that stop too.)
+// (\sl-N\slmult0, at least one line), and its stops (word_tabs.h): a plain stop is \txN, a
+// stop aligned on a full stop a decimal tab, \tqdec\txN, and one aligned on another character,
+// which RTF has no tab for, a right tab (\tqr) where the text aligned on it ends.
 // Each stop is written as the paragraph's first tab to reach it saw it (a mark later in the
 // paragraph may align a stop for its own tab only). A paragraph that holds a tab is set left, as
 // in the text form. Attributes are groups with \b, \ul, \i, \super, \sub, \highlight1 (yellow)

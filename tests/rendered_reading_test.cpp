@@ -1,5 +1,5 @@
-// rendered_reading_test.cpp -- the text, HTML and RTF forms render what a viewer reading paragraph
-// by paragraph hears: the default, --stop-at-breaks, --resume and the chunk stepper behind
+// rendered_reading_test.cpp -- every rendered form (all but the trace) renders what a viewer reading
+// paragraph by paragraph hears: the default, --stop-at-breaks, --resume and the chunk stepper behind
 // Python's paragraphs() give the same bytes, on the documents whose straight reading tells less
 // and on random documents.
 #include <gtest/gtest.h>
@@ -12,20 +12,15 @@
 #include "chunk_stepper.h"
 #include "code_page.h"
 #include "convert.h"
-#include "html_renderer.h"
 #include "linked_entries.h"
 #include "memory_stream.h"
 #include "paragraph_builder.h"
-#include "rtf_renderer.h"
 #include "test_document.h"
-#include "text_renderer.h"
 
 namespace {
 
 using namespace sprintlayout;
 using sprinttest::Bytes;
-
-constexpr Form kRenderedForms[] = {Form::kText, Form::kHtml, Form::kRtf};
 
 std::string Converted(const std::vector<uint8_t>& document, Form form, ReadSettings read = {}) {
   MemoryStream stream(document);
@@ -42,10 +37,7 @@ std::string Converted(const std::vector<uint8_t>& document, Form form, ReadSetti
 std::string Stepped(const std::vector<uint8_t>& document, Form form) {
   static const CodePage codePage(kDefaultEncoding);
   StringOutput out;
-  std::unique_ptr<Renderer> renderer;
-  if (form == Form::kText) renderer = std::make_unique<TextRenderer>(out, codePage, false);
-  if (form == Form::kHtml) renderer = std::make_unique<HtmlRenderer>(out, codePage, "t.spr");
-  if (form == Form::kRtf) renderer = std::make_unique<RtfRenderer>(out, codePage, "t.spr");
+  std::unique_ptr<Renderer> renderer = MakeRenderer(form, out, codePage, {"t.spr", false, {}});
   MemoryStream stream(document);
   ParagraphBuilder builder(*renderer, false);
   ChunkStepper stepper(sprinttest::kLinkedEntries, &stream.ops, builder, "the test document");
@@ -55,7 +47,9 @@ std::string Stepped(const std::vector<uint8_t>& document, Form form) {
 }
 
 void ExpectEveryReadingAlike(const std::vector<uint8_t>& document, const std::string& what) {
-  for (Form form : kRenderedForms) {
+  for (const FormInfo& info : Forms()) {
+    if (info.form == Form::kTrace) continue;  // it shows the reading asked for
+    Form form = info.form;
     const std::string straight = Converted(document, form);
     EXPECT_EQ(Converted(document, form, {true, false}), straight) << what << ", stopping at breaks, " << FormExtension(form);
     EXPECT_EQ(Converted(document, form, {true, true}), straight) << what << ", resumed, " << FormExtension(form);

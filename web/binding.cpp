@@ -84,20 +84,15 @@ std::string Title(const std::string& name) {
 
 extern "C" {
 
-// Every form, one line each: its name, its file-name extension, and "text" for a form whose output
-// is UTF-8 text ("text .txt text").
+// Every form, one line each, from the table of forms: its name, its file-name extension, and
+// "text" for a form whose output is UTF-8 text, "bytes" for one whose output is bytes (RTF, and
+// the packages ODT and DOCX): "text .txt text".
 EMSCRIPTEN_KEEPALIVE const char* sf_forms() {
   static const std::string lines = [] {
-    std::string text, names = layout::FormNames();
-    size_t start = 0;
-    while (start < names.size()) {
-      size_t end = names.find(", ", start);
-      if (end == std::string::npos) end = names.size();
-      std::string name = names.substr(start, end - start);
-      if (std::optional<layout::Form> form = layout::FormNamed(name))
-        text += name + " " + layout::FormExtension(*form) + " text\n";
-      start = end + 2;
-    }
+    std::string text;
+    for (const layout::FormInfo& form : layout::Forms())
+      text += std::string(form.name) + " " + form.extension +
+              (form.content == layout::FormContent::kText ? " text\n" : " bytes\n");
     return text;
   }();
   return lines.c_str();

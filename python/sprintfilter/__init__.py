@@ -39,7 +39,7 @@ from typing import NamedTuple as _NamedTuple
 
 if _TYPE_CHECKING:
     import os
-    from typing import IO, FrozenSet, Iterator, Optional, Tuple, Union
+    from typing import IO, Dict, FrozenSet, Iterator, Optional, Tuple, Union
 
     #: What a conversion reads: a path, the document's bytes, or a binary file object.
     Source = Union[str, "os.PathLike[str]", bytes, bytearray, memoryview, IO[bytes]]
@@ -56,6 +56,9 @@ __all__ = [
     "Error",
     "NotSprintDocument",
     "FORMS",
+    "BYTES_FORMS",
+    "BINARY_FORMS",
+    "MEDIA_TYPES",
     "ATTRIBUTES",
     "PAGE_WIDTH_TWIPS",
     "default_filter_path",
@@ -79,8 +82,16 @@ _native._set_error_types(Error, NotSprintDocument)
 #: The package's version, which is sprintcat's and the filter library's project version.
 __version__: str = _native.version
 
+_FORM_TABLE = _native.form_table()
 #: The output forms, as ``convert``'s ``to`` takes them.
-FORMS: Tuple[str, ...] = tuple(name.strip() for name in _native.form_names().split(","))
+FORMS: Tuple[str, ...] = tuple(name for name, _, _, _ in _FORM_TABLE)
+#: The forms ``convert`` gives as ``bytes`` (RTF, and the ZIP packages ODT and DOCX); the
+#: others are ``str``.
+BYTES_FORMS: Tuple[str, ...] = tuple(name for name, _, _, content in _FORM_TABLE if content != "text")
+#: The forms that are binary packages (ODT, DOCX), never for a terminal.
+BINARY_FORMS: Tuple[str, ...] = tuple(name for name, _, _, content in _FORM_TABLE if content == "binary")
+#: Each form's media type, for a download or a web server.
+MEDIA_TYPES: Dict[str, str] = {name: media_type for name, _, media_type, _ in _FORM_TABLE}
 
 _LIBRARY_NAME = "libsprintfilter.so.1"
 
@@ -230,8 +241,8 @@ def convert(
         ``sprintcat -o`` writes it (a temporary file beside it, renamed over it once complete;
         a device or a pipe is written to directly), or a binary file object open for writing,
         whose ``write`` gets the bytes as they come (UTF-8 for the text forms).
-    :returns: ``bytes`` for RTF, ``str`` for every other form; the same characters sprintcat
-        writes. ``None`` when ``output`` is given.
+    :returns: ``bytes`` for the forms of :data:`BYTES_FORMS` (RTF, ODT and DOCX), ``str`` for
+        every other form; the same bytes sprintcat writes. ``None`` when ``output`` is given.
     :raises NotSprintDocument: it does not look like a Sprint document (and not ``force``).
     :raises OSError: the document cannot be opened or read, or the output cannot be written
         (and whatever the output file's ``write`` raises).

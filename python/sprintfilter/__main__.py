@@ -63,6 +63,8 @@ def main(argv=None, prog="sprintfilter"):
     if args.to is None:
         args.to = _form_of_output_name(args.output) if args.output is not None else "text"
     terminal = args.output is None and _sys.stdout.isatty()
+    if terminal and args.to in _sprintfilter.BINARY_FORMS:
+        return fail(f"the {args.to} form is binary and is not written to a terminal (use '-o OUT', or a pipe)", _EXIT_USAGE)
     color = args.color == "always" or (args.color == "auto" and terminal and not _os.environ.get("NO_COLOR"))
     # Written as it comes, in constant memory: -o whole or untouched, standard output a buffer at
     # a time.

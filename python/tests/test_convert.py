@@ -29,7 +29,7 @@ def test_every_form_equals_sprintcat(sample, reading, forms):
     for form in forms:
         _, expected, _ = sprintcat("--to", form, *options, sample)
         result = sprintfilter.convert(sample, to=form, **keywords)
-        assert isinstance(result, bytes if form == "rtf" else str), form
+        assert isinstance(result, bytes if form in sprintfilter.BYTES_FORMS else str), form
         assert as_bytes(result) == expected, form
 
 
@@ -156,6 +156,17 @@ def test_the_path_dash_is_standard_input(forms):
         assert ours.stdout == piped.stdout, form
 
 
+def test_the_packages_are_bytes_that_zipfile_opens():
+    sample = next(p for p in SAMPLES if p.name == "sample.spr")
+    for form, part in (("odt", "content.xml"), ("docx", "word/document.xml")):
+        package = sprintfilter.convert(sample, to=form)
+        assert form in sprintfilter.BYTES_FORMS and package[:2] == b"PK", form
+        import zipfile
+        with zipfile.ZipFile(io.BytesIO(package)) as z:
+            assert z.testzip() is None and b"Harbour Street" in z.read(part), form
+        assert sprintfilter.MEDIA_TYPES[form].startswith("application/vnd."), form
+
+
 # Documents whose straight reading hears less of the layout than a chunk start tells: an R
 # after the I, a line with an I and no L or R, a later mark on a stop whose character changed.
 PARAGRAPH_READING = [
@@ -179,3 +190,23 @@ def test_every_reading_renders_what_paragraphs_gives(document, forms):
         layout = paragraph.layout
         assert len(line) - len(line.lstrip()) == (layout.left_indent + layout.first_indent) // 144, line
         assert line.split()[0] == paragraph.text.split()[0]
+
+
+def test_python_m_sprintfilter_writes_a_package_to_a_file_and_never_to_a_terminal(tmp_path):
+    import pty
+    import subprocess
+    import sys
+    sample = next(p for p in SAMPLES if p.name == "sample.spr")
+    out = tmp_path / "sample.docx"
+    command = [sys.executable, "-m", "sprintfilter", "-t", "docx", str(sample)]
+    subprocess.run(command + ["-o", str(out)], check=True)
+    assert out.read_bytes() == sprintfilter.convert(sample, to="docx")
+    leader, follower = pty.openpty()
+    try:
+        result = subprocess.run(command, stdout=follower, stderr=subprocess.PIPE, text=True)
+    finally:
+        os.close(leader)
+        os.close(follower)
+    assert result.returncode == 2
+    assert result.stderr.startswith("python -m sprintfilter: the docx form is binary and is not written to a terminal")
+    assert sprintfilter.BINARY_FORMS == ("odt", "docx")

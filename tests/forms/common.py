@@ -22,11 +22,13 @@ def need(program, package):
 
 
 def sprintcat(program, form, sample, out_path=None):
-    result = subprocess.run([program, "--to", form, sample], capture_output=True, check=True)
+    """The form's output: text, or with out_path written there (a package is bytes) and returned as bytes."""
+    command = [program, "--to", form, sample]
     if out_path:
-        with open(out_path, "wb") as f:
-            f.write(result.stdout)
-    return result.stdout.decode("utf-8")
+        subprocess.run(command + ["-o", out_path], check=True)
+        with open(out_path, "rb") as f:
+            return f.read()
+    return subprocess.run(command, capture_output=True, check=True).stdout.decode("utf-8")
 
 
 # The text form shows raised and lowered digits and + - = ( ) as Unicode super- and subscript

@@ -119,7 +119,7 @@ def command_lines():
           stderr=r"^sprintcat: cannot open 'no-such.spr': ")
     check("a missing FILE among others, -o", ["-o", "both.txt", sample, "no-such.spr"], 1,
           stderr=r"^sprintcat: cannot open 'no-such.spr': ", files={})
-    for form in ("html", "rtf"):
+    for form in ("html", "rtf", "odt", "docx"):
         check(f"two FILEs, {form}", ["-t", form, sample, sample], usage,
               stderr=rf"^sprintcat: the {form} form makes one page of one document: several FILEs go with '-O DIR'")
     # Short options with their values joined, long ones with '=', abbreviations, options after FILEs.
@@ -137,8 +137,13 @@ def command_lines():
     check("short option without its value", [sample, "-t"], usage, stderr=r"^sprintcat: option '-t' needs a value")
     # The form from -o's extension, when --to does not name one.
     for extension, form_golden in ((".html", "sample.html"), (".rtf", "sample.rtf"), (".trace", "sample.trace"),
-                                   (".txt", "sample.txt"), (".HTML", "sample.html"), (".out", "sample.txt")):
+                                   (".txt", "sample.txt"), (".HTML", "sample.html"), (".out", "sample.txt"),
+                                   (".odt", "sample.odt"), (".docx", "sample.docx"), (".md", "sample.md"),
+                                   (".jsonl", "sample.jsonl")):
         check(f"form from -o x{extension}", ["-o", "x" + extension, sample], 0, files={"x" + extension: golden(form_golden)})
+    check("a package onto a terminal", ["-t", "odt", sample], usage,
+          stderr=r"^sprintcat: the odt form is binary and is not written to a terminal", terminal=("stdout",))
+    check("two FILEs, markdown and jsonl", ["-t", "jsonl", sample, sample], 0, golden("sample.jsonl") * 2)
     check("--to over -o's extension", ["--to", "trace", "-o", "x.html", sample], 0, files={"x.html": golden("sample.trace")})
     # Colour: on a terminal by default, never with NO_COLOR set (unless asked for by name).
     check("colour on a terminal", [attributes], 0, "\x1b\\[0;1m", terminal=("stdout",))

@@ -4,8 +4,9 @@
 #   tests/golden/update.sh build tables            only examples/tables.spr
 #   SPRINTCAT_LAUNCHER=wine tests/golden/update.sh build-win32    runs sprintcat.exe under Wine
 # Writes NAME.trace (straight through) and NAME.resume.trace (--stop-at-breaks --resume) beside
-# this script, and the text, HTML and RTF forms NAME.txt, NAME.html and NAME.rtf, which every
-# reading renders alike (they read paragraph by paragraph whatever the options).
+# this script, and the rendered forms NAME.txt, NAME.html, NAME.rtf, NAME.odt, NAME.docx (a
+# package: its bytes; unzip -p shows its parts), NAME.md and NAME.jsonl, which every reading
+# renders alike (they read paragraph by paragraph whatever the options).
 # Review the changes (git diff) before committing them: the goldens are the reference.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -53,5 +54,9 @@ for sample in "${samples[@]}"; do
   write "$here/$name.txt" --to text "$sample"
   write "$here/$name.html" --to html "$sample"
   write "$here/$name.rtf" --to rtf "$sample"
-  echo "update.sh: $name.trace, $name.resume.trace, $name.txt, $name.html, $name.rtf"
+  for form in odt docx jsonl; do
+    write "$here/$name.$form" --to $form "$sample"
+  done
+  write "$here/$name.md" --to markdown "$sample"
+  echo "update.sh: $name.trace, $name.resume.trace, $name.txt, $name.html, $name.rtf, $name.odt, $name.docx, $name.md, $name.jsonl"
 done

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-# check_rtf.py -- every sample's RTF form opened by LibreOffice (headless, a profile of its own):
-# converted to ODT, its paragraphs must carry the format lines' alignment, indents, line height
-# and tab stops (decimal tabs on a full stop, right tabs that put another character on its
-# stop), its runs the attributes, its page breaks a break before; converted to UTF-8 text, it
-# must read the text form's words.
-#   check_rtf.py SPRINTCAT EXAMPLES_DIR WORK_DIR
+# check_libreoffice.py -- every sample in a word-processor form (RTF, ODT or DOCX) opened by
+# LibreOffice (headless, a profile of its own): converted to ODT, its paragraphs must carry the
+# format lines' alignment, indents, line height and tab stops (decimal tabs on a full stop; on
+# another character a character tab where the form has one, ODT, else a right tab that puts the
+# character on its stop), its runs the attributes, its page breaks a break before; converted to
+# UTF-8 text, it must read the text form's words.
+#   check_libreoffice.py SPRINTCAT EXAMPLES_DIR WORK_DIR [FORM]     (FORM: rtf, the default, odt, docx)
 import os
 import re
 import shutil
@@ -24,6 +25,7 @@ NS = {
     "style": "urn:oasis:names:tc:opendocument:xmlns:style:1.0",
     "text": "urn:oasis:names:tc:opendocument:xmlns:text:1.0",
     "fo": "urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0",
+    "config": "urn:oasis:names:tc:opendocument:xmlns:config:1.0",
 }
 ALIGN = {"left": {"start", "left"}, "right": {"end", "right"}, "center": {"center"}, "justify": {"justify"}}
 UNIT_TWIPS = {"in": 1440, "cm": 1440 / 2.54, "mm": 144 / 2.54, "pt": 20, "pc": 240}
@@ -53,11 +55,17 @@ class Document:
         with zipfile.ZipFile(path) as z:
             content = ET.fromstring(z.read("content.xml"))
             styles = ET.fromstring(z.read("styles.xml"))
+            settings = ET.fromstring(z.read("settings.xml")) if "settings.xml" in z.namelist() else None
         self.styles = {}
         for root in (styles, content):
             for s in root.iter(q("style:style")):
                 self.styles[(s.get(q("style:family")), s.get(q("style:name")))] = s
         self.paragraphs = list(content.find(q("office:body")).iter(q("text:p")))
+        # Tab positions count from the paragraph's indent unless the settings say otherwise.
+        self.tabs_from_indent = True
+        for item in settings.iter(q("config:config-item")) if settings is not None else ():
+            if item.get(q("config:name")) == "TabsRelativeToIndent":
+                self.tabs_from_indent = item.text == "true"
 
     def chain(self, family, name):
         while name and (family, name) in self.styles:
@@ -73,10 +81,12 @@ class Document:
         return None
 
     def tab_stops(self, name):
+        """(position from the page margin in twips, type, character) of each stop."""
+        origin = twips(self.property("paragraph", name, "style:paragraph-properties", "fo:margin-left")) if self.tabs_from_indent else 0
         for s in self.chain("paragraph", name):
             stops = s.find(q("style:paragraph-properties") + "/" + q("style:tab-stops"))
             if stops is not None:
-                return [(twips(t.get(q("style:position"))), t.get(q("style:type"), "left"), t.get(q("style:char")))
+                return [(origin + twips(t.get(q("style:position"))), t.get(q("style:type"), "left"), t.get(q("style:char")))
                         for t in stops]
         return []
 
@@ -128,7 +138,7 @@ class Document:
         return None
 
 
-def check_sample(checks, name, odt, txt, text):
+def check_sample(checks, name, odt, txt, text, character_tabs):
     with open(txt, encoding="utf-8-sig") as f:
         seen, wanted = words(f.read()), words(text)
     checks.expect(seen == wanted, f"{name}: LibreOffice's text differs from the text form's: {first_difference(seen, wanted)}")
@@ -158,8 +168,8 @@ def check_sample(checks, name, odt, txt, text):
             tabs = doc.tab_stops(p.get(q("text:style-name")))
             runs = [run for run in doc.text(p).split("\t")[1:] if char in run]
             for stop, run in zip(stops, runs):
-                if char == ".":
-                    want = (stop * 144, "char", ".")
+                if char == "." or character_tabs:
+                    want = (stop * 144, "char", char)
                 else:  # a right tab where the run ends, with the character on the stop
                     want = (stop * 144 + (len(run) - run.index(char)) * 144, "right", None)
                 ok = any(abs(t[0] - want[0]) <= 2 and t[1] == want[1] and (want[2] is None or t[2] == want[2]) for t in tabs)
@@ -175,27 +185,30 @@ def check_sample(checks, name, odt, txt, text):
 
 
 def main():
-    program, examples, work = sys.argv[1:]
+    program, examples, work = sys.argv[1:4]
+    form = sys.argv[4] if len(sys.argv) > 4 else "rtf"
     soffice = need("soffice", "libreoffice-writer-nogui")
-    os.makedirs(work, exist_ok=True)
+    converted = os.path.join(work, "libreoffice")  # never the sources' directory: ODT goes to ODT
+    os.makedirs(converted, exist_ok=True)
     samples = {f[:-4]: os.path.join(examples, f) for f in sorted(os.listdir(examples)) if f.endswith(".spr")}
     samples.update(write_cases(work))
-    rtfs, texts = [], {}
+    sources, texts = [], {}
     for name, sample in samples.items():
-        rtfs.append(os.path.join(work, name + ".rtf"))
-        sprintcat(program, "rtf", sample, rtfs[-1])
+        sources.append(os.path.join(work, name + "." + form))
+        sprintcat(program, form, sample, sources[-1])
         texts[name] = sprintcat(program, "text", sample)
     profile = tempfile.mkdtemp(prefix="sprintcat-libreoffice-")
     try:
         # One start of LibreOffice per target for all the samples: each start costs seconds.
-        convert(soffice, profile, "odt", work, rtfs)
-        convert(soffice, profile, "txt:Text (encoded):UTF8", work, rtfs)
+        convert(soffice, profile, "odt", converted, sources)
+        convert(soffice, profile, "txt:Text (encoded):UTF8", converted, sources)
     finally:
         shutil.rmtree(profile, ignore_errors=True)
     checks = Checks()
     for name in samples:
-        check_sample(checks, name, os.path.join(work, name + ".odt"), os.path.join(work, name + ".txt"), texts[name])
-    checks.finish(f"RTF in LibreOffice, {len(samples)} samples and cases")
+        check_sample(checks, name, os.path.join(converted, name + ".odt"), os.path.join(converted, name + ".txt"),
+                     texts[name], character_tabs=form == "odt")
+    checks.finish(f"{form.upper()} in LibreOffice, {len(samples)} samples and cases")
 
 
 if __name__ == "__main__":

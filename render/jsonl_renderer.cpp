@@ -1,0 +1,211 @@
+// jsonl_renderer.cpp -- one JSON object per line: the document's head, its paragraphs, its counts.
+#include "jsonl_renderer.h"
+
+#include "tab_grid.h"
+#include "utf8.h"
+
+namespace sprintlayout {
+
+namespace {
+
+constexpr const char* kAlignment[] = {"", "left", "right", "centre", "justify"};
+
+// The JSON form of a character that must be escaped in a string; none for one that need not be.
+const char* Escape(char32_t c) {
+  switch (c) {
+    case '"': return "\\\"";
+    case '\\': return "\\\\";
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+JsonlRenderer::JsonlRenderer(Output& out, const CodePage& codePage, std::string name)
+    : out_(out), codePage_(codePage), name_(std::move(name)) {}
+
+void JsonlRenderer::Begin() {
+  out_.Write("{\"type\":\"document\",\"form\":\"sprintcat-jsonl\",\"version\":");
+  out_.Number(kVersion);
+  out_.Write(",\"name\":\"");
+  std::string encoded;
+  ForEachCodePoint(name_, [&](char32_t c) {
+    if (IsControlCharacter(c)) c = CodePage::kReplacement;
+    if (const char* e = Escape(c))
+      encoded += e;
+    else
+      AppendUtf8(encoded, c);
+  });
+  out_.Write(encoded);
+  out_.Write("\",\"codePage\":\"");
+  encoded.clear();
+  // In capitals: names of code pages are the same in any case, and "cp437" is sprintcat's CP437.
+  ForEachCodePoint(codePage_.name(), [&](char32_t c) {
+    if (IsControlCharacter(c)) c = CodePage::kReplacement;
+    if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
+    if (const char* e = Escape(c))
+      encoded += e;
+    else
+      AppendUtf8(encoded, c);
+  });
+  out_.Write(encoded);
+  out_.Write("\",\"twipsPerColumn\":");
+  out_.Number(kTwipsPerColumn);
+  out_.Write(",\"twipsPerLine\":");
+  out_.Number(kTwipsPerLine);
+  out_.Write(",\"pageWidthTwips\":");
+  out_.Number(kPageWidthTwips);
+  out_.Write("}\n");
+}
+
+void JsonlRenderer::String(std::string_view bytes) {
+  constexpr size_t kPiece = 4096;  // each byte becomes at most 4 bytes
+  for (size_t from = 0; from < bytes.size(); from += kPiece) {
+    size_t count = bytes.size() - from < kPiece ? bytes.size() - from : kPiece;
+    char* start = out_.Reserve(count * 4);
+    char* at = start;
+    for (size_t i = from; i < from + count; ++i) {
+      auto byte = static_cast<uint8_t>(bytes[i]);
+      if (byte >= 0x80) highBytes_.set(byte - 0x80u);
+      if (byte == '"' || byte == '\\') {
+        *at++ = '\\';
+        *at++ = static_cast<char>(byte);
+      } else {
+        at = codePage_.PutUtf8(at, byte);  // no control character comes out of the code page
+      }
+    }
+    out_.Commit(static_cast<size_t>(at - start));
+  }
+}
+
+void JsonlRenderer::Render(const Paragraph& paragraph) {
+  if (!paragraph.continuesPrevious) ++paragraphs_;
+  out_.Write("{\"type\":\"paragraph\",\"index\":");
+  out_.Number(paragraphs_ - 1);
+  out_.Write(paragraph.continuesPrevious ? ",\"continuesPrevious\":true" : ",\"continuesPrevious\":false");
+  out_.Write(paragraph.continuesNext ? ",\"continuesNext\":true" : ",\"continuesNext\":false");
+  out_.Write(",\"layout\":");
+  Layout(paragraph.layout);
+  out_.Write(",\"items\":[");
+  bool first = true;
+  bool runOpen = false;
+  AttributeSet runAttributes = 0;
+  auto closeRun = [&] {
+    if (!runOpen) return;
+    out_.Write("\",\"attributes\":[");
+    bool firstName = true;
+    for (const AttributeMeaning& meaning : kAttributeTable) {
+      if (!Has(runAttributes, meaning.attribute)) continue;
+      out_.Write(firstName ? "\"" : ",\"");
+      out_.Write(meaning.name);
+      out_.Put('"');
+      firstName = false;
+    }
+    out_.Write("]}");
+    runOpen = false;
+  };
+  auto item = [&](const char* json) {
+    closeRun();
+    out_.Write(first ? "" : ",");
+    out_.Write(json);
+    first = false;
+  };
+  for (const Piece& piece : paragraph.pieces) {
+    switch (piece.kind) {
+      case PieceKind::kTab: item("{\"type\":\"tab\"}"); continue;
+      case PieceKind::kPageBreak:
+        item("{\"type\":\"pageBreak\"}");
+        ++pageBreaks_;
+        continue;
+      default: break;
+    }
+    if (!runOpen || runAttributes != piece.attributes) {
+      item("{\"type\":\"text\",\"text\":\"");
+      runOpen = true;
+      runAttributes = piece.attributes;
+    }
+    if (piece.kind == PieceKind::kText)
+      String(piece.text);
+    else
+      out_.Write(piece.kind == PieceKind::kSoftHyphen ? "\xC2\xAD" : "\xC2\xA0");
+  }
+  closeRun();
+  out_.Write("]}\n");
+}
+
+void JsonlRenderer::Layout(const ParagraphLayout& layout) {
+  ParagraphColumns columns(layout);
+  out_.Write("{\"alignment\":\"");
+  out_.Write(kAlignment[static_cast<int>(layout.alignment)]);
+  out_.Write("\",\"twips\":{\"leftIndent\":");
+  out_.Number(layout.leftIndent);
+  out_.Write(",\"rightIndent\":");
+  out_.Number(layout.rightIndent);
+  out_.Write(",\"firstIndent\":");
+  out_.Number(layout.firstIndent);
+  out_.Write(",\"lineHeight\":");
+  out_.Number(layout.lineHeight);
+  out_.Write("},\"columns\":{\"left\":");
+  out_.Number(columns.leftStart);
+  out_.Write(",\"firstLine\":");
+  out_.Number(columns.lineStart);
+  out_.Write(",\"margin\":");
+  out_.Number(columns.margin);
+  // Whole lines, and hundredths where the height is not a whole number of lines.
+  int32_t hundredths = ShownLineHeight(layout) * 100 / kTwipsPerLine;
+  out_.Write(",\"lineHeight\":");
+  out_.Number(hundredths / 100);
+  if (hundredths % 100 != 0) {
+    out_.Put('.');
+    out_.Put(static_cast<char>('0' + hundredths % 100 / 10));
+    if (hundredths % 10 != 0) out_.Put(static_cast<char>('0' + hundredths % 10));
+  }
+  out_.Write("},\"tabs\":[");
+  for (size_t i = 0; i < layout.tabs.size(); ++i) {
+    const TabStop& stop = layout.tabs[i];
+    out_.Write(i == 0 ? "{\"position\":" : ",{\"position\":");
+    out_.Number(stop.position);
+    out_.Write(",\"column\":");
+    out_.Number(ColumnOfTwips(stop.position));
+    if (!stop.aligned) {
+      out_.Write(",\"kind\":\"plain\"}");
+      continue;
+    }
+    out_.Write(",\"kind\":\"aligned\",\"character\":");
+    if (stop.alignChar < 0 || stop.alignChar > 255) {
+      out_.Write("null,\"byte\":null}");  // the data ended where it stood
+      continue;
+    }
+    out_.Put('"');
+    std::bitset<128> seen = highBytes_;  // the stop's character is not the text's
+    char byte = static_cast<char>(stop.alignChar);
+    String(std::string_view(&byte, 1));
+    highBytes_ = seen;
+    out_.Write("\",\"byte\":");
+    out_.Number(stop.alignChar);
+    out_.Put('}');
+  }
+  out_.Write("]}");
+}
+
+void JsonlRenderer::End() {
+  out_.Write("{\"type\":\"end\",\"paragraphs\":");
+  out_.Number(paragraphs_);
+  out_.Write(",\"formatLines\":");
+  out_.Number(counts_.formatLines);
+  out_.Write(",\"attributeSwitches\":");
+  out_.Number(counts_.attributeSwitches);
+  out_.Write(",\"pageBreaks\":");
+  out_.Number(pageBreaks_);
+  out_.Write(",\"bytesAbove127\":[");
+  bool first = true;
+  for (size_t i = 0; i < highBytes_.size(); ++i) {
+    if (!highBytes_.test(i)) continue;
+    if (!first) out_.Put(',');
+    out_.Number(i + 128);
+    first = false;
+  }
+  out_.Write("]}\n");
+}
+
+}  // namespace sprintlayout

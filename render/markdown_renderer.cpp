@@ -1,0 +1,366 @@
+// markdown_renderer.cpp -- paragraphs as CommonMark blocks: prose on one line each, runs of table
+// rows held to become a pipe table or a fenced block of the text form's lines.
+#include "markdown_renderer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "tab_grid.h"
+#include "text_renderer.h"
+#include "word_tabs.h"
+
+namespace sprintlayout {
+
+namespace {
+
+// What CommonMark (and the common extensions: tables, strike-through, super- and subscript,
+// maths, attributes) reads as mark-up anywhere in a line.
+bool AlwaysEscaped(uint8_t c) { return c != 0 && std::strchr("\\`*_[]<>&|~^${}", c) != nullptr; }
+// What it reads as mark-up at the start of a line: headings, list items, block quotes, setext
+// underlines, definitions, fenced divs.
+bool EscapedAtLineStart(uint8_t c) { return c != 0 && std::strchr("#+-=:", c) != nullptr; }
+
+bool IsAsciiPunctuation(uint8_t c) {
+  return (c >= '!' && c <= '/') || (c >= ':' && c <= '@') || (c >= '[' && c <= '`') || (c >= '{' && c <= '~');
+}
+
+// How a character beside an emphasis delimiter counts, for the rules by which ** and * open and
+// close; a character outside ASCII is "other", the cautious answer beside a delimiter.
+enum class Side : uint8_t { kSpace, kPunctuation, kOther };
+Side SideOf(uint8_t c) {
+  return c == ' ' ? Side::kSpace : c < 0x80 && IsAsciiPunctuation(c) ? Side::kPunctuation : Side::kOther;
+}
+
+struct Tags {
+  const char* open;
+  const char* close;
+};
+// In Attribute order.
+constexpr Tags kHtml[kAttributeCount] = {
+    {"<strong>", "</strong>"}, {"<u>", "</u>"}, {"<em>", "</em>"}, {"<sup>", "</sup>"},
+    {"<sub>", "</sub>"},       {"<mark>", "</mark>"}, {"<u class=\"double\">", "</u>"},
+};
+constexpr const char* kDelimiter[kAttributeCount] = {"**", nullptr, "*", nullptr, nullptr, nullptr, nullptr};
+
+}  // namespace
+
+MarkdownRenderer::MarkdownRenderer(Output& out, const CodePage& codePage) : out_(out), codePage_(codePage) {}
+
+void MarkdownRenderer::Render(const Paragraph& paragraph) {
+  bool hasPageBreak = std::any_of(paragraph.pieces.begin(), paragraph.pieces.end(),
+                                  [](const Piece& p) { return p.kind == PieceKind::kPageBreak; });
+  bool row = !paragraph.continuesPrevious && !paragraph.continuesNext && !hasPageBreak && HoldsTab(paragraph);
+  if (row) {
+    size_t cells = 1 + static_cast<size_t>(std::count_if(paragraph.pieces.begin(), paragraph.pieces.end(),
+                                                         [](const Piece& p) { return p.kind == PieceKind::kTab; }));
+    SetBlock(Block::kProse);  // rows are set left, as in the text form
+    if (tableCells_ != 0) {
+      if (cells == tableCells_) return TableRow(paragraph.pieces, false);
+      EndTable();
+    }
+    Hold(paragraph, cells);
+    if (held_.size() >= kMaxHeldRows || heldBytes_ >= kMaxHeldBytes) Decide();
+    return;
+  }
+  if (!paragraph.continuesPrevious) {
+    Decide();
+    EndTable();
+  }
+  Prose(paragraph);
+}
+
+void MarkdownRenderer::End() {
+  Decide();
+  EndTable();
+  SetBlock(Block::kNone);
+}
+
+// ---- table rows
+
+void MarkdownRenderer::Hold(const Paragraph& paragraph, size_t cells) {
+  HeldRow& row = held_.emplace_back(HeldRow{paragraph.layout, {}, {}, cells});
+  for (const Piece& piece : paragraph.pieces) {
+    auto begin = static_cast<uint32_t>(row.text.size());
+    row.text += piece.text;
+    row.pieces.push_back({piece.kind, piece.attributes, begin, static_cast<uint32_t>(row.text.size())});
+    heldBytes_ += piece.text.size() + sizeof(HeldPiece);
+  }
+}
+
+std::vector<Piece> MarkdownRenderer::Pieces(const HeldRow& row) const {
+  std::vector<Piece> pieces;
+  pieces.reserve(row.pieces.size());
+  for (const HeldPiece& p : row.pieces)
+    pieces.push_back({p.kind, p.attributes, std::string_view(row.text).substr(p.begin, p.end - p.begin)});
+  return pieces;
+}
+
+// The held run in stretches of rows with the same number of cells: a stretch of two rows or more
+// is a pipe table; rows that stand alone among them, one after another, are a fenced block of
+// their text form's lines, or prose when a single one stands there.
+void MarkdownRenderer::Decide() {
+  size_t from = 0;
+  auto lone = [&](size_t begin, size_t end) {
+    if (end - begin == 1) {
+      std::vector<Piece> pieces = Pieces(held_[begin]);
+      Prose(Paragraph{held_[begin].layout, pieces, false, false});
+    } else if (end > begin) {
+      FencedRows(begin, end);
+    }
+  };
+  size_t loneFrom = 0;
+  while (from < held_.size()) {
+    size_t to = from + 1;
+    while (to < held_.size() && held_[to].cells == held_[from].cells) ++to;
+    if (to - from >= 2) {
+      lone(loneFrom, from);
+      EndTable();
+      // A column whose stop is aligned in any row (figures, mostly) is right-aligned, as the
+      // text form sets it.
+      rightAligned_.assign(held_[from].cells, false);
+      for (size_t i = from; i < to; ++i) {
+        const HeldRow& row = held_[i];
+        int32_t column = ParagraphColumns(row.layout).lineStart;
+        size_t cell = 0;
+        for (const HeldPiece& piece : row.pieces) {
+          if (piece.kind == PieceKind::kText) column += static_cast<int32_t>(piece.end - piece.begin);
+          if (piece.kind == PieceKind::kHardSpace) column += 1;
+          if (piece.kind != PieceKind::kTab) continue;
+          TabTarget target = NextStop(row.layout, column);
+          if (target.stop != nullptr && target.stop->aligned) rightAligned_[cell + 1] = true;
+          column = target.stop != nullptr ? target.column : column + 1;
+          ++cell;
+        }
+      }
+      for (size_t i = from; i < to; ++i) {
+        std::vector<Piece> pieces = Pieces(held_[i]);
+        TableRow(pieces, i == from);
+      }
+      tableCells_ = held_[from].cells;
+      loneFrom = to;
+    }
+    from = to;
+  }
+  if (loneFrom < held_.size()) {
+    EndTable();
+    lone(loneFrom, held_.size());
+  }
+  held_.clear();
+  heldBytes_ = 0;
+}
+
+void MarkdownRenderer::EndTable() { tableCells_ = 0; }  // the next block's blank line ends it
+
+void MarkdownRenderer::TableRow(std::span<const Piece> pieces, bool header) {
+  if (header) StartBlock();
+  line_.clear();
+  line_ += '|';
+  size_t from = 0;
+  for (size_t i = 0; i <= pieces.size(); ++i) {
+    if (i < pieces.size() && pieces[i].kind != PieceKind::kTab) continue;
+    line_ += ' ';
+    Inline(pieces.subspan(from, i - from), false);
+    while (line_.back() == ' ') line_.pop_back();  // a cell's spaces are trimmed in any case
+    line_ += " |";
+    from = i + 1;
+  }
+  line_ += '\n';
+  if (header) {
+    line_ += '|';
+    for (size_t c = 0; c < rightAligned_.size(); ++c) line_ += rightAligned_[c] ? " ---: |" : " --- |";
+    line_ += '\n';
+  }
+  out_.Write(line_);
+}
+
+void MarkdownRenderer::FencedRows(size_t begin, size_t end) {
+  StringOutput text;
+  TextRenderer lines(text, codePage_, false);
+  lines.Begin();
+  for (size_t i = begin; i < end; ++i) {
+    const HeldRow& row = held_[i];
+    std::vector<Piece> pieces = Pieces(row);
+    lines.Render(Paragraph{row.layout, pieces, false, false});
+  }
+  lines.End();
+  std::string body = text.Take();
+  // A fence longer than any run of backticks in the lines, so that none closes it.
+  size_t longest = 0, run = 0;
+  for (char c : body) longest = std::max(longest, run = c == '`' ? run + 1 : 0);
+  StartBlock();
+  std::string fence(std::max<size_t>(3, longest + 1), '`');
+  out_.Write(fence);
+  out_.Write("text\n");
+  out_.Write(body);
+  out_.Write(fence);
+  out_.Put('\n');
+}
+
+// ---- prose
+
+void MarkdownRenderer::Prose(const Paragraph& paragraph) {
+  if (!paragraph.continuesPrevious) {
+    Alignment alignment = paragraph.layout.alignment;
+    SetBlock(alignment == Alignment::kCentre ? Block::kCentred : alignment == Alignment::kRight ? Block::kRight : Block::kProse);
+  }
+  std::span<const Piece> pieces = paragraph.pieces;
+  size_t from = 0;
+  for (size_t i = 0; i <= pieces.size(); ++i) {
+    if (i < pieces.size() && pieces[i].kind != PieceKind::kPageBreak) continue;
+    line_.clear();
+    Inline(pieces.subspan(from, i - from), !inParagraph_);
+    if (!inParagraph_) {
+      while (!line_.empty() && line_.back() == ' ') line_.pop_back();
+      if (!line_.empty()) StartBlock(), inParagraph_ = true;
+    }
+    out_.Write(line_);
+    bool ends = i < pieces.size() || !paragraph.continuesNext;
+    if (ends && inParagraph_) out_.Put('\n'), inParagraph_ = false;
+    if (i < pieces.size()) PageBreak();
+    from = i + 1;
+  }
+}
+
+void MarkdownRenderer::PageBreak() {
+  SetBlock(Block::kProse);
+  StartBlock();
+  out_.Write("---\n");
+}
+
+void MarkdownRenderer::StartBlock() {
+  if (wroteBlock_) out_.Put('\n');
+  wroteBlock_ = true;
+}
+
+// A centred or right-aligned run of paragraphs is an HTML block; the blank lines inside it let a
+// reader see the Markdown within.
+void MarkdownRenderer::SetBlock(Block block) {
+  bool isDiv = block == Block::kCentred || block == Block::kRight;
+  if (block == div_ || (!isDiv && div_ != Block::kCentred && div_ != Block::kRight)) {
+    div_ = block;
+    return;
+  }
+  if (div_ == Block::kCentred || div_ == Block::kRight) {
+    StartBlock();
+    out_.Write("</div>\n");
+  }
+  div_ = block;
+  if (!isDiv) return;
+  StartBlock();
+  out_.Write(block == Block::kCentred ? "<div align=\"center\">\n" : "<div align=\"right\">\n");
+}
+
+// The pieces' text, escaped, with the attributes as mark-up properly nested: when the set
+// changes, the attributes opened after the first one that goes off are closed and opened again.
+// Bold and italic are delimiters where the characters on both sides of both ends let them open
+// and close (a character, not a tag or another delimiter, and the flanking rules met strictly),
+// else HTML tags. lineStart: the pieces begin a paragraph, whose leading spaces are dropped.
+void MarkdownRenderer::Inline(std::span<const Piece> pieces, bool lineStart) {
+  std::vector<Token>& tokens = tokens_;
+  std::string& escaped = escaped_;
+  std::vector<size_t>& stack = stack_;  // indexes of the open tags, outermost first
+  tokens.clear();
+  escaped.clear();
+  stack.clear();
+  AttributeSet on = 0;
+  bool leading = lineStart;
+  enum class Start : uint8_t { kFirst, kDigits, kDone } start = lineStart ? Start::kFirst : Start::kDone;
+
+  auto setAttributes = [&](AttributeSet want) {
+    size_t keep = 0;
+    while (keep < stack.size() && Has(want, tokens[stack[keep]].attribute)) ++keep;
+    while (stack.size() > keep) {
+      size_t open = stack.back();
+      stack.pop_back();
+      tokens[open].partner = tokens.size();
+      tokens.push_back({false, false, tokens[open].attribute, 0, 0, open});
+      on &= static_cast<AttributeSet>(~Bit(tokens[open].attribute));
+    }
+    for (int a = 0; a < kAttributeCount; ++a) {
+      auto attribute = static_cast<Attribute>(a);
+      if (!Has(want, attribute) || Has(on, attribute)) continue;
+      stack.push_back(tokens.size());
+      tokens.push_back({false, true, attribute, 0, 0, 0});
+      on |= Bit(attribute);
+    }
+  };
+  auto text = [&](std::string_view bytes, bool decode) {
+    size_t begin = escaped.size();
+    for (char ch : bytes) {
+      auto c = static_cast<uint8_t>(ch);
+      if (leading && c == ' ') continue;
+      leading = false;
+      bool escape = AlwaysEscaped(c) || (start == Start::kFirst && EscapedAtLineStart(c)) ||
+                    (start == Start::kDigits && (c == '.' || c == ')'));
+      start = start == Start::kFirst && c >= '0' && c <= '9'   ? Start::kDigits
+              : start == Start::kDigits && c >= '0' && c <= '9' ? Start::kDigits
+                                                                : Start::kDone;
+      if (escape) escaped += '\\';
+      if (decode)
+        escaped += codePage_.Utf8(c);
+      else
+        escaped += ch;
+    }
+    if (escaped.size() == begin) return;
+    if (!tokens.empty() && tokens.back().text) {
+      tokens.back().end = escaped.size();
+      return;
+    }
+    tokens.push_back({true, false, Attribute::kBold, begin, escaped.size(), 0});
+  };
+
+  for (const Piece& piece : pieces) {
+    if (piece.kind == PieceKind::kText && piece.text.find_first_not_of(' ') == std::string_view::npos && leading)
+      continue;  // leading spaces open nothing
+    setAttributes(piece.attributes);
+    switch (piece.kind) {
+      case PieceKind::kText: text(piece.text, true); break;
+      case PieceKind::kTab: text(" ", false); break;
+      case PieceKind::kSoftHyphen: text("\xC2\xAD", false); break;
+      case PieceKind::kHardSpace: text("\xC2\xA0", false); break;
+      case PieceKind::kPageBreak: break;
+    }
+  }
+  setAttributes(0);
+
+  // Which tags can be delimiters: both ends must have characters on both sides, and open or
+  // close by the flanking rules without being able to do the other.
+  std::vector<bool>& delimiter = delimiter_;
+  delimiter.assign(tokens.size(), false);
+  auto charBefore = [&](size_t i, bool& ok) -> uint8_t {
+    if (i == 0) return ' ';  // the start of the line counts as a space
+    ok = ok && tokens[i - 1].text;
+    return ok ? static_cast<uint8_t>(escaped[tokens[i - 1].end - 1]) : 0;
+  };
+  auto charAfter = [&](size_t i, bool& ok) -> uint8_t {
+    if (i + 1 == tokens.size()) return ' ';  // so does its end
+    ok = ok && tokens[i + 1].text;
+    return ok ? static_cast<uint8_t>(escaped[tokens[i + 1].begin]) : 0;
+  };
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    const Token& t = tokens[i];
+    if (t.text || !t.open || kDelimiter[static_cast<int>(t.attribute)] == nullptr) continue;
+    size_t j = t.partner;
+    bool ok = j > i + 1;
+    uint8_t before = charBefore(i, ok), first = ok ? charAfter(i, ok) : 0;
+    uint8_t last = ok ? charBefore(j, ok) : 0, after = ok ? charAfter(j, ok) : 0;
+    if (!ok || first >= 0x80 || last >= 0x80 || first == ' ' || last == ' ') continue;
+    Side b = SideOf(before), f = SideOf(first), l = SideOf(last), a = SideOf(after);
+    bool opens = b == Side::kSpace || (b == Side::kPunctuation && f == Side::kOther);
+    bool closes = a == Side::kSpace || (a == Side::kPunctuation && l == Side::kOther);
+    delimiter[i] = delimiter[j] = opens && closes;
+  }
+
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    const Token& t = tokens[i];
+    auto a = static_cast<int>(t.attribute);
+    if (t.text)
+      line_.append(escaped, t.begin, t.end - t.begin);
+    else if (delimiter[i])
+      line_ += kDelimiter[a];
+    else
+      line_ += t.open ? kHtml[a].open : kHtml[a].close;
+  }
+}
+
+}  // namespace sprintlayout

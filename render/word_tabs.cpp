@@ -1,0 +1,130 @@
+// word_tabs.cpp -- the stops of a paragraph for a word processor, and where the text aligned on
+// a stop ends when no tab aligned on its character exists.
+#include "word_tabs.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "text_renderer.h"
+
+namespace sprintlayout {
+
+namespace {
+
+// The paragraph's tabs followed as the text form follows them, each by the stops it came under.
+// For each stop: the first tab that reached it (its stop as that tab saw it), and where the text
+// after a tab to an aligned stop ends, in columns, when the stop's character falls on the stop
+// (the end of the first such run of text; -1 when no tab of the delivery reaches it so).
+struct TabWalk {
+  std::array<const TabStop*, kTabStopCount> reached;
+  std::array<int32_t, kTabStopCount> alignedEnds;
+};
+
+TabWalk WalkTabs(const Paragraph& paragraph, int32_t lineStart, int32_t leftStart, StopColumns& stopColumns) {
+  TabWalk walk;
+  walk.reached.fill(nullptr);
+  walk.alignedEnds.fill(-1);
+  const auto& pieces = paragraph.pieces;
+  int32_t column = lineStart;
+  auto width = [](const Piece& p) -> int32_t {
+    return p.kind == PieceKind::kText ? static_cast<int32_t>(p.text.size()) : p.kind == PieceKind::kHardSpace ? 1 : 0;
+  };
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    if (pieces[i].kind == PieceKind::kPageBreak) {
+      column = leftStart;
+      continue;
+    }
+    if (pieces[i].kind != PieceKind::kTab) {
+      column += width(pieces[i]);
+      continue;
+    }
+    const TabStops& stops = StopsOf(pieces[i], paragraph.layout);
+    TabTarget target = stopColumns.Next(stops, column);
+    if (target.stop == nullptr) {
+      column += 1;
+      continue;
+    }
+    auto index = static_cast<size_t>(target.stop - stops.data());
+    if (walk.reached[index] == nullptr) walk.reached[index] = target.stop;
+    if (!target.stop->aligned) {
+      column = target.column;
+      continue;
+    }
+    // The run: the text up to the next tab or page break, and where its character stands in it.
+    int32_t length = 0, alignAt = -1;
+    size_t k = i + 1;
+    for (; k < pieces.size() && pieces[k].kind != PieceKind::kTab && pieces[k].kind != PieceKind::kPageBreak; ++k) {
+      if (pieces[k].kind == PieceKind::kText && alignAt < 0) {
+        auto found = pieces[k].text.find(static_cast<char>(target.stop->alignChar));
+        if (target.stop->alignChar >= 0 && target.stop->alignChar <= 255 && found != std::string_view::npos)
+          alignAt = length + static_cast<int32_t>(found);
+      }
+      length += width(pieces[k]);
+    }
+    int32_t room = target.column - column;
+    int32_t end;
+    if (alignAt >= 0 && alignAt <= room)
+      end = target.column - alignAt + length;  // the character on the stop
+    else if (length <= room)
+      end = target.column;  // no character: the text ends at the stop
+    else
+      end = column + length;  // too long to move: it starts where the tab stood
+    if (walk.alignedEnds[index] < 0) walk.alignedEnds[index] = end;
+    column = end;
+    i = k - 1;  // the run is counted
+  }
+  return walk;
+}
+
+}  // namespace
+
+bool HoldsTab(const Paragraph& paragraph) {
+  return std::any_of(paragraph.pieces.begin(), paragraph.pieces.end(),
+                     [](const Piece& p) { return p.kind == PieceKind::kTab; });
+}
+
+WordTabs WordTabStops(const Paragraph& paragraph, const ParagraphColumns& columns, bool characterTabs,
+                      StopColumns& stopColumns) {
+  const ParagraphLayout& layout = paragraph.layout;
+  const TabWalk walk = WalkTabs(paragraph, columns.lineStart, columns.leftStart, stopColumns);
+  std::array<int32_t, kTabStopCount> columnOf;
+  for (size_t i = 0; i < layout.tabs.size(); ++i) columnOf[i] = ColumnOfTwips(layout.tabs[i].position);
+
+  WordTabs tabs;
+  auto& stops = tabs.stops;
+  size_t& count = tabs.count;
+  for (size_t i = 0; i < layout.tabs.size(); ++i) {
+    // Each stop as the paragraph's first tab to reach it saw it.
+    const TabStop& stop = walk.reached[i] != nullptr ? *walk.reached[i] : layout.tabs[i];
+    int32_t column = columnOf[i];
+    if (column <= 0 || column > TextRenderer::kMaxColumn ||
+        std::find(columnOf.begin(), columnOf.begin() + static_cast<std::ptrdiff_t>(i), column) !=
+            columnOf.begin() + static_cast<std::ptrdiff_t>(i))
+      continue;
+    if (!stop.aligned)
+      stops[count++] = {column, WordTabKind::kLeft, 0};
+    else if (stop.alignChar == '.')
+      stops[count++] = {column, WordTabKind::kDecimal, '.'};
+    else if (characterTabs && stop.alignChar >= 0 && stop.alignChar <= 255)
+      stops[count++] = {column, WordTabKind::kCharacter, static_cast<uint8_t>(stop.alignChar)};
+    else if (walk.alignedEnds[i] < 0)
+      stops[count++] = {column, WordTabKind::kDecimal, '.'};
+    else
+      stops[count++] = {walk.alignedEnds[i], WordTabKind::kRight, 0};
+  }
+  std::stable_sort(stops.begin(), stops.begin() + static_cast<std::ptrdiff_t>(count),
+                   [](const WordTab& a, const WordTab& b) { return a.column < b.column; });
+  // One stop per column: a right or decimal tab moved onto another stop's column takes its place.
+  size_t kept = 0;
+  for (size_t i = 0; i < count; ++i) {
+    if (i + 1 < count && stops[i + 1].column == stops[i].column) {
+      if (stops[i].kind != WordTabKind::kLeft) stops[i + 1] = stops[i];
+      continue;
+    }
+    stops[kept++] = stops[i];
+  }
+  count = kept;
+  return tabs;
+}
+
+}  // namespace sprintlayout

@@ -1,0 +1,52 @@
+// word_tabs.h -- a paragraph's tab stops as a word processor takes them (RTF, ODT, DOCX): on the
+// text form's columns, each once, in order, with its kind.
+//
+// Internal to the host side. A tab goes to the nearest stop after its column, the first of equal
+// ones in the list, so stops at a column taken already, at or before column 0 or past the last
+// column are left out; each stop is written as the paragraph's first tab to reach it saw it (a
+// tab goes by the stops in force when it came). A plain stop is a left tab; a stop aligned on a full stop is a decimal tab.
+// A stop aligned on another character is a character tab where the format has one (ODF); where
+// it has none (RTF, DOCX) it becomes a right tab where the paragraph's text aligned on it ends,
+// so that the character falls on the stop's column, as in the text form, and a stop the
+// paragraph does not use that way stays a decimal tab. (Where that text runs on past the next
+// stop, a word processor sends the tab to the nearer stop instead; the text form's text then
+// overlaps that stop too.) A right or decimal tab moved onto another stop's column takes its
+// place.
+#ifndef SPRINTFILTER_RENDER_WORD_TABS_H
+#define SPRINTFILTER_RENDER_WORD_TABS_H
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "paragraph.h"
+#include "tab_grid.h"
+
+namespace sprintlayout {
+
+enum class WordTabKind : uint8_t { kLeft, kDecimal, kRight, kCharacter };
+
+struct WordTab {
+  int32_t column;  // from the page's left edge
+  WordTabKind kind;
+  uint8_t alignByte;  // kCharacter: the document byte the stop aligns on
+};
+
+struct WordTabs {
+  std::array<WordTab, kTabStopCount> stops;
+  size_t count = 0;
+};
+
+// The stops of a paragraph (its first delivery, for one that comes in stretches); characterTabs:
+// the format has tabs aligned on any character. Without a tab in the paragraph they are its
+// layout's alone.
+// stopColumns: the renderer's, which keeps the columns of the stops it saw last.
+WordTabs WordTabStops(const Paragraph& paragraph, const ParagraphColumns& columns, bool characterTabs,
+                      StopColumns& stopColumns);
+
+// A paragraph that holds a tab is set left, as in the text form, which keeps its columns.
+bool HoldsTab(const Paragraph& paragraph);
+
+}  // namespace sprintlayout
+
+#endif

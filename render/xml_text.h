@@ -1,0 +1,29 @@
+// xml_text.h -- text for the XML forms (ODT, DOCX): document bytes through the code page, and
+// names the user gave, with the characters XML reserves escaped.
+//
+// Internal to the host side. The code page already turns control characters into U+FFFD, and
+// XML 1.0 has every other character a code page yields, so nothing else needs care.
+#ifndef SPRINTFILTER_RENDER_XML_TEXT_H
+#define SPRINTFILTER_RENDER_XML_TEXT_H
+
+#include <string>
+#include <string_view>
+
+#include "code_page.h"
+#include "output.h"
+
+namespace sprintlayout {
+
+// Document bytes as XML character data (or an attribute value: '"' is escaped too).
+void WriteXmlBytes(Output& out, const CodePage& codePage, std::string_view bytes);
+
+// One document byte, escaped likewise, appended to a string.
+void AppendXmlByte(std::string& out, const CodePage& codePage, uint8_t byte);
+
+// UTF-8 the user gave (a file name) as XML: a byte that is not well formed, and a control
+// character, become U+FFFD.
+void WriteXmlUtf8(Output& out, std::string_view text);
+
+}  // namespace sprintlayout
+
+#endif

@@ -1,0 +1,123 @@
+// document_forms_test.cpp -- the ODT, DOCX, Markdown and JSON Lines renderers fed paragraphs
+// directly: a paragraph in stretches is written as in one, a package's fixed parts, the ZIP
+// writer's CRC and a stretch's counts.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "code_page.h"
+#include "forms.h"
+#include "output.h"
+#include "zip_writer.h"
+
+namespace sprintlayout {
+namespace {
+
+constexpr AttributeSet kBold = Bit(Attribute::kBold);
+
+ParagraphLayout DefaultLayout() {
+  ParagraphLayout layout;
+  for (size_t i = 0; i < layout.tabs.size(); ++i) layout.tabs[i].position = static_cast<int32_t>(i + 1) * 720;
+  return layout;
+}
+
+// One paragraph of pieces, delivered whole or cut into stretches after every piece.
+std::string Render(Form form, const std::vector<Piece>& pieces, bool inStretches) {
+  static const CodePage codePage("CP437");
+  StringOutput out;
+  std::unique_ptr<Renderer> r = MakeRenderer(form, out, codePage, {"t.spr", false, {}});
+  ParagraphLayout layout = DefaultLayout();
+  r->Begin();
+  std::span<const Piece> all(pieces);
+  if (!inStretches) {
+    r->Render(Paragraph{layout, all, false, false});
+  } else {
+    for (size_t i = 0; i < all.size(); ++i) r->Render(Paragraph{layout, all.subspan(i, 1), i != 0, i + 1 != all.size()});
+  }
+  r->Counted({});
+  r->End();
+  return out.Take();
+}
+
+const std::vector<Piece> kPieces = {
+    {PieceKind::kText, 0, "Plain  words, "},
+    {PieceKind::kText, kBold, "bold ones"},
+    {PieceKind::kTab, 0, {}},
+    {PieceKind::kText, kBold, "and on"},
+    {PieceKind::kHardSpace, kBold, {}},
+    {PieceKind::kText, 0, "<&> soft"},
+    {PieceKind::kSoftHyphen, 0, {}},
+    {PieceKind::kText, 0, "hyphen"},
+};
+
+TEST(DocumentForms, APackageParagraphInStretchesIsWrittenAsInOne) {
+  // The word processors' paragraphs go on across deliveries: the same bytes either way.
+  for (Form form : {Form::kOdt, Form::kDocx})
+    EXPECT_EQ(Render(form, kPieces, true), Render(form, kPieces, false)) << InfoOf(form).name;
+}
+
+TEST(DocumentForms, JsonLinesStretchesShareTheirParagraphsIndex) {
+  std::string lines = Render(Form::kJsonl, kPieces, true);
+  size_t paragraphs = 0, continued = 0;
+  for (size_t at = lines.find("\"type\":\"paragraph\",\"index\":0,"); at != std::string::npos;
+       at = lines.find("\"type\":\"paragraph\",\"index\":0,", at + 1))
+    ++paragraphs;
+  for (size_t at = lines.find("\"continuesPrevious\":true"); at != std::string::npos; at = lines.find("\"continuesPrevious\":true", at + 1))
+    ++continued;
+  EXPECT_EQ(paragraphs, kPieces.size());
+  EXPECT_EQ(continued, kPieces.size() - 1);
+  EXPECT_NE(lines.find("\"paragraphs\":1,"), std::string::npos) << lines;
+  std::string whole = Render(Form::kJsonl, kPieces, false);
+  EXPECT_NE(whole.find("{\"type\":\"text\",\"text\":\"<&> soft\xC2\xADhyphen\",\"attributes\":[]}"), std::string::npos)
+      << "a soft hyphen inside its run: " << whole;
+}
+
+TEST(DocumentForms, MarkdownStretchesMakeOneParagraph) {
+  std::string whole = Render(Form::kMarkdown, kPieces, false);
+  std::string stretches = Render(Form::kMarkdown, kPieces, true);
+  // Bold off at the tab, which is a space here; on again before a hard space, which is not a
+  // character a closing ** may follow.
+  EXPECT_EQ(whole, "Plain  words, **bold ones** <strong>and on\xC2\xA0</strong>\\<\\&\\> soft\xC2\xADhyphen\n") << whole;
+  EXPECT_EQ(std::count(stretches.begin(), stretches.end(), '\n'), 1) << stretches;
+}
+
+TEST(DocumentForms, PackagesBeginWithTheirFirstEntry) {
+  std::string odt = Render(Form::kOdt, kPieces, false);
+  // ODF: the mimetype entry first, stored, its name and content at byte 30.
+  EXPECT_EQ(odt.substr(0, 4), "PK\x03\x04");
+  EXPECT_EQ(odt.substr(30, 47), "mimetypeapplication/vnd.oasis.opendocument.text");
+  std::string docx = Render(Form::kDocx, kPieces, false);
+  EXPECT_EQ(docx.substr(30, 19), "[Content_Types].xml");
+  // Both end with the end of the central directory, no comment.
+  for (const std::string& package : {odt, docx}) EXPECT_EQ(package.substr(package.size() - 22, 4), "PK\x05\x06");
+}
+
+TEST(ZipWriter, Crc32OfTheCheckString) {
+  EXPECT_EQ(Crc32(0, "123456789", 9), 0xCBF43926u);
+  // Carried on over pieces.
+  EXPECT_EQ(Crc32(Crc32(0, "1234", 4), "56789", 5), 0xCBF43926u);
+  EXPECT_EQ(Crc32(0, "", 0), 0u);
+}
+
+TEST(ZipWriter, AFailedOutputStaysFailed) {
+  class Refusing final : public Output {
+   protected:
+    void Send(const char*, size_t) override { Fail(28); }  // ENOSPC
+  } out;
+  {
+    ZipWriter zip(out);
+    zip.AddStored("mimetype", "x");
+    Output& entry = zip.BeginEntry("big.xml");
+    for (int i = 0; i < 100000; ++i) entry.Write("some text to fill the buffers\n");
+    zip.EndEntry();
+    zip.Finish();
+  }
+  out.Flush();
+  EXPECT_TRUE(out.failed());
+  EXPECT_EQ(out.error(), 28);
+}
+
+}  // namespace
+}  // namespace sprintlayout
