@@ -75,11 +75,16 @@ def main() -> None:
         if have_python:
             # In process: to a str, and to a file as it goes (output=), against sprintcat -o.
             written = os.path.join(work, "written.out")
+            # The call timed in its process (the interpreter's start and the import, some 0.1 s, are
+            # timed apart): "in process" is the call.
+            start = f"SPRINTFILTER_LIBRARY={library} PYTHONPATH={python} python3 -c "
+            commands["python start and import"] = start + "\"import sprintfilter\""
             for form in ("text", "trace"):
-                run = (f"SPRINTFILTER_LIBRARY={library} PYTHONPATH={python} python3 -c "
-                       f"\"import sprintfilter; sprintfilter.convert({docs['mixed']!r}, to='{form}'")
-                commands[f"mixed python {form}"] = run + ")\""
-                commands[f"mixed python {form} output="] = run + f", output={written!r})\""
+                run = (start + "\"import sprintfilter, sys, time; t = time.perf_counter(); "
+                       f"sprintfilter.convert({docs['mixed']!r}, to='{form}'")
+                timed = "; print('seconds:', time.perf_counter() - t, file=sys.stderr)\""
+                commands[f"mixed python {form}"] = run + ")" + timed
+                commands[f"mixed python {form} output="] = run + f", output={written!r})" + timed
                 commands[f"mixed {form} -o"] = f"{sprintcat} --to {form} -o {written} {sh_quote(docs['mixed'])}"
         print(f"== {len(commands)} commands, {args.rounds} rounds, documents of {args.size / (1 << 20):.0f} MiB",
               flush=True)
@@ -126,6 +131,8 @@ def main() -> None:
                 line(f"{kind}: {form} / text", r(f"{kind} {form}", f"{kind} text"), FORM_OVER_TEXT)
         if have_python:
             print("Python")
+            print(f"  python3 starting and importing sprintfilter: {statistics.median(t['python start and import']):.3f} s"
+                  " (not in the ratios below: each times its convert call)")
             for form in ("text", "trace"):
                 line(f"mixed: convert(to='{form}', output=FILE) / sprintcat --to {form} -o FILE",
                      r(f"mixed python {form} output=", f"mixed {form} -o"), PYTHON_OVER_SPRINTCAT)

@@ -3,7 +3,8 @@ one every round) so that each round sees the same machine at the same moment; me
 
     python3 bench/paired.py --rounds 15 --json OUT NAME=COMMAND ...
 
-Each COMMAND runs through sh with standard output to /dev/null unless it redirects it itself.
+Each COMMAND runs through sh with standard output to /dev/null unless it redirects it itself; one
+that ends by printing "seconds: N" on standard error is timed by N, its own measure.
 Prints each command's median seconds; --json keeps every round's times, for ratios: the ratio of
 two commands is the median over the rounds of their per-round ratio (a paired figure, which holds
 however busy the machine is), never the best pair.
@@ -18,11 +19,18 @@ import time
 
 
 def run_once(command: str) -> float:
+    """The command's wall time; or, when it ends by printing "seconds: N" on standard error, N,
+    the time it measured of itself (a conversion inside a Python process, its start left out)."""
     start = time.perf_counter()
-    done = subprocess.run(["sh", "-c", command], stdout=subprocess.DEVNULL)
+    done = subprocess.run(["sh", "-c", command], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     seconds = time.perf_counter() - start
     if done.returncode != 0:
+        sys.stderr.write(done.stderr.decode(errors="replace"))
         sys.exit(f"paired.py: '{command}' failed with status {done.returncode}")
+    lines = done.stderr.decode(errors="replace").splitlines()
+    if lines and lines[-1].startswith("seconds: "):
+        return float(lines[-1].split()[1])
+    sys.stderr.write(done.stderr.decode(errors="replace"))
     return seconds
 
 
