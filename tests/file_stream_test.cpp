@@ -26,7 +26,10 @@ namespace layout = sprintlayout;
 class TempFile {
  public:
   explicit TempFile(const std::vector<uint8_t>& bytes) {
-    path_ = testing::TempDir() + "file_stream_test_" + std::to_string(++made_) + ".spr";
+    // Named for the test too: ctest runs this program's tests side by side, each a process.
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    path_ = testing::TempDir() + "file_stream_test_" + test->test_suite_name() + "." + test->name() + "_" +
+            std::to_string(++made_) + ".spr";
     std::FILE* f = std::fopen(path_.c_str(), "wb");
     EXPECT_NE(f, nullptr);
     EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
