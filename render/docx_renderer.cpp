@@ -63,8 +63,6 @@ constexpr RunProperty kRunProperties[] = {
     {Attribute::kSuperscript, "<w:vertAlign w:val=\"superscript\"/>"},
     {Attribute::kSubscript, "<w:vertAlign w:val=\"subscript\"/>"},
 };
-constexpr const char* kAttributeNames[kAttributeCount] = {"Bold", "Underline", "Italic", "Superscript",
-                                                          "Subscript", "Highlight", "Double Underline"};
 
 void AppendNumber(std::string& out, int64_t value) {
   char digits[24];
@@ -291,19 +289,11 @@ void DocxRenderer::WriteStyles() {
   }
   for (unsigned set = 1; set < (1u << kAttributeCount); ++set) {
     if (!characterStyleUsed_[set]) continue;
-    auto attributes = static_cast<AttributeSet>(set);
-    if (Has(attributes, Attribute::kDoubleUnderline)) attributes &= static_cast<AttributeSet>(~Bit(Attribute::kUnderline));
-    if (Has(attributes, Attribute::kSuperscript)) attributes &= static_cast<AttributeSet>(~Bit(Attribute::kSubscript));
+    const AttributeSet attributes = StyledAttributes(static_cast<AttributeSet>(set));
     out.Write("<w:style w:type=\"character\" w:customStyle=\"1\" w:styleId=\"Attr");
     out.Number(set);
     out.Write("\"><w:name w:val=\"");
-    bool first = true;
-    for (int a = 0; a < kAttributeCount; ++a)
-      if (Has(static_cast<AttributeSet>(set), static_cast<Attribute>(a))) {
-        if (!first) out.Put(' ');
-        out.Write(kAttributeNames[a]);
-        first = false;
-      }
+    WriteCharacterStyleName(out, static_cast<AttributeSet>(set));
     out.Write("\"/><w:basedOn w:val=\"DefaultParagraphFont\"/><w:rPr>");
     for (const RunProperty& p : kRunProperties)
       if (Has(attributes, p.attribute)) out.Write(p.element);

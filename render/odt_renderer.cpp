@@ -49,8 +49,6 @@ constexpr const char* kTextProperties[kAttributeCount] = {
     " fo:background-color=\"#ffff00\"",
     " style:text-underline-style=\"solid\" style:text-underline-type=\"double\" style:text-underline-width=\"auto\" style:text-underline-color=\"font-color\"",
 };
-constexpr const char* kAttributeNames[kAttributeCount] = {"Bold", "Underline", "Italic", "Superscript",
-                                                          "Subscript", "Highlight", "Double Underline"};
 
 // Twips as points: a twip is a twentieth of a point, so two decimals are exact.
 void AppendPoints(std::string& out, int64_t twips) {
@@ -303,19 +301,11 @@ void OdtRenderer::WriteStyles() {
   }
   for (unsigned set = 1; set < (1u << kAttributeCount); ++set) {
     if (!textStyleUsed_[set]) continue;
-    auto attributes = static_cast<AttributeSet>(set);
-    if (Has(attributes, Attribute::kDoubleUnderline)) attributes &= static_cast<AttributeSet>(~Bit(Attribute::kUnderline));
-    if (Has(attributes, Attribute::kSuperscript)) attributes &= static_cast<AttributeSet>(~Bit(Attribute::kSubscript));
+    const AttributeSet attributes = StyledAttributes(static_cast<AttributeSet>(set));
     out.Write("<style:style style:name=\"T");
     out.Number(set);
     out.Write("\" style:display-name=\"");
-    bool first = true;
-    for (int a = 0; a < kAttributeCount; ++a)
-      if (Has(static_cast<AttributeSet>(set), static_cast<Attribute>(a))) {
-        if (!first) out.Put(' ');
-        out.Write(kAttributeNames[a]);
-        first = false;
-      }
+    WriteCharacterStyleName(out, static_cast<AttributeSet>(set));
     out.Write("\" style:family=\"text\"><style:text-properties");
     for (int a = 0; a < kAttributeCount; ++a)
       if (Has(attributes, static_cast<Attribute>(a))) out.Write(kTextProperties[a]);

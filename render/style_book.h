@@ -1,5 +1,6 @@
 // style_book.h -- the named styles of a word-processor form (ODT, DOCX): one per distinct set of
-// properties, numbered in the order they are first used, written out once the body is.
+// properties, numbered in the order they are first used, written out once the body is; and how
+// a character style names and sets its attributes.
 //
 // Internal to the host side. Equal layouts share a style, so the book grows with the number of
 // distinct layouts a document has (its format lines, and the aligned stops its tables set), not
@@ -11,6 +12,9 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "attributes.h"
+#include "output.h"
 
 namespace sprintlayout {
 
@@ -30,6 +34,28 @@ class StyleBook {
   std::unordered_map<std::string, size_t> numbers_;
   std::vector<const std::string*> styles_;  // into numbers_, whose keys do not move
 };
+
+// A character style's attributes as it sets them: a double underline is not a single one as well,
+// and text both raised and lowered is raised.
+constexpr AttributeSet StyledAttributes(AttributeSet set) {
+  if (Has(set, Attribute::kDoubleUnderline)) set &= static_cast<AttributeSet>(~Bit(Attribute::kUnderline));
+  if (Has(set, Attribute::kSuperscript)) set &= static_cast<AttributeSet>(~Bit(Attribute::kSubscript));
+  return set;
+}
+
+// A character style's name as a word processor lists it: its attributes' names, one space apart
+// ("Bold Italic").
+inline void WriteCharacterStyleName(Output& out, AttributeSet set) {
+  static constexpr const char* kNames[kAttributeCount] = {"Bold",      "Underline", "Italic",          "Superscript",
+                                                          "Subscript", "Highlight", "Double Underline"};
+  bool first = true;
+  for (int a = 0; a < kAttributeCount; ++a)
+    if (Has(set, static_cast<Attribute>(a))) {
+      if (!first) out.Put(' ');
+      out.Write(kNames[a]);
+      first = false;
+    }
+}
 
 }  // namespace sprintlayout
 
