@@ -4,6 +4,7 @@
 #ifndef SPRINTFILTER_LAYOUT_PARAGRAPH_H
 #define SPRINTFILTER_LAYOUT_PARAGRAPH_H
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
@@ -75,6 +76,14 @@ struct Paragraph {
   bool continuesPrevious;  // the stretch goes on from the previous delivery
   bool continuesNext;      // the paragraph goes on in the next delivery
 };
+
+// A whole paragraph of page breaks and nothing else: a word processor's form gives it no line and
+// begins the next paragraph on a new page.
+inline bool HoldsOnlyPageBreaks(const Paragraph& paragraph) {
+  return !paragraph.continuesPrevious && !paragraph.continuesNext && !paragraph.pieces.empty() &&
+         std::all_of(paragraph.pieces.begin(), paragraph.pieces.end(),
+                     [](const Piece& p) { return p.kind == PieceKind::kPageBreak; });
+}
 
 }  // namespace sprintlayout
 

@@ -101,16 +101,11 @@ void DocxRenderer::Begin() {
 }
 
 void DocxRenderer::Render(const Paragraph& paragraph) {
-  if (!paragraph.continuesPrevious) {
-    bool onlyPageBreaks = !paragraph.pieces.empty() && !paragraph.continuesNext &&
-                          std::all_of(paragraph.pieces.begin(), paragraph.pieces.end(),
-                                      [](const Piece& p) { return p.kind == PieceKind::kPageBreak; });
-    if (onlyPageBreaks) {
-      breakBefore_ = true;  // the next paragraph begins the page; this one has no line
-      return;
-    }
-    StartParagraph(paragraph);
+  if (HoldsOnlyPageBreaks(paragraph)) {
+    breakBefore_ = true;  // the next paragraph begins the page; this one has no line
+    return;
   }
+  if (!paragraph.continuesPrevious) StartParagraph(paragraph);
   Output& out = *document_;
   for (const Piece& piece : paragraph.pieces) {
     // Blanks that begin a paragraph (or its part after a page break) wait: before a page break

@@ -92,16 +92,11 @@ void OdtRenderer::Begin() {
 }
 
 void OdtRenderer::Render(const Paragraph& paragraph) {
-  if (!paragraph.continuesPrevious) {
-    bool onlyPageBreaks = !paragraph.pieces.empty() && !paragraph.continuesNext &&
-                          std::all_of(paragraph.pieces.begin(), paragraph.pieces.end(),
-                                      [](const Piece& p) { return p.kind == PieceKind::kPageBreak; });
-    if (onlyPageBreaks) {
-      breakBefore_ = true;  // the next paragraph begins the page; this one has no line
-      return;
-    }
-    StartParagraph(paragraph);
+  if (HoldsOnlyPageBreaks(paragraph)) {
+    breakBefore_ = true;  // the next paragraph begins the page; this one has no line
+    return;
   }
+  if (!paragraph.continuesPrevious) StartParagraph(paragraph);
   Output& out = *content_;
   for (const Piece& piece : paragraph.pieces) {
     switch (piece.kind) {
