@@ -183,6 +183,7 @@ CodePage::CodePage(const std::string& name) : name_(name) {
     Encoded& e = utf8_[static_cast<size_t>(b)];
     std::memcpy(e.bytes, encoded.data(), encoded.size());
     e.length = static_cast<uint8_t>(encoded.size());
+    if (b >= 0x20 && b <= 0x7E && c != static_cast<char32_t>(b)) asciiIsItself_ = false;
   }
 }
 

@@ -43,6 +43,10 @@ class CodePage {
     return at + e.length;
   }
 
+  // Every byte 0x20..0x7E is that ASCII character (true of the DOS and Windows pages and of
+  // ISO 8859, not of EBCDIC): a run of such bytes is its own UTF-8.
+  bool AsciiIsItself() const { return asciiIsItself_; }
+
   static constexpr char32_t kReplacement = 0xFFFD;
 
  private:
@@ -53,6 +57,7 @@ class CodePage {
   std::string name_;
   std::array<char32_t, 256> codePoints_{};
   std::array<Encoded, 256> utf8_{};
+  bool asciiIsItself_ = true;
 };
 
 // The code page of that name, built on first use and then shared by every document of the

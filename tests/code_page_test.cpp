@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "ascii_run.h"
 #include "code_page.h"
 #include "convert.h"
 #include "linked_entries.h"
@@ -119,3 +120,24 @@ TEST(CodePage, SharedPagesAreBuiltOncePerName) {
 }
 
 }  // namespace
+
+// The run of printable ASCII, against a byte-by-byte count, with the first other byte at every
+// place of an eight-byte word and past it, for bytes just outside the range and far from it.
+TEST(CodePage, PrintableAsciiRunStopsAtTheFirstOtherByte) {
+  for (const int stop : {0x00, 0x09, 0x1F, 0x7F, 0x80, 0xA0, 0xFF}) {
+    for (size_t length = 0; length <= 19; ++length) {
+      for (size_t at = 0; at <= length; ++at) {
+        std::string text(length, 'a');
+        for (size_t i = 0; i < length; ++i) text[i] = static_cast<char>(i % 2 == 0 ? 0x20 : 0x7E);
+        if (at < length) text[at] = static_cast<char>(stop);
+        EXPECT_EQ(sprintlayout::PrintableAsciiRun(text.data(), text.size()), at) << "byte " << stop << " at " << at;
+      }
+    }
+  }
+}
+
+TEST(CodePage, AsciiIsItselfInTheDosPagesNotInEbcdic) {
+  EXPECT_TRUE(CodePage("CP437").AsciiIsItself());
+  EXPECT_TRUE(CodePage("CP1252").AsciiIsItself());
+  EXPECT_FALSE(CodePage("CP037").AsciiIsItself());
+}
