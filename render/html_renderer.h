@@ -52,7 +52,15 @@ class HtmlRenderer final : public Renderer {
   enum class Row : uint8_t { kNone, kOpen, kClosing };
 
   void StartParagraph(const ParagraphLayout& layout, bool hasTab);
+  struct OpeningKey {  // what a paragraph's <p> is made from
+    int32_t leftStart, margin, start, lineHeight;
+    Alignment alignment;
+    bool keepSpaces;
+    bool operator==(const OpeningKey&) const = default;
+  };
+
   void OpenParagraph();
+  void MakeOpening(const OpeningKey& key);
   void BeforeWrite();
   void PutCell(Cell cell);
   void Place(Cell cell);
@@ -102,6 +110,10 @@ class HtmlRenderer final : public Renderer {
   int32_t cellStop_ = 0;
   int32_t cellAlignChar_ = 0;
   std::vector<Cell> cell_, placing_;
+
+  std::string opening_;        // the latest <p>, made from openingKey_
+  OpeningKey openingKey_{};
+  bool openingHolds_ = false;  // opening_ is made
 
   Attribute open_[kAttributeCount] = {};  // the attribute elements open, outermost first
   int openCount_ = 0;
