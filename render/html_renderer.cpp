@@ -3,6 +3,7 @@
 #include "html_renderer.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 
 #include "markup_run.h"
@@ -141,7 +142,7 @@ void HtmlRenderer::Render(const Paragraph& paragraph) {
       heldBlanks_.push_back(piece);  // blanks alone make no line before a page break
       continue;
     }
-    if (piece.kind != PieceKind::kPageBreak) PlayHeldBlanks(paragraph.layout, tabsLeft);
+    if (piece.kind != PieceKind::kPageBreak && !partHasContent_) PlayHeldBlanks(paragraph.layout, tabsLeft);
     switch (piece.kind) {
       case PieceKind::kText:
         if (!cellActive_ && row_ == Row::kNone && !tabsAhead_ && held_.empty()) {
@@ -189,7 +190,7 @@ void HtmlRenderer::PlayHeldBlanks(const ParagraphLayout& layout, size_t& tabsLef
 }
 
 void HtmlRenderer::StartParagraph(const ParagraphLayout& layout, bool hasTab) {
-  ParagraphColumns columns(layout);
+  const ParagraphColumns& columns = latestColumns_.Of(layout);
   margin_ = columns.margin, leftStart_ = columns.leftStart, firstStart_ = columns.lineStart;
   lineHeight_ = ShownLineHeight(layout);
   alignment_ = hasTab ? Alignment::kLeft : layout.alignment;  // a table row keeps its columns
@@ -473,17 +474,20 @@ void HtmlRenderer::EndParagraph() {
   }
 }
 
+// Closes the open elements back to the outermost one want does not hold, then opens, in
+// Attribute order, those of want not open.
 void HtmlRenderer::SetAttributes(AttributeSet want) {
   if (want == openSet_) return;
   openSet_ = want;
   int keep = 0;
-  while (keep < openCount_ && Has(want, open_[keep])) ++keep;
+  AttributeSet kept = 0;
+  while (keep < openCount_ && Has(want, open_[keep])) kept |= Bit(open_[keep++]);
   while (openCount_ > keep) out_.Write(kElements[static_cast<int>(open_[--openCount_])].close);
-  for (int a = 0; a < kAttributeCount; ++a) {
-    auto attribute = static_cast<Attribute>(a);
-    if (!Has(want, attribute) || std::find(open_, open_ + openCount_, attribute) != open_ + openCount_) continue;
+  constexpr unsigned kAll = (1u << kAttributeCount) - 1;
+  for (unsigned opening = want & ~kept & kAll; opening != 0; opening &= opening - 1) {
+    const int a = std::countr_zero(opening);
     out_.Write(kElements[a].open);
-    open_[openCount_++] = attribute;
+    open_[openCount_++] = static_cast<Attribute>(a);
   }
 }
 

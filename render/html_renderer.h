@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "code_page.h"
+#include "latest_columns.h"
 #include "output.h"
 #include "renderer.h"
 #include "tab_grid.h"
@@ -120,6 +121,7 @@ class HtmlRenderer final : public Renderer {
   AttributeSet openSet_ = 0;  // the attributes of open_
 
   StopColumns stopColumns_;
+  LatestColumns latestColumns_;
   bool plain_[256] = {};  // the byte is written as itself: ASCII in the code page, no entity
   bool spaceIsItself_ = false;  // byte 32 is a space in the code page
 };
