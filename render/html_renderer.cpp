@@ -388,7 +388,11 @@ void HtmlRenderer::Emit(Cell cell) {
       case '>': out_.Write("&gt;"); break;
       case '&': out_.Write("&amp;"); break;
       case ' ': PutSpace(); break;
-      default: out_.Write(codePage_.Utf8(cell.byte)); break;
+      default: {
+        char* const at = out_.Reserve(4);  // a fixed copy of the character's UTF-8 (PutUtf8)
+        out_.Commit(static_cast<size_t>(codePage_.PutUtf8(at, cell.byte) - at));
+        break;
+      }
     }
   }
 }
