@@ -269,14 +269,6 @@ void HtmlRenderer::MakeOpening(const OpeningKey& key) {
   to += '>';
 }
 
-// Opens the <p> and the row, as the next write needs them.
-void HtmlRenderer::BeforeWrite() {
-  hasLine_ = true;
-  if (!paragraphOpen_) OpenParagraph();
-  if (tabsAhead_ && row_ == Row::kNone && !rowsGivenUp_) OpenRow();
-  wroteContent_ = true;
-}
-
 void HtmlRenderer::OpenRow() {
   SetAttributes(0);
   out_.Write("<span class=\"row\">");
