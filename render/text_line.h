@@ -1,0 +1,133 @@
+// text_line.h -- the text form's line of cells, one per column, kept as parallel arrays: the
+// bytes, their kinds, their attributes and the soft-hyphen marks.
+//
+// Internal to the host side. Prose lands on a line as runs of bytes with one set of attributes,
+// so a run is a copy of its bytes, a fill of its attributes and marks, and kinds read off the
+// bytes; a line is written, wrapped and trimmed on the byte string. Every blank (a space, a
+// tab's or an indent's fill, a hard space) holds ' ' as its byte, so the bytes alone are what a
+// line shows wherever a cell is its code page's character or a blank.
+#ifndef SPRINTFILTER_RENDER_TEXT_LINE_H
+#define SPRINTFILTER_RENDER_TEXT_LINE_H
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "attributes.h"
+
+namespace sprintlayout {
+
+// kRaised, kLowered: a character of a raised or lowered run shown as its Unicode super- or
+// subscript form (set as a line is written). kChar and kSpace are 0 and 1, so that the kind of a
+// text byte is (byte == ' ').
+enum class CellKind : uint8_t { kChar, kSpace, kFill, kHardSpace, kRaised, kLowered };
+static_assert(static_cast<uint8_t>(CellKind::kChar) == 0 && static_cast<uint8_t>(CellKind::kSpace) == 1);
+
+class TextLine {
+ public:
+  // Never without storage, so that no copy is ever made from or to a null pointer.
+  explicit TextLine(size_t capacity = kMinCapacity) { Reserve(std::max(capacity, kMinCapacity)); }
+  TextLine(const TextLine&) = delete;
+  TextLine& operator=(const TextLine&) = delete;
+
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  char* bytes() { return bytes_; }
+  const char* bytes() const { return bytes_; }
+  CellKind* kinds() { return kinds_; }
+  const CellKind* kinds() const { return kinds_; }
+  AttributeSet* attributes() { return attributes_; }
+  const AttributeSet* attributes() const { return attributes_; }
+  bool* softHyphens() { return softHyphens_; }  // the line may break after the cell, with a hyphen shown
+  const bool* softHyphens() const { return softHyphens_; }
+
+  void Append(uint8_t byte, AttributeSet attributes, CellKind kind) {
+    const size_t at = Extend(1);
+    bytes_[at] = static_cast<char>(byte), kinds_[at] = kind, attributes_[at] = attributes, softHyphens_[at] = false;
+  }
+  // Blanks without attributes up to column (none if the line reaches it): an indent or a tab.
+  void FillTo(std::ptrdiff_t column) {
+    if (column <= static_cast<std::ptrdiff_t>(size_)) return;
+    const size_t count = static_cast<size_t>(column) - size_, at = Extend(count);
+    std::memset(bytes_ + at, ' ', count);
+    std::memset(kinds_ + at, static_cast<int>(CellKind::kFill), count);
+    std::memset(attributes_ + at, 0, count);
+    std::memset(softHyphens_ + at, 0, count);
+  }
+  // Document bytes as characters and spaces, all with the same attributes.
+  void AppendText(const char* text, size_t count, AttributeSet attributes) {
+    const size_t at = Extend(count);
+    std::memcpy(bytes_ + at, text, count);
+    CellKind* const kinds = kinds_ + at;
+    for (size_t i = 0; i < count; ++i) kinds[i] = static_cast<CellKind>(text[i] == ' ');
+    std::memset(attributes_ + at, attributes, count);
+    std::memset(softHyphens_ + at, 0, count);
+  }
+  // The cells [from, to) of another line, at the end of this one.
+  void AppendCells(const TextLine& other, size_t from, size_t to) {
+    const size_t count = to - from, at = Extend(count);
+    std::memcpy(bytes_ + at, other.bytes_ + from, count);
+    std::memcpy(kinds_ + at, other.kinds_ + from, count);
+    std::memcpy(attributes_ + at, other.attributes_ + from, count);
+    std::memcpy(softHyphens_ + at, other.softHyphens_ + from, count);
+  }
+  // count copies of another line's cell at index, at the end.
+  void AppendCopies(const TextLine& other, size_t index, size_t count) {
+    const size_t at = Extend(count);
+    std::memset(bytes_ + at, other.bytes_[index], count);
+    std::memset(kinds_ + at, static_cast<int>(other.kinds_[index]), count);
+    std::memset(attributes_ + at, other.attributes_[index], count);
+    std::memset(softHyphens_ + at, other.softHyphens_[index], count);
+  }
+  void Truncate(size_t size) { size_ = std::min(size_, size); }
+  void Clear() { size_ = 0; }
+  void Swap(TextLine& other) {
+    std::swap(store_, other.store_);
+    std::swap(capacity_, other.capacity_);
+    std::swap(size_, other.size_);
+    std::swap(bytes_, other.bytes_), std::swap(kinds_, other.kinds_);
+    std::swap(attributes_, other.attributes_), std::swap(softHyphens_, other.softHyphens_);
+  }
+
+ private:
+  static constexpr size_t kMinCapacity = 64;
+  // Room for count more cells at the end, left unset; the index of the first.
+  size_t Extend(size_t count) {
+    const size_t at = size_;
+    if (count > capacity_ - size_) Reserve(std::max(2 * capacity_, size_ + count));
+    size_ += count;
+    return at;
+  }
+  void Reserve(size_t capacity) {
+    if (capacity <= capacity_) return;
+    // One block for the four arrays: a line grows by one allocation, not four.
+    auto store = std::make_unique_for_overwrite<uint8_t[]>(4 * capacity);
+    uint8_t* const next = store.get();
+    if (size_ != 0) {
+      std::memcpy(next, bytes_, size_);
+      std::memcpy(next + capacity, kinds_, size_);
+      std::memcpy(next + 2 * capacity, attributes_, size_);
+      std::memcpy(next + 3 * capacity, softHyphens_, size_);
+    }
+    store_ = std::move(store);
+    capacity_ = capacity;
+    bytes_ = reinterpret_cast<char*>(next);
+    kinds_ = reinterpret_cast<CellKind*>(next + capacity);
+    attributes_ = next + 2 * capacity;
+    softHyphens_ = reinterpret_cast<bool*>(next + 3 * capacity);
+  }
+
+  std::unique_ptr<uint8_t[]> store_;
+  size_t capacity_ = 0;
+  size_t size_ = 0;
+  char* bytes_ = nullptr;
+  CellKind* kinds_ = nullptr;
+  AttributeSet* attributes_ = nullptr;
+  bool* softHyphens_ = nullptr;
+};
+
+}  // namespace sprintlayout
+
+#endif
