@@ -51,35 +51,43 @@ class TextLine {
   void FillTo(std::ptrdiff_t column) {
     if (column <= static_cast<std::ptrdiff_t>(size_)) return;
     const size_t count = static_cast<size_t>(column) - size_, at = Extend(count);
-    std::memset(bytes_ + at, ' ', count);
-    std::memset(kinds_ + at, static_cast<int>(CellKind::kFill), count);
-    std::memset(attributes_ + at, 0, count);
-    std::memset(softHyphens_ + at, 0, count);
+    FillBlocks(bytes_ + at, ' ', count);
+    FillBlocks(kinds_ + at, static_cast<uint8_t>(CellKind::kFill), count);
+    FillBlocks(attributes_ + at, 0, count);
+    FillBlocks(softHyphens_ + at, 0, count);
   }
   // Document bytes as characters and spaces, all with the same attributes.
   void AppendText(const char* text, size_t count, AttributeSet attributes) {
     const size_t at = Extend(count);
-    std::memcpy(bytes_ + at, text, count);
+    char* const bytes = bytes_ + at;
     CellKind* const kinds = kinds_ + at;
-    for (size_t i = 0; i < count; ++i) kinds[i] = static_cast<CellKind>(text[i] == ' ');
-    std::memset(attributes_ + at, attributes, count);
-    std::memset(softHyphens_ + at, 0, count);
+    if (count >= kWord) {
+      // Eight bytes at a time, each word's kinds made from the word as read; the last word
+      // overlaps the one before it rather than reading past the text, which is not ours.
+      size_t k = 0;
+      for (; k + kWord <= count; k += kWord) PutWord(text + k, bytes + k, kinds + k);
+      if (k < count) PutWord(text + count - kWord, bytes + count - kWord, kinds + count - kWord);
+    } else {
+      for (size_t k = 0; k < count; ++k) bytes[k] = text[k], kinds[k] = static_cast<CellKind>(text[k] == ' ');
+    }
+    FillBlocks(attributes_ + at, attributes, count);
+    FillBlocks(softHyphens_ + at, 0, count);
   }
   // The cells [from, to) of another line, at the end of this one.
   void AppendCells(const TextLine& other, size_t from, size_t to) {
     const size_t count = to - from, at = Extend(count);
-    std::memcpy(bytes_ + at, other.bytes_ + from, count);
-    std::memcpy(kinds_ + at, other.kinds_ + from, count);
-    std::memcpy(attributes_ + at, other.attributes_ + from, count);
-    std::memcpy(softHyphens_ + at, other.softHyphens_ + from, count);
+    CopyBlocks(bytes_ + at, other.bytes_ + from, count);
+    CopyBlocks(kinds_ + at, other.kinds_ + from, count);
+    CopyBlocks(attributes_ + at, other.attributes_ + from, count);
+    CopyBlocks(softHyphens_ + at, other.softHyphens_ + from, count);
   }
   // count copies of another line's cell at index, at the end.
   void AppendCopies(const TextLine& other, size_t index, size_t count) {
     const size_t at = Extend(count);
-    std::memset(bytes_ + at, other.bytes_[index], count);
-    std::memset(kinds_ + at, static_cast<int>(other.kinds_[index]), count);
-    std::memset(attributes_ + at, other.attributes_[index], count);
-    std::memset(softHyphens_ + at, other.softHyphens_[index], count);
+    FillBlocks(bytes_ + at, static_cast<uint8_t>(other.bytes_[index]), count);
+    FillBlocks(kinds_ + at, static_cast<uint8_t>(other.kinds_[index]), count);
+    FillBlocks(attributes_ + at, other.attributes_[index], count);
+    FillBlocks(softHyphens_ + at, other.softHyphens_[index] ? 1 : 0, count);
   }
   void Truncate(size_t size) { size_ = std::min(size_, size); }
   void Clear() { size_ = 0; }
@@ -93,6 +101,32 @@ class TextLine {
 
  private:
   static constexpr size_t kMinCapacity = 64;
+  // Each array has a block of slack past its capacity, so that runs are copied and filled in
+  // whole blocks, a short run in one (the bytes past a run's end are past the line's end too).
+  static constexpr size_t kBlock = 16;
+
+  static constexpr size_t kWord = 8;
+  // Eight text bytes to cells: the bytes, and the kinds (kSpace, 1, for each ' '; else kChar, 0).
+  static void PutWord(const char* text, char* bytes, CellKind* kinds) {
+    constexpr uint64_t kSevens = 0x7F7F7F7F7F7F7F7Fu, kSpaces = 0x2020202020202020u;
+    uint64_t word;
+    std::memcpy(&word, text, kWord);
+    std::memcpy(bytes, &word, kWord);
+    // A byte of `other` is 0 where the byte is a space: its high bit marks the bytes that are not,
+    // exactly (the sum stays within each byte), and the spaces' marks moved down are their kinds.
+    const uint64_t other = word ^ kSpaces;
+    const uint64_t notSpace = ((other & kSevens) + kSevens) | other;
+    const uint64_t spaceKinds = (~notSpace & ~kSevens) >> 7;
+    std::memcpy(kinds, &spaceKinds, kWord);
+  }
+  static void CopyBlocks(void* to, const void* from, size_t count) {
+    for (size_t k = 0; k < count; k += kBlock)
+      std::memcpy(static_cast<uint8_t*>(to) + k, static_cast<const uint8_t*>(from) + k, kBlock);
+  }
+  static void FillBlocks(void* to, uint8_t value, size_t count) {
+    for (size_t k = 0; k < count; k += kBlock) std::memset(static_cast<uint8_t*>(to) + k, value, kBlock);
+  }
+
   // Room for count more cells at the end, left unset; the index of the first.
   size_t Extend(size_t count) {
     const size_t at = size_;
@@ -102,21 +136,23 @@ class TextLine {
   }
   void Reserve(size_t capacity) {
     if (capacity <= capacity_) return;
-    // One block for the four arrays: a line grows by one allocation, not four.
-    auto store = std::make_unique_for_overwrite<uint8_t[]>(4 * capacity);
+    // One block for the four arrays: a line grows by one allocation, not four. Zeroed, so that
+    // the slack a block reads past a line's end is never unset.
+    const size_t stride = capacity + kBlock;
+    auto store = std::make_unique<uint8_t[]>(4 * stride);
     uint8_t* const next = store.get();
     if (size_ != 0) {
       std::memcpy(next, bytes_, size_);
-      std::memcpy(next + capacity, kinds_, size_);
-      std::memcpy(next + 2 * capacity, attributes_, size_);
-      std::memcpy(next + 3 * capacity, softHyphens_, size_);
+      std::memcpy(next + stride, kinds_, size_);
+      std::memcpy(next + 2 * stride, attributes_, size_);
+      std::memcpy(next + 3 * stride, softHyphens_, size_);
     }
     store_ = std::move(store);
     capacity_ = capacity;
     bytes_ = reinterpret_cast<char*>(next);
-    kinds_ = reinterpret_cast<CellKind*>(next + capacity);
-    attributes_ = next + 2 * capacity;
-    softHyphens_ = reinterpret_cast<bool*>(next + 3 * capacity);
+    kinds_ = reinterpret_cast<CellKind*>(next + stride);
+    attributes_ = next + 2 * stride;
+    softHyphens_ = reinterpret_cast<bool*>(next + 3 * stride);
   }
 
   std::unique_ptr<uint8_t[]> store_;
