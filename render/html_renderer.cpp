@@ -3,7 +3,10 @@
 #include "html_renderer.h"
 
 #include <algorithm>
+#include <bit>
+#include <charconv>
 
+#include "markup_run.h"
 #include "text_renderer.h"
 #include "utf8.h"
 
@@ -13,8 +16,8 @@ namespace {
 
 // The element each attribute is shown as, in Attribute order.
 struct AttributeElement {
-  const char* open;
-  const char* close;
+  std::string_view open;
+  std::string_view close;
 };
 constexpr AttributeElement kElements[kAttributeCount] = {
     {"<b>", "</b>"},     {"<u>", "</u>"},       {"<i>", "</i>"}, {"<sup>", "</sup>"},
@@ -77,10 +80,8 @@ bool KeepsItsSpaces(const Paragraph& paragraph) {
       case PieceKind::kTab: return true;
       case PieceKind::kPageBreak: afterSpace = true; break;
       case PieceKind::kText:
-        for (char c : piece.text) {
-          if (c == ' ' && afterSpace) return true;
-          afterSpace = c == ' ';
-        }
+        if (HoldsSpaceAfterSpace(piece.text.data(), piece.text.size(), afterSpace)) return true;
+        if (!piece.text.empty()) afterSpace = piece.text.back() == ' ';
         break;
       default: afterSpace = false; break;
     }
@@ -93,7 +94,7 @@ bool IsBlank(const Piece& piece) {
          (piece.kind == PieceKind::kText && piece.text.find_first_not_of(' ') == std::string_view::npos);
 }
 
-constexpr const char* kAlignment[] = {"", "left", "right", "center", "justify"};
+constexpr std::string_view kAlignment[] = {"", "left", "right", "center", "justify"};
 
 }  // namespace
 
@@ -141,7 +142,7 @@ void HtmlRenderer::Render(const Paragraph& paragraph) {
       heldBlanks_.push_back(piece);  // blanks alone make no line before a page break
       continue;
     }
-    if (piece.kind != PieceKind::kPageBreak) PlayHeldBlanks(paragraph.layout, tabsLeft);
+    if (piece.kind != PieceKind::kPageBreak && !partHasContent_) PlayHeldBlanks(paragraph.layout, tabsLeft);
     switch (piece.kind) {
       case PieceKind::kText:
         if (!cellActive_ && row_ == Row::kNone && !tabsAhead_ && held_.empty()) {
@@ -189,7 +190,7 @@ void HtmlRenderer::PlayHeldBlanks(const ParagraphLayout& layout, size_t& tabsLef
 }
 
 void HtmlRenderer::StartParagraph(const ParagraphLayout& layout, bool hasTab) {
-  ParagraphColumns columns(layout);
+  const ParagraphColumns& columns = latestColumns_.Of(layout);
   margin_ = columns.margin, leftStart_ = columns.leftStart, firstStart_ = columns.lineStart;
   lineHeight_ = ShownLineHeight(layout);
   alignment_ = hasTab ? Alignment::kLeft : layout.alignment;  // a table row keeps its columns
@@ -198,36 +199,49 @@ void HtmlRenderer::StartParagraph(const ParagraphLayout& layout, bool hasTab) {
   partHasContent_ = false;
 }
 
-// Writes the paragraph's <p> (again, after a page break inside it), with the layout as style.
+// Writes the paragraph's <p> (again, after a page break inside it), with the layout as style;
+// made again only when the layout differs from the latest <p>'s, as it seldom does.
 void HtmlRenderer::OpenParagraph() {
-  int32_t start = hadText_ ? leftStart_ : firstStart_;
+  const int32_t start = hadText_ ? leftStart_ : firstStart_;
   column_ = start;
-  out_.Write(keepSpaces_ ? "<p class=\"spaces\"" : "<p");
-  bool styled = false;
-  auto property = [&](const char* name) {
-    out_.Write(styled ? ";" : " style=\"");
-    out_.Write(name);
-    styled = true;
-  };
-  if (leftStart_ != 0) property("margin-left:"), out_.Number(leftStart_), out_.Write("ch");
-  if (margin_ != kPageColumns) property("margin-right:"), out_.Number(kPageColumns - margin_), out_.Write("ch");
-  if (start != leftStart_) property("text-indent:"), out_.Number(start - leftStart_), out_.Write("ch");
-  if (alignment_ != Alignment::kLeft) property("text-align:"), out_.Write(kAlignment[static_cast<int>(alignment_)]);
-  if (lineHeight_ != kTwipsPerLine) {
-    property("--line:");
-    out_.Number(lineHeight_ / 20);
-    if (int32_t hundredths = lineHeight_ % 20 * 5) {
-      out_.Put('.');
-      out_.Put(static_cast<char>('0' + hundredths / 10));
-      if (hundredths % 10 != 0) out_.Put(static_cast<char>('0' + hundredths % 10));
-    }
-    out_.Write("pt");
-  }
-  if (styled) out_.Put('"');
-  out_.Put('>');
+  const OpeningKey key{leftStart_, margin_, start, lineHeight_, alignment_, keepSpaces_};
+  if (!openingHolds_ || key != openingKey_) MakeOpening(key);
+  out_.Write(opening_);
   paragraphOpen_ = true;
   wroteContent_ = false;
   afterSpace_ = false;
+}
+
+void HtmlRenderer::MakeOpening(const OpeningKey& key) {
+  openingKey_ = key, openingHolds_ = true;
+  std::string& to = opening_;
+  to = key.keepSpaces ? "<p class=\"spaces\"" : "<p";
+  bool styled = false;
+  auto property = [&](std::string_view name) {
+    to += styled ? ";" : " style=\"";
+    to += name;
+    styled = true;
+  };
+  auto number = [&](int32_t value) {
+    char digits[16];
+    to.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+  };
+  if (key.leftStart != 0) property("margin-left:"), number(key.leftStart), to += "ch";
+  if (key.margin != kPageColumns) property("margin-right:"), number(kPageColumns - key.margin), to += "ch";
+  if (key.start != key.leftStart) property("text-indent:"), number(key.start - key.leftStart), to += "ch";
+  if (key.alignment != Alignment::kLeft) property("text-align:"), to += kAlignment[static_cast<int>(key.alignment)];
+  if (key.lineHeight != kTwipsPerLine) {
+    property("--line:");
+    number(key.lineHeight / 20);
+    if (int32_t hundredths = key.lineHeight % 20 * 5) {
+      to += '.';
+      to += static_cast<char>('0' + hundredths / 10);
+      if (hundredths % 10 != 0) to += static_cast<char>('0' + hundredths % 10);
+    }
+    to += "pt";
+  }
+  if (styled) to += '"';
+  to += '>';
 }
 
 // Opens the <p> and the row, as the next write needs them.
@@ -303,19 +317,34 @@ void HtmlRenderer::WriteProse(std::string_view text, AttributeSet attributes) {
   const bool* const plain = plain_;
   // A space is itself where it follows no space, or where every space stands.
   const bool spacesStand = keepSpaces_ && spaceIsItself_;
+  const bool asciiIsItself = codePage_.AsciiIsItself();
   while (at != end) {
     const char* const run = at;
     const char* wordStart = nullptr;  // after the run's latest space
     bool afterSpace = afterSpace_;
-    for (; at != end; ++at) {
-      const auto byte = static_cast<uint8_t>(*at);
-      if (plain[byte]) {
-        afterSpace = false;
-      } else if (byte == ' ' && spaceIsItself_ && (spacesStand || !afterSpace)) {
-        afterSpace = true;
-        wordStart = at + 1;
-      } else {
-        break;
+    if (asciiIsItself) {
+      // Where ASCII is itself, the bytes the loop below takes are printable ASCII but & < >, and
+      // no space after a space unless every space stands: the bytes MarkupRun takes.
+      at += MarkupRun<'&', '<', '>'>(at, static_cast<size_t>(end - at), !spacesStand, afterSpace);
+      if (at != run) {
+        afterSpace = at[-1] == ' ';
+        for (const char* back = at; back != run; --back)
+          if (back[-1] == ' ') {
+            wordStart = back;
+            break;
+          }
+      }
+    } else {
+      for (; at != end; ++at) {
+        const auto byte = static_cast<uint8_t>(*at);
+        if (plain[byte]) {
+          afterSpace = false;
+        } else if (byte == ' ' && spaceIsItself_ && (spacesStand || !afterSpace)) {
+          afterSpace = true;
+          wordStart = at + 1;
+        } else {
+          break;
+        }
       }
     }
     if (at != run) {
@@ -445,17 +474,20 @@ void HtmlRenderer::EndParagraph() {
   }
 }
 
+// Closes the open elements back to the outermost one want does not hold, then opens, in
+// Attribute order, those of want not open.
 void HtmlRenderer::SetAttributes(AttributeSet want) {
   if (want == openSet_) return;
   openSet_ = want;
   int keep = 0;
-  while (keep < openCount_ && Has(want, open_[keep])) ++keep;
+  AttributeSet kept = 0;
+  while (keep < openCount_ && Has(want, open_[keep])) kept |= Bit(open_[keep++]);
   while (openCount_ > keep) out_.Write(kElements[static_cast<int>(open_[--openCount_])].close);
-  for (int a = 0; a < kAttributeCount; ++a) {
-    auto attribute = static_cast<Attribute>(a);
-    if (!Has(want, attribute) || std::find(open_, open_ + openCount_, attribute) != open_ + openCount_) continue;
+  constexpr unsigned kAll = (1u << kAttributeCount) - 1;
+  for (unsigned opening = want & ~kept & kAll; opening != 0; opening &= opening - 1) {
+    const int a = std::countr_zero(opening);
     out_.Write(kElements[a].open);
-    open_[openCount_++] = attribute;
+    open_[openCount_++] = static_cast<Attribute>(a);
   }
 }
 

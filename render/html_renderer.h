@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "code_page.h"
+#include "latest_columns.h"
 #include "output.h"
 #include "renderer.h"
 #include "tab_grid.h"
@@ -52,7 +53,15 @@ class HtmlRenderer final : public Renderer {
   enum class Row : uint8_t { kNone, kOpen, kClosing };
 
   void StartParagraph(const ParagraphLayout& layout, bool hasTab);
+  struct OpeningKey {  // what a paragraph's <p> is made from
+    int32_t leftStart, margin, start, lineHeight;
+    Alignment alignment;
+    bool keepSpaces;
+    bool operator==(const OpeningKey&) const = default;
+  };
+
   void OpenParagraph();
+  void MakeOpening(const OpeningKey& key);
   void BeforeWrite();
   void PutCell(Cell cell);
   void Place(Cell cell);
@@ -103,11 +112,16 @@ class HtmlRenderer final : public Renderer {
   int32_t cellAlignChar_ = 0;
   std::vector<Cell> cell_, placing_;
 
+  std::string opening_;        // the latest <p>, made from openingKey_
+  OpeningKey openingKey_{};
+  bool openingHolds_ = false;  // opening_ is made
+
   Attribute open_[kAttributeCount] = {};  // the attribute elements open, outermost first
   int openCount_ = 0;
   AttributeSet openSet_ = 0;  // the attributes of open_
 
   StopColumns stopColumns_;
+  LatestColumns latestColumns_;
   bool plain_[256] = {};  // the byte is written as itself: ASCII in the code page, no entity
   bool spaceIsItself_ = false;  // byte 32 is a space in the code page
 };

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 
+#include "markup_run.h"
 #include "utf8.h"
 #include "word_tabs.h"
 
@@ -18,11 +20,9 @@ constexpr const char* kControls[kAttributeCount] = {"\\b", "\\ul", "\\i", "\\sup
 
 constexpr const char* kAlignment[] = {"", "\\ql", "\\qr", "\\qc", "\\qj"};
 
-bool SameStops(const TabStops& a, const TabStops& b) {
-  for (size_t i = 0; i < a.size(); ++i)
-    if (a[i].aligned != b[i].aligned || a[i].alignChar != b[i].alignChar || a[i].position != b[i].position) return false;
-  return true;
-}
+// Byte for byte, in one compare: stops the same but for the bytes between their fields would be
+// taken as others, which only makes their controls again, the same.
+bool SameStops(const TabStops& a, const TabStops& b) { return std::memcmp(a.data(), b.data(), sizeof(TabStops)) == 0; }
 
 bool IsBlank(const Piece& piece) {
   return piece.kind == PieceKind::kTab ||
@@ -64,12 +64,17 @@ void RtfRenderer::Render(const Paragraph& paragraph) {
       case PieceKind::kText: {
         BeginContent();
         SetAttributes(piece.attributes);
-        // Runs of characters that are themselves go out in one write; the rest one by one.
+        // Runs of characters that are themselves go out in one write; the rest one by one. Where
+        // ASCII is itself, those are the printable ASCII bytes but \ { }: MarkupRun finds them.
         const char* at = piece.text.data();
         const char* const end = at + piece.text.size();
+        const bool asciiIsItself = codePage_.AsciiIsItself();
         while (at != end) {
           const char* const run = at;
-          while (at != end && plain_[static_cast<uint8_t>(*at)]) ++at;
+          if (asciiIsItself)
+            at += MarkupRun<'\\', '{', '}'>(at, static_cast<size_t>(end - at), false, false);
+          else
+            while (at != end && plain_[static_cast<uint8_t>(*at)]) ++at;
           if (at != run) out_.Write(std::string_view(run, static_cast<size_t>(at - run)));
           if (at != end) Character(codePage_.CodePoint(static_cast<uint8_t>(*at++)));
         }
@@ -127,7 +132,7 @@ void RtfRenderer::BeginContent() {
 // The paragraph's tab stops, worked out once for all its parts.
 void RtfRenderer::StartParagraph(const Paragraph& paragraph) {
   const ParagraphLayout& layout = paragraph.layout;
-  columns_ = ParagraphColumns(layout);
+  columns_ = latestColumns_.Of(layout);
   const bool hasTab = HoldsTab(paragraph);
   alignment_ = hasTab ? Alignment::kLeft : layout.alignment;
   lineHeight_ = ShownLineHeight(layout);

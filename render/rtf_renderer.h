@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "code_page.h"
+#include "latest_columns.h"
 #include "output.h"
 #include "renderer.h"
 #include "tab_grid.h"
@@ -85,6 +86,7 @@ class RtfRenderer final : public Renderer {
   uint64_t stopsMade_ = 0;      // counts the times stops_ was made
   bool plain_[256] = {};        // the byte is written as itself
   StopColumns stopColumns_;
+  LatestColumns latestColumns_;
 };
 
 }  // namespace sprintlayout
