@@ -15,6 +15,7 @@
 #include <cstring>
 #include <memory>
 
+#include "ascii_run.h"
 #include "attributes.h"
 
 namespace sprintlayout {
@@ -40,12 +41,16 @@ class TextLine {
   const CellKind* kinds() const { return kinds_; }
   AttributeSet* attributes() { return attributes_; }
   const AttributeSet* attributes() const { return attributes_; }
+  // True only when every byte is in 0x20..0x7E (false: some byte may not be): such a line is
+  // its own UTF-8 where ASCII is itself and nothing is raised or lowered.
+  bool AllPrintableAscii() const { return allPrintableAscii_; }
   bool* softHyphens() { return softHyphens_; }  // the line may break after the cell, with a hyphen shown
   const bool* softHyphens() const { return softHyphens_; }
 
   void Append(uint8_t byte, AttributeSet attributes, CellKind kind) {
     const size_t at = Extend(1);
     bytes_[at] = static_cast<char>(byte), kinds_[at] = kind, attributes_[at] = attributes, softHyphens_[at] = false;
+    allPrintableAscii_ = allPrintableAscii_ && OutsidePrintableAscii(byte) == 0;
   }
   // Blanks without attributes up to column (none if the line reaches it): an indent or a tab.
   void FillTo(std::ptrdiff_t column) {
@@ -61,15 +66,20 @@ class TextLine {
     const size_t at = Extend(count);
     char* const bytes = bytes_ + at;
     CellKind* const kinds = kinds_ + at;
-    if (count >= kWord) {
-      // Eight bytes at a time, each word's kinds made from the word as read; the last word
+    uint8_t outside = 0;
+    if (count >= kBlock) {
+      // A block at a time, each block's kinds made from the block as read; the last block
       // overlaps the one before it rather than reading past the text, which is not ours.
       size_t k = 0;
-      for (; k + kWord <= count; k += kWord) PutWord(text + k, bytes + k, kinds + k);
-      if (k < count) PutWord(text + count - kWord, bytes + count - kWord, kinds + count - kWord);
+      for (; k + kBlock <= count; k += kBlock) outside |= PutBlock(text + k, bytes + k, kinds + k);
+      if (k < count) outside |= PutBlock(text + count - kBlock, bytes + count - kBlock, kinds + count - kBlock);
     } else {
-      for (size_t k = 0; k < count; ++k) bytes[k] = text[k], kinds[k] = static_cast<CellKind>(text[k] == ' ');
+      for (size_t k = 0; k < count; ++k) {
+        const auto byte = static_cast<uint8_t>(text[k]);
+        bytes[k] = text[k], kinds[k] = static_cast<CellKind>(byte == ' '), outside |= OutsidePrintableAscii(byte);
+      }
     }
+    allPrintableAscii_ = allPrintableAscii_ && outside == 0;
     FillBlocks(attributes_ + at, attributes, count);
     FillBlocks(softHyphens_ + at, 0, count);
   }
@@ -80,6 +90,7 @@ class TextLine {
     CopyBlocks(kinds_ + at, other.kinds_ + from, count);
     CopyBlocks(attributes_ + at, other.attributes_ + from, count);
     CopyBlocks(softHyphens_ + at, other.softHyphens_ + from, count);
+    allPrintableAscii_ = allPrintableAscii_ && other.allPrintableAscii_;
   }
   // count copies of another line's cell at index, at the end.
   void AppendCopies(const TextLine& other, size_t index, size_t count) {
@@ -88,13 +99,15 @@ class TextLine {
     FillBlocks(kinds_ + at, static_cast<uint8_t>(other.kinds_[index]), count);
     FillBlocks(attributes_ + at, other.attributes_[index], count);
     FillBlocks(softHyphens_ + at, other.softHyphens_[index] ? 1 : 0, count);
+    allPrintableAscii_ = allPrintableAscii_ && OutsidePrintableAscii(static_cast<uint8_t>(other.bytes_[index])) == 0;
   }
   void Truncate(size_t size) { size_ = std::min(size_, size); }
-  void Clear() { size_ = 0; }
+  void Clear() { size_ = 0, allPrintableAscii_ = true; }
   void Swap(TextLine& other) {
     std::swap(store_, other.store_);
     std::swap(capacity_, other.capacity_);
     std::swap(size_, other.size_);
+    std::swap(allPrintableAscii_, other.allPrintableAscii_);
     std::swap(bytes_, other.bytes_), std::swap(kinds_, other.kinds_);
     std::swap(attributes_, other.attributes_), std::swap(softHyphens_, other.softHyphens_);
   }
@@ -105,19 +118,22 @@ class TextLine {
   // whole blocks, a short run in one (the bytes past a run's end are past the line's end too).
   static constexpr size_t kBlock = 16;
 
-  static constexpr size_t kWord = 8;
-  // Eight text bytes to cells: the bytes, and the kinds (kSpace, 1, for each ' '; else kChar, 0).
-  static void PutWord(const char* text, char* bytes, CellKind* kinds) {
-    constexpr uint64_t kSevens = 0x7F7F7F7F7F7F7F7Fu, kSpaces = 0x2020202020202020u;
-    uint64_t word;
-    std::memcpy(&word, text, kWord);
-    std::memcpy(bytes, &word, kWord);
-    // A byte of `other` is 0 where the byte is a space: its high bit marks the bytes that are not,
-    // exactly (the sum stays within each byte), and the spaces' marks moved down are their kinds.
-    const uint64_t other = word ^ kSpaces;
-    const uint64_t notSpace = ((other & kSevens) + kSevens) | other;
-    const uint64_t spaceKinds = (~notSpace & ~kSevens) >> 7;
-    std::memcpy(kinds, &spaceKinds, kWord);
+  static uint8_t OutsidePrintableAscii(uint8_t byte) {
+    return static_cast<uint8_t>(byte - kFirstPrintableAscii) > kLastPrintableAscii - kFirstPrintableAscii ? 1 : 0;
+  }
+  // A block of text bytes to cells: the bytes, and the kinds (kSpace, 1, for each ' '; else
+  // kChar, 0). Nonzero when a byte is outside printable ASCII. Written lane by lane on local
+  // arrays so that the compiler makes it a few vector instructions.
+  static uint8_t PutBlock(const char* text, char* bytes, CellKind* kinds) {
+    uint8_t block[kBlock], spaces[kBlock], outside[kBlock];
+    std::memcpy(block, text, kBlock);
+    std::memcpy(bytes, block, kBlock);
+    for (size_t j = 0; j < kBlock; ++j) spaces[j] = block[j] == ' ' ? 1 : 0;
+    for (size_t j = 0; j < kBlock; ++j) outside[j] = OutsidePrintableAscii(block[j]);
+    std::memcpy(kinds, spaces, kBlock);
+    uint64_t half[2];
+    std::memcpy(half, outside, kBlock);
+    return (half[0] | half[1]) != 0 ? 1 : 0;
   }
   static void CopyBlocks(void* to, const void* from, size_t count) {
     for (size_t k = 0; k < count; k += kBlock)
@@ -162,6 +178,7 @@ class TextLine {
   CellKind* kinds_ = nullptr;
   AttributeSet* attributes_ = nullptr;
   bool* softHyphens_ = nullptr;
+  bool allPrintableAscii_ = true;
 };
 
 }  // namespace sprintlayout

@@ -105,6 +105,7 @@ void TextRenderer::PutCell(uint8_t byte, AttributeSet attributes, CellKind kind)
   paragraphHasLine_ = true;
   if (cellActive_) {
     cell_.Append(byte, attributes, kind);
+    cellHasScript_ = cellHasScript_ || (attributes & kScriptAttributes) != 0;
     if ((kind == CellKind::kChar || kind == CellKind::kSpace) && byte == cellAlignChar_)
       FlushAlignedCell(true);
     else if (static_cast<int32_t>(cell_.size()) > cellStop_ - Column())
@@ -141,6 +142,7 @@ size_t TextRenderer::CollectAligned(const char* text, size_t count, AttributeSet
   const void* align = cellAlignChar_ >= 0 && cellAlignChar_ <= 0xFF ? std::memchr(text, cellAlignChar_, take) : nullptr;
   if (align != nullptr) take = static_cast<size_t>(static_cast<const char*>(align) - text) + 1;
   cell_.AppendText(text, take, attributes);
+  cellHasScript_ = cellHasScript_ || (attributes & kScriptAttributes) != 0;
   if (align != nullptr)
     FlushAlignedCell(true);
   else if (static_cast<int64_t>(cell_.size()) > limit)
@@ -215,20 +217,22 @@ void TextRenderer::FlushAlignedCell(bool foundAlignChar) {
   const int32_t start = foundAlignChar ? cellStop_ - (width - 1) : cellStop_ - width;
   line_.FillTo(start);
   lastTabEnd_ = Column();
-  placing_.Swap(cell_);  // PutCell may start another cell while these are placed
-  const size_t count = placing_.size();
+  const size_t count = cell_.size();
+  const bool script = cellHasScript_;
+  cellHasScript_ = false;
   if (count != 0 && !breakPending_ && Column() >= lineStart_ && Column() + width <= margin_) {
     // All before the margin with no break pending: PutCell would only append each, so they go
     // at once.
-    line_.AppendCells(placing_, 0, count);
-    const AttributeSet* const attributes = placing_.attributes();
-    for (size_t i = 0; i < count && !lineHasScript_; ++i) lineHasScript_ = (attributes[i] & kScriptAttributes) != 0;
+    line_.AppendCells(cell_, 0, count);
+    cell_.Clear();
+    lineHasScript_ = lineHasScript_ || script;
     paragraphHasLine_ = true;
   } else {
+    placing_.Swap(cell_);  // PutCell may start another cell while these are placed
     for (size_t i = 0; i < count; ++i)
       PutCell(static_cast<uint8_t>(placing_.bytes()[i]), placing_.attributes()[i], placing_.kinds()[i]);
+    placing_.Clear();
   }
-  placing_.Clear();
 }
 
 void TextRenderer::PageBreak() {
@@ -369,6 +373,11 @@ void TextRenderer::WriteCells(size_t from, size_t to, int32_t shift) {
       // byte as the code page reads it, and printable ASCII is itself.
       const char* const bytes = line_.bytes();
       const CodePage& page = codePage_;
+      if (line_.AllPrintableAscii()) {
+        std::memcpy(at, bytes + from, to - from);
+        at += to - from;
+        from = to;
+      }
       for (size_t i = from; i < to;) {
         const size_t run = PrintableAsciiRun(bytes + i, to - i);
         std::memcpy(at, bytes + i, run);

@@ -93,6 +93,7 @@ class TextRenderer final : public Renderer {
   int32_t cellStop_ = 0;
   int32_t cellAlignChar_ = 0;
   TextLine cell_;
+  bool cellHasScript_ = false;  // a cell of cell_ may be raised or lowered
   TextLine placing_, carry_, spread_;  // scratch, kept to spare allocations
   StopColumns stopColumns_;
 
