@@ -21,7 +21,7 @@ bool ChunkStepper::Step() {
   const uint32_t start = doc_.Tell();
   sink_.ChunkStart(++chunk_, start, nullptr);
   if (vw_.streamRead(doc_.buffer, doc_.proc) != 0) outcome_ = ReadOutcome::kStreamFailed;
-  routines_.HandOnChars();  // the characters still held when the call returned
+  routines_.HandOnHeld();  // the calls still held when the call returned
   if (outcome_ == ReadOutcome::kComplete && routines_.lastBreakKind() != SF_BREAK_DOCUMENT) {
     // As in ReadDocument: a chunk that is not the last reads at least one byte.
     if (doc_.Tell() <= start)

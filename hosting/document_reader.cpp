@@ -41,7 +41,7 @@ ReadOutcome ReadDocument(const FilterEntries& vw, HostStream* stream, CallSink& 
     const uint32_t start = doc.Tell();
     sink.ChunkStart(chunk, start, resumed ? saved.block : nullptr);
     if (vw.streamRead(doc.buffer, doc.proc) != 0) outcome = ReadOutcome::kStreamFailed;
-    routines.HandOnChars();
+    routines.HandOnHeld();
     if (out != nullptr && out->failed()) return ReadOutcome::kOutputFailed;
     if (outcome != ReadOutcome::kComplete || routines.lastBreakKind() == SF_BREAK_DOCUMENT) break;
     // Every chunk but the last ends after a byte 13 or a format line, so it reads at least one

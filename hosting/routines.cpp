@@ -36,19 +36,19 @@ void SF_CDECL OnEmitChar(uint32_t ch, uint32_t user1, uint32_t user2) {
   if (Routines* r = Check(user1, user2)) r->HoldChar(ch);
 }
 
-// Every other routine hands the characters held so far on first, so the sink sees the calls in order.
+void SF_CDECL OnEmitTabStop(const TabStopRecord* stop, uint32_t user1, uint32_t user2) {
+  if (Routines* r = Check(user1, user2)) r->HoldTabStop(*stop);
+}
+
+// Every other routine hands the calls held so far on first, so the sink sees the calls in order.
 Routines* CheckAndHandOn(uint32_t user1, uint32_t user2) {
   Routines* r = Check(user1, user2);
-  if (r != nullptr) r->HandOnChars();
+  if (r != nullptr) r->HandOnHeld();
   return r;
 }
 
 void SF_CDECL OnEmitSpecial(uint32_t code, uint32_t user1, uint32_t user2) {
   if (Routines* r = CheckAndHandOn(user1, user2)) r->sink().EmitSpecial(code);
-}
-
-void SF_CDECL OnEmitTabStop(const TabStopRecord* stop, uint32_t user1, uint32_t user2) {
-  if (Routines* r = CheckAndHandOn(user1, user2)) r->sink().EmitTabStop(*stop);
 }
 
 int16_t SF_CDECL OnEmitBreak(uint32_t kind, uint32_t zero, uint32_t user1, uint32_t user2) {
@@ -100,16 +100,36 @@ void Routines::Install(VwSetUserFn setUser, VwSetSoRtnFn setSoRtn, ProcData* pro
 }
 
 void Routines::HoldCharAtLimit(uint32_t ch) {
+  if (heldStopCount_ != 0) {
+    HandOnHeldCalls();
+    if (ch <= 0xFF) {
+      HoldChar(ch);
+      return;
+    }
+  }
   if (ch > 0xFF) {
-    HandOnChars();
+    HandOnHeld();
     sink_.EmitChar(ch);
     return;
   }
   heldChars_[heldCount_++] = static_cast<uint8_t>(ch);
-  HandOnHeld();  // the hold is full
+  HandOnHeldCalls();  // the hold is full
 }
 
-void Routines::HandOnHeld() {
+void Routines::HoldFirstTabStop(const TabStopRecord& stop) {
+  HandOnHeld();
+  charRoom_ = 0;
+  heldStops_[heldStopCount_++] = stop;
+}
+
+void Routines::HandOnHeldCalls() {
+  if (heldStopCount_ != 0) {
+    const size_t count = heldStopCount_;
+    heldStopCount_ = 0;
+    charRoom_ = kHeldChars - 1;
+    sink_.EmitTabStops(heldStops_, count);
+    return;
+  }
   const size_t count = heldCount_;
   heldCount_ = 0;
   sink_.EmitChars(heldChars_, count);

@@ -44,17 +44,27 @@ class Routines {
   // Used by the routines themselves.
   static Routines* Find(uint32_t user1, uint32_t user2);
   int16_t AnswerBreak(uint32_t kind);
-  // EmitChar calls are held here and handed on as one run, before any other call reaches the
-  // sink; the driver hands on what is left when a VwStreamRead returns.
+  // EmitChar calls are held here and handed on as one run, and EmitTabStop calls likewise (a
+  // list comes as thirty of them in a row), before any other call reaches the sink: one kind is
+  // held at a time, so the sink sees the calls in their order. The driver hands on what is left
+  // when a VwStreamRead returns.
   void HoldChar(uint32_t ch) {
-    if (ch <= 0xFF && heldCount_ + 1 < kHeldChars) {
+    // charRoom_ is 0 while stops are held, so the first character hands them on first.
+    if (ch <= 0xFF && heldCount_ < charRoom_) {
       heldChars_[heldCount_++] = static_cast<uint8_t>(ch);
       return;
     }
     HoldCharAtLimit(ch);
   }
-  void HandOnChars() {
-    if (heldCount_ != 0) HandOnHeld();
+  void HoldTabStop(const TabStopRecord& stop) {
+    if (heldStopCount_ != 0 && heldStopCount_ < kHeldStops) {
+      heldStops_[heldStopCount_++] = stop;
+      return;
+    }
+    HoldFirstTabStop(stop);
+  }
+  void HandOnHeld() {
+    if ((heldCount_ | heldStopCount_) != 0) HandOnHeldCalls();
   }
 
  private:
@@ -64,12 +74,17 @@ class Routines {
   const Output* watched_ = nullptr;
   BreakAnswer breakAnswer_;
   uint32_t lastBreakKind_ = 0;
-  // Out of line, so that holding a character needs no registers saved.
-  void HoldCharAtLimit(uint32_t ch);  // a character above 255, or the last the hold takes
-  void HandOnHeld();
+  // Out of line, so that holding a character or a stop needs no registers saved.
+  void HoldCharAtLimit(uint32_t ch);  // a character above 255, the last the hold takes, or stops held
+  void HoldFirstTabStop(const TabStopRecord& stop);  // characters held, or the stops' hold full
+  void HandOnHeldCalls();
 
   static constexpr size_t kHeldChars = 4096;
+  static constexpr size_t kHeldStops = 32;  // a whole list, and a little over
   size_t heldCount_ = 0;
+  size_t charRoom_ = kHeldChars - 1;  // the last character the hold takes hands the run on
+  size_t heldStopCount_ = 0;
+  TabStopRecord heldStops_[kHeldStops];
   uint8_t heldChars_[kHeldChars];
 };
 

@@ -24,6 +24,11 @@ class CallSink {
   }
   virtual void EmitSpecial(uint32_t code) = 0;
   virtual void EmitTabStop(const TabStopRecord& stop) = 0;
+  // Stops that came one EmitTabStop call after another, nothing between them (a list): the
+  // routines hand them on whole. The same as EmitTabStop for each, in order.
+  virtual void EmitTabStops(const TabStopRecord* stops, size_t count) {
+    for (size_t i = 0; i < count; ++i) EmitTabStop(stops[i]);
+  }
   // answer: what the host answers the filter (SF_BREAK_STOP ends the chunk).
   virtual void EmitBreak(uint32_t kind, uint32_t zero, int16_t answer) = 0;
   virtual void BeginSection(uint32_t a, uint32_t b, uint32_t c) = 0;

@@ -65,11 +65,36 @@ void ParagraphBuilder::EmitSpecial(uint32_t code) {
   if (held_.size() >= kMaxHeldBytes) Deliver(true);
 }
 
-void ParagraphBuilder::EmitTabStop(const TabStopRecord& stop) {
-  if (incomingTabCount_ < 0 || incomingTabCount_ >= kTabStopCount) return;
-  incomingTabs_[static_cast<size_t>(incomingTabCount_++)] = {stop.kind == SF_TAB_ALIGNED,
-                                                              stop.kind == SF_TAB_ALIGNED ? stop.alignChar : 0,
-                                                              stop.position};
+void ParagraphBuilder::EmitTabStop(const TabStopRecord& stop) { EmitTabStops(&stop, 1); }
+
+// Stops past the thirtieth are not kept.
+//
+// GCC's vectorized form of this loop (records of 16 bytes to stops of 12, a flag among them) takes
+// several times the plain one's time, and a table sends a list for every aligned-tab mark.
+#if defined(__GNUC__) && !defined(__clang__)
+[[gnu::optimize("no-tree-vectorize")]]
+#endif
+void ParagraphBuilder::EmitTabStops(const TabStopRecord* stops, size_t count) {
+  if (incomingTabCount_ < 0) return;
+  const size_t at = static_cast<size_t>(incomingTabCount_);
+  const size_t take = std::min(count, incomingTabs_.size() - at);
+  TabStop* const to = incomingTabs_.data() + at;
+  for (size_t i = 0; i < take; ++i) {
+    const bool aligned = stops[i].kind == SF_TAB_ALIGNED;
+    to[i] = {aligned, aligned ? stops[i].alignChar : 0, stops[i].position};
+  }
+  incomingTabCount_ = static_cast<int>(at + take);
+}
+
+// The stops received become the layout's. Every chunk start sends the layout's list again: a list
+// that changes nothing leaves the tabs held so far under the latest held list.
+void ParagraphBuilder::EndTabList() {
+  const auto count = static_cast<std::ptrdiff_t>(incomingTabCount_);
+  incomingTabCount_ = -1;
+  const auto from = incomingTabs_.begin(), to = layout_.tabs.begin();
+  if (std::equal(from, from + count, to)) return;
+  std::copy(from, from + count, to);
+  tabsChanged_ = true;
 }
 
 void ParagraphBuilder::EmitBreak(uint32_t kind, uint32_t, int16_t) {
@@ -121,9 +146,7 @@ void ParagraphBuilder::SetFormat(uint32_t sub, int32_t a, int32_t b, int32_t c) 
       incomingTabCount_ = 0;
       break;
     case SF_FORMAT_TABS_END:
-      for (int i = 0; i < incomingTabCount_; ++i) layout_.tabs[static_cast<size_t>(i)] = incomingTabs_[static_cast<size_t>(i)];
-      incomingTabCount_ = -1;
-      tabsChanged_ = true;
+      if (incomingTabCount_ >= 0) EndTabList();
       break;
     default:
       break;

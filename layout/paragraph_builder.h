@@ -37,6 +37,7 @@ class ParagraphBuilder final : public CallSink {
   void EmitChars(const uint8_t* chars, size_t count) override;
   void EmitSpecial(uint32_t code) override;
   void EmitTabStop(const TabStopRecord& stop) override;
+  void EmitTabStops(const TabStopRecord* stops, size_t count) override;
   void EmitBreak(uint32_t kind, uint32_t zero, int16_t answer) override;
   void BeginSection(uint32_t, uint32_t, uint32_t) override {}
   void SetSpacing(uint32_t mode, uint32_t height, uint32_t a, uint32_t b) override;
@@ -53,6 +54,7 @@ class ParagraphBuilder final : public CallSink {
   };
 
   void Hold(PieceKind kind);
+  void EndTabList();
   void Deliver(bool continuesNext);
   void DropHeld();
 
@@ -62,13 +64,14 @@ class ParagraphBuilder final : public CallSink {
 
   ParagraphLayout layout_;
   AttributeSet attributes_ = 0;
-  std::array<TabStop, kTabStopCount> incomingTabs_{};
+  // A list's stops, kept until its end makes them the layout's.
+  TabStops incomingTabs_{};
   int incomingTabCount_ = -1;  // -1: no tab list is being received
 
   std::string text_;
   std::vector<HeldPiece> held_;
   std::vector<TabStops> tabLists_;  // the stops each held tab came under, the latest last
-  bool tabsChanged_ = true;         // a list came after the latest of tabLists_
+  bool tabsChanged_ = true;         // the layout's stops are not the latest of tabLists_ (or none is held)
   std::vector<Piece> delivery_;    // reused for every delivery
   bool continuing_ = false;        // the current paragraph has had a stretch delivered
   bool formatLineOnly_ = false;    // the current paragraph so far is a format line's echo

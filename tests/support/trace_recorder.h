@@ -35,13 +35,13 @@ class TraceRecorder {
     return taken;
   }
   const std::string& Text() {
-    routines_.HandOnChars();
+    routines_.HandOnHeld();
     text_ += out_.Take();
     return text_;
   }
-  // A line of the host's own among the calls, after the characters held so far.
+  // A line of the host's own among the calls, after the calls held so far.
   void Note(const std::string& line) {
-    routines_.HandOnChars();
+    routines_.HandOnHeld();
     out_.Write(line);
     out_.Put('\n');
   }
