@@ -101,9 +101,12 @@ void ParagraphBuilder::EmitTabStops(const TabStopRecord* stops, size_t count) {
 // A list whose thirty stops came at once, as the filter sends them.
 void ParagraphBuilder::TakeWholeList(const TabStopRecord* stops) {
   constexpr size_t kListBytes = sizeof(TabStopRecord) * kTabStopCount;
-  for (int k = 0; k < knownCount_; ++k) {
+  // Looked for from the one after the latest met: lists that come round in turn, as a table's
+  // rows send them, are known in that order.
+  for (int n = 1; n <= knownCount_; ++n) {
+    const int k = (latestKnown_ + n) % knownCount_;
     if (std::memcmp(stops, knownLists_[static_cast<size_t>(k)].records.data(), kListBytes) == 0) {
-      incomingKnown_ = k;  // the same records make the same stops
+      incomingKnown_ = latestKnown_ = k;  // the same records make the same stops
       return;
     }
   }
@@ -114,7 +117,7 @@ void ParagraphBuilder::TakeWholeList(const TabStopRecord* stops) {
   KnownList& known = knownLists_[static_cast<size_t>(slot)];
   std::memcpy(known.records.data(), stops, kListBytes);
   MakeStops(stops, kTabStopCount, known.stops.data());
-  incomingKnown_ = slot;
+  incomingKnown_ = latestKnown_ = slot;
 }
 
 // The stops received become the layout's. Every chunk start sends the layout's list again: a list

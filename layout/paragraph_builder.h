@@ -79,6 +79,7 @@ class ParagraphBuilder final : public CallSink {
   std::array<KnownList, kKnownLists> knownLists_{};
   int knownCount_ = 0;      // the slots filled so far
   int nextKnown_ = 0;       // the slot a list not known yet takes
+  int latestKnown_ = 0;     // the known list received last
   int incomingKnown_ = -1;  // the list being received is this known one (-1: it is in incomingTabs_)
   int layoutKnown_ = -1;    // the layout's stops are this known list's
 

@@ -31,11 +31,10 @@ TabTarget NextStop(const TabStops& stops, int32_t column) {
 }
 
 TabTarget StopColumns::Next(const TabStops& stops, int32_t column) {
-  // Every position looked at, without a branch per stop: a table's lists differ in which stops are
-  // aligned, seldom in where they stand.
-  int32_t moved = 0;
-  for (size_t i = 0; i < stops.size(); ++i) moved |= stops[i].position ^ positions_[i];
-  if (!made_ || moved != 0) Make(stops);
+  // A table's lists differ in which stops are aligned, seldom in where they stand.
+  size_t same = 0;
+  while (same < stops.size() && stops[same].position == positions_[same]) ++same;
+  if (!made_ || same != stops.size()) Make(stops);
   const Reachable* const end = reachable_ + reachableCount_;
   const Reachable* next =
       std::upper_bound(static_cast<const Reachable*>(reachable_), end, column, [](int32_t at, const Reachable& r) { return at < r.column; });
