@@ -18,19 +18,50 @@ import tempfile
 
 FORMS = ["text", "html", "rtf", "odt", "docx", "markdown", "jsonl", "trace"]
 OPTION_SETS = [[], ["--color=always"], ["--encoding", "CP1252"], ["--encoding", "CP037"], ["--show-format-lines"], ["--wrap=none"],
-               ["--width", "40"]]
+               ["--width", "40"], ["--width", "23", "--color=always"], ["--width", "31", "--encoding", "CP037"]]
 
 WORDS = [b"the", b"filter", b"reads", b"a", b"document", b"3,412.50", b"12", b"(x+1)", b"\x82t\xe9", b"\x9c",
          b"supercalifragilisticexpialidociousandthensomemore", b"-", b"=", b"\\{}", b"<&>\"'"]
 FORMAT_KEYS = [b"L5", b"R60", b"I3", b"I-2", b"J", b"J C", b"J R", b"J F", b"Spacing 2li", b"Spacing 1.5li",
                b"Spacing 18pt", b"T4 8 12", b"T10 20 30 40", b"T5", b"L0", b"R200", b"L70", b"I40"]
 CONTROLS = [2, 5, 21, 17, 19, 24, 23, 14, 9, 6, 12, 30, 28, 13, 10]
+# Bytes that fall inside a word: soft hyphens, hard spaces, attribute steps, tabs and aligned-tab marks.
+INSIDE_WORD = [30, 30, 30, 28, 17, 19, 14, 2, 21, 9, 6]
+
+
+def marked_word(rng: random.Random) -> bytes:
+    """A word with marks inside it: syllables between soft hyphens and other controls, or a raised
+    or lowered run of digits (or of letters, which keep their form)."""
+    if rng.random() < 0.3:
+        step = rng.choice([b"\x11", b"\x13"])
+        run = rng.choice([b"2", b"10", b"(n+1)", b"3,412", b"x", b"12345678901234567890"])
+        return rng.choice(WORDS[:4]) + step + run + (b"\x13" if step == b"\x11" else b"\x11")
+    out = bytearray()
+    for s in range(rng.randint(2, 9)):
+        if s:
+            out.append(rng.choice(INSIDE_WORD))
+        out += rng.choice([b"con", b"sid", b"er", b"a", b"tion", b"\x82", b"12", b"-", b"supercali"])
+    return bytes(out)
+
+
+def table_row(rng: random.Random) -> bytes:
+    """A row of numbers on aligned stops (byte 6 before each), some of them too wide for their
+    column or ending at the margin."""
+    out = bytearray(rng.choice([b"Item 12", b"", b"a", b"Accounts of the quarter"]))
+    for _ in range(rng.randint(1, 6)):
+        out.append(6)
+        out += rng.choice([b"", b"7", b"8191", b"3,412", b"1 234", b"12345678901234567890123"])
+        out += b"\t" + rng.choice([b".80", b"", b".5 x", b"-", b". .", b"\x82"])
+    return bytes(out)
 
 
 def random_document(rng: random.Random) -> bytes:
     out = bytearray()
     for _ in range(rng.randint(1, 60)):
         pick = rng.random()
+        if pick < 0.05:
+            out += table_row(rng) + b"\r\n"
+            continue
         if pick < 0.12:
             keys = rng.sample(FORMAT_KEYS, rng.randint(0, 4))
             out += b"\x0b" + b",".join(keys) + b"\r\n"
@@ -44,7 +75,7 @@ def random_document(rng: random.Random) -> bytes:
                 out.append(rng.choice(CONTROLS))
             elif r < 0.2:
                 out.append(rng.randrange(128, 256))
-            out += rng.choice(WORDS)
+            out += marked_word(rng) if rng.random() < 0.12 else rng.choice(WORDS)
         if rng.random() < 0.3:
             out.append(14)
         out += rng.choice([b"\r\n", b"\r\n", b"\r", b"\x0c\r\n", b"\r\n\r\n"])

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "ascii_run.h"
 #include "script_characters.h"
 #include "tab_grid.h"
 
@@ -20,10 +21,12 @@ constexpr const char* kSgr[kAttributeCount] = {"1", "4", "3", nullptr, nullptr, 
 
 // The margin of a paragraph that never wraps: past any line a paragraph can make.
 constexpr int32_t kUnwrappedMargin = INT32_MAX / 2;
+// Cells a line has room for from the start: any line up to the last column, and its carry.
+constexpr size_t kLineRoom = 2 * (TextRenderer::kMaxColumn + 1);
 
 TextRenderer::TextRenderer(Output& out, const CodePage& codePage, bool terminalAttributes, TextWidth width)
-    : out_(out), codePage_(codePage), terminalAttributes_(terminalAttributes), width_(width) {
-  for (std::vector<Cell>* v : {&line_, &cell_, &placing_, &carry_, &spread_}) v->reserve(2 * (kMaxColumn + 1));
+    : out_(out), codePage_(codePage), terminalAttributes_(terminalAttributes), width_(width),
+      line_(kLineRoom), cell_(kLineRoom), placing_(kLineRoom), carry_(kLineRoom), spread_(kLineRoom) {
   scratch_.reserve(4 * (kMaxColumn + 1));
   // A character that is ASCII and itself in the code page is its own byte; every blank cell is a
   // space; the rest (0) go the long way.
@@ -56,27 +59,37 @@ void TextRenderer::Render(const Paragraph& paragraph) {
   if (!paragraph.continuesPrevious) StartParagraph(paragraph.layout);
   for (const Piece& piece : paragraph.pieces) {
     switch (piece.kind) {
-      case PieceKind::kText:
-        for (size_t i = 0; i < piece.text.size();) {
+      case PieceKind::kText: {
+        const char* const text = piece.text.data();
+        const size_t size = piece.text.size();
+        for (size_t i = 0; i < size;) {
+          if (cellActive_) {
+            i += CollectAligned(text + i, size - i, piece.attributes);
+            continue;
+          }
           // The characters that land on the line as it stands go there at once, as PutCell
-          // would put them: up to the margin, outside an aligned cell, no break pending.
+          // would put them: up to the margin, no break pending.
           const int32_t column = Column();
-          if (!cellActive_ && !breakPending_ && column < margin_ && column >= lineStart_) {
-            const size_t fit = std::min(piece.text.size() - i, static_cast<size_t>(margin_ - column));
-            FillCells(piece.text.data() + i, fit, piece.attributes);
+          if (!breakPending_ && column < margin_ && column >= lineStart_) {
+            const size_t fit = std::min(size - i, static_cast<size_t>(margin_ - column));
+            line_.AppendText(text + i, fit, piece.attributes);
+            lineHasScript_ = lineHasScript_ || (piece.attributes & kScriptAttributes) != 0;
             paragraphHasLine_ = true;
             i += fit;
             continue;
           }
-          PutChar(static_cast<uint8_t>(piece.text[i++]), piece.attributes);
+          const auto byte = static_cast<uint8_t>(text[i++]);
+          PutCell(byte, piece.attributes, byte == ' ' ? CellKind::kSpace : CellKind::kChar);
         }
         break;
+      }
       case PieceKind::kTab: Tab(StopsOf(piece, paragraph.layout)); break;
       case PieceKind::kPageBreak: PageBreak(); break;
       case PieceKind::kSoftHyphen:
-        if (!cellActive_ && !line_.empty() && line_.back().kind == CellKind::kChar) line_.back().softHyphenAfter = true;
+        if (!cellActive_ && !line_.empty() && line_.kinds()[line_.size() - 1] == CellKind::kChar)
+          line_.softHyphens()[line_.size() - 1] = true;
         break;
-      case PieceKind::kHardSpace: PutCell({' ', piece.attributes, CellKind::kHardSpace, false}); break;
+      case PieceKind::kHardSpace: PutCell(' ', piece.attributes, CellKind::kHardSpace); break;
     }
   }
   if (paragraph.continuesNext) return;
@@ -88,21 +101,18 @@ void TextRenderer::End() {
   if (atPageTop_) out_.Put('\n');  // a page break last: end the file with a line end all the same
 }
 
-void TextRenderer::PutChar(uint8_t byte, AttributeSet attributes) {
-  PutCell({byte, attributes, byte == ' ' ? CellKind::kSpace : CellKind::kChar, false});
-}
-
-void TextRenderer::PutCell(Cell cell) {
+void TextRenderer::PutCell(uint8_t byte, AttributeSet attributes, CellKind kind) {
   paragraphHasLine_ = true;
   if (cellActive_) {
-    cell_.push_back(cell);
-    if ((cell.kind == CellKind::kChar || cell.kind == CellKind::kSpace) && cell.byte == cellAlignChar_)
+    cell_.Append(byte, attributes, kind);
+    cellHasScript_ = cellHasScript_ || (attributes & kScriptAttributes) != 0;
+    if ((kind == CellKind::kChar || kind == CellKind::kSpace) && byte == cellAlignChar_)
       FlushAlignedCell(true);
     else if (static_cast<int32_t>(cell_.size()) > cellStop_ - Column())
       FlushAlignedCell(false);  // no longer fits before the stop: it starts where the tab stood
     return;
   }
-  if (cell.kind == CellKind::kSpace) {
+  if (kind == CellKind::kSpace) {
     if (Column() >= margin_) {
       breakPending_ = true;  // the line breaks here; spaces past the margin are not kept
       return;
@@ -115,40 +125,51 @@ void TextRenderer::PutCell(Cell cell) {
       Wrap();
     }
   }
-  while (Column() < lineStart_) line_.push_back({' ', 0, CellKind::kFill, false});
-  lineHasScript_ = lineHasScript_ || (cell.attributes & kScriptAttributes) != 0;
-  line_.push_back(cell);
+  line_.FillTo(lineStart_);
+  lineHasScript_ = lineHasScript_ || (attributes & kScriptAttributes) != 0;
+  line_.Append(byte, attributes, kind);
 }
 
-// The bytes as cells at the end of the line, in bulk: the text that lands on the line as it stands.
-void TextRenderer::FillCells(const char* text, size_t count, AttributeSet attributes) {
-  const size_t at = line_.size();
-  line_.resize(at + count);
-  Cell* const cells = line_.data() + at;
-  for (size_t j = 0; j < count; ++j) {
-    const auto byte = static_cast<uint8_t>(text[j]);
-    cells[j] = {byte, attributes, byte == ' ' ? CellKind::kSpace : CellKind::kChar, false};
-  }
-  lineHasScript_ = lineHasScript_ || (attributes & kScriptAttributes) != 0;
+// Text after a tab to an aligned stop, collected as PutCell collects it, a run at a time: up to
+// the alignment character or the first byte that no longer fits before the stop, either of which
+// ends the cell. Returns the bytes taken, at least one.
+size_t TextRenderer::CollectAligned(const char* text, size_t count, AttributeSet attributes) {
+  paragraphHasLine_ = true;
+  // The cell holds at most `limit` cells before the stop; the byte past that is taken, and ends it.
+  const int64_t limit = static_cast<int64_t>(cellStop_) - Column();
+  const int64_t spare = limit - static_cast<int64_t>(cell_.size());
+  size_t take = std::min(count, spare < 0 ? size_t{1} : static_cast<size_t>(spare) + 1);
+  const void* align = cellAlignChar_ >= 0 && cellAlignChar_ <= 0xFF ? std::memchr(text, cellAlignChar_, take) : nullptr;
+  if (align != nullptr) take = static_cast<size_t>(static_cast<const char*>(align) - text) + 1;
+  cell_.AppendText(text, take, attributes);
+  cellHasScript_ = cellHasScript_ || (attributes & kScriptAttributes) != 0;
+  if (align != nullptr)
+    FlushAlignedCell(true);
+  else if (static_cast<int64_t>(cell_.size()) > limit)
+    FlushAlignedCell(false);  // no longer fits before the stop: it starts where the tab stood
+  return take;
 }
 
 // The current line is full and a character is to follow: break at the latest space or soft
 // hyphen after the text's start and the last tab, and carry what follows it to the next line.
 void TextRenderer::Wrap() {
-  size_t from = static_cast<size_t>(std::max(lineStart_, lastTabEnd_));
-  size_t at = line_.size();  // the first cell carried over
+  const size_t from = static_cast<size_t>(std::max(lineStart_, lastTabEnd_));
+  const size_t size = line_.size();
+  const CellKind* const kinds = line_.kinds();
+  const bool* const softHyphens = line_.softHyphens();
+  size_t at = size;  // the first cell carried over
   bool hyphen = false;
-  for (size_t i = line_.size(); i-- > from;) {
-    if (line_[i].kind == CellKind::kSpace && i > from) {
+  for (size_t i = size; i-- > from;) {
+    if (kinds[i] == CellKind::kSpace && i > from) {
       at = i;
       break;
     }
-    if (line_[i].softHyphenAfter && i + 1 < line_.size()) {
+    if (softHyphens[i] && i + 1 < size) {
       at = i + 1, hyphen = true;
       break;
     }
   }
-  if (at == line_.size()) {
+  if (at == size) {
     // One word longer than the line: it runs on past the margin, whole, to the next space, as a
     // reader and a search index want it (under a width asked for too, as a table's row does).
     runningOn_ = true;
@@ -157,33 +178,33 @@ void TextRenderer::Wrap() {
 
   // Carry the cells after the break (and after the spaces of the break) to the next line.
   size_t carryFrom = at;
-  while (carryFrom < line_.size() && line_[carryFrom].kind == CellKind::kSpace) ++carryFrom;
-  std::vector<Cell>& carry = carry_;
-  carry.assign(line_.begin() + static_cast<std::ptrdiff_t>(carryFrom), line_.end());
-  line_.resize(at);
-  if (hyphen) line_.push_back({'-', line_.back().attributes, CellKind::kChar, false});
+  while (carryFrom < size && kinds[carryFrom] == CellKind::kSpace) ++carryFrom;
+  carry_.Clear();
+  carry_.AppendCells(line_, carryFrom, size);
+  line_.Truncate(at);
+  if (hyphen) line_.Append('-', line_.attributes()[at - 1], CellKind::kChar);
   const bool script = lineHasScript_;  // the carried cells may be raised or lowered
   EmitLine(false);
-  while (Column() < lineStart_) line_.push_back({' ', 0, CellKind::kFill, false});
-  line_.insert(line_.end(), carry.begin(), carry.end());
+  line_.FillTo(lineStart_);
+  line_.AppendCells(carry_, 0, carry_.size());
   lineHasScript_ = script;
-  carry.clear();
+  carry_.Clear();
 }
 
 void TextRenderer::Tab(const TabStops& stops) {
   paragraphHasLine_ = true;
   if (cellActive_) FlushAlignedCell(false);
   breakPending_ = false;
-  while (Column() < lineStart_) line_.push_back({' ', 0, CellKind::kFill, false});
+  line_.FillTo(lineStart_);
   const auto [stop, at] = stopColumns_.Next(stops, Column());
   lineHasTab_ = true;
   if (stop == nullptr) {
-    line_.push_back({' ', 0, CellKind::kFill, false});
+    line_.Append(' ', 0, CellKind::kFill);
   } else if (stop->aligned) {
     cellActive_ = true, cellStop_ = at, cellAlignChar_ = stop->alignChar;
     return;
   } else {
-    while (Column() < at) line_.push_back({' ', 0, CellKind::kFill, false});
+    line_.FillTo(at);
   }
   lastTabEnd_ = Column();
 }
@@ -192,21 +213,34 @@ void TextRenderer::Tab(const TabStops& stops) {
 // or, without one, the text ending at the stop; never left of where the tab stood.
 void TextRenderer::FlushAlignedCell(bool foundAlignChar) {
   cellActive_ = false;
-  int32_t width = static_cast<int32_t>(cell_.size());
-  int32_t start = foundAlignChar ? cellStop_ - (width - 1) : cellStop_ - width;
-  while (Column() < start) line_.push_back({' ', 0, CellKind::kFill, false});
+  const int32_t width = static_cast<int32_t>(cell_.size());
+  const int32_t start = foundAlignChar ? cellStop_ - (width - 1) : cellStop_ - width;
+  line_.FillTo(start);
   lastTabEnd_ = Column();
-  placing_.swap(cell_);  // PutCell may start another cell while these are placed
-  for (const Cell& c : placing_) PutCell(c);
-  placing_.clear();
+  const size_t count = cell_.size();
+  const bool script = cellHasScript_;
+  cellHasScript_ = false;
+  if (count != 0 && !breakPending_ && Column() >= lineStart_ && Column() + width <= margin_) {
+    // All before the margin with no break pending: PutCell would only append each, so they go
+    // at once.
+    line_.AppendCells(cell_, 0, count);
+    cell_.Clear();
+    lineHasScript_ = lineHasScript_ || script;
+    paragraphHasLine_ = true;
+  } else {
+    placing_.Swap(cell_);  // PutCell may start another cell while these are placed
+    for (size_t i = 0; i < count; ++i)
+      PutCell(static_cast<uint8_t>(placing_.bytes()[i]), placing_.attributes()[i], placing_.kinds()[i]);
+    placing_.Clear();
+  }
 }
 
 void TextRenderer::PageBreak() {
   if (cellActive_) FlushAlignedCell(false);
   // Blanks alone, spaces or a tab's fill, make no line before the break; the line before it is
   // the last of its part of the paragraph, so it is not justified.
-  bool hasText = std::any_of(line_.begin(), line_.end(),
-                             [](const Cell& c) { return c.kind != CellKind::kFill && c.kind != CellKind::kSpace; });
+  const bool hasText = std::any_of(line_.kinds(), line_.kinds() + line_.size(),
+                                   [](CellKind k) { return k != CellKind::kFill && k != CellKind::kSpace; });
   if (hasText) EmitLine(true);
   ResetLine();
   out_.Put('\f');
@@ -215,7 +249,7 @@ void TextRenderer::PageBreak() {
 }
 
 void TextRenderer::ResetLine() {
-  line_.clear();
+  line_.Clear();
   lineHasScript_ = false;
   lineHasTab_ = false;
   lastTabEnd_ = 0;
@@ -225,7 +259,10 @@ void TextRenderer::ResetLine() {
 
 void TextRenderer::EmitLine(bool lastOfParagraph) {
   size_t end = line_.size();
-  while (end > 0 && (line_[end - 1].kind == CellKind::kSpace || line_[end - 1].kind == CellKind::kFill)) --end;
+  {
+    const CellKind* const kinds = line_.kinds();
+    while (end > 0 && (kinds[end - 1] == CellKind::kSpace || kinds[end - 1] == CellKind::kFill)) --end;
+  }
 
   if (wroteLine_ && !atPageTop_ && width_.wrap) {
     int blank = std::min(layout_->lineHeight / kTwipsPerLine - 1, kMaxBlankLines);
@@ -243,24 +280,24 @@ void TextRenderer::EmitLine(bool lastOfParagraph) {
       case Alignment::kJustify:
         if (!lastOfParagraph) {
           // Spread the room over the gaps between words, the first gaps taking one more.
-          std::vector<Cell>& spread = spread_;
-          spread.clear();
+          const CellKind* const kinds = line_.kinds();
+          auto gapAt = [kinds](size_t i) { return kinds[i] == CellKind::kSpace && kinds[i - 1] != CellKind::kSpace; };
           size_t gaps = 0;
-          for (size_t i = from + 1; i < end; ++i)
-            if (line_[i].kind == CellKind::kSpace && line_[i - 1].kind != CellKind::kSpace) ++gaps;
+          for (size_t i = from + 1; i < end; ++i) gaps += gapAt(i) ? 1u : 0u;
           if (gaps > 0) {
             size_t each = static_cast<size_t>(room) / gaps, extra = static_cast<size_t>(room) % gaps, gap = 0;
-            spread.assign(line_.begin(), line_.begin() + static_cast<std::ptrdiff_t>(from));
-            for (size_t i = from; i < end; ++i) {
-              spread.push_back(line_[i]);
-              if (i > from && line_[i].kind == CellKind::kSpace && line_[i - 1].kind != CellKind::kSpace) {
-                size_t add = each + (gap++ < extra ? 1 : 0);
-                spread.insert(spread.end(), add, line_[i]);
-              }
+            spread_.Clear();
+            size_t copied = 0;  // the cells before this are in spread_
+            for (size_t i = from + 1; i < end; ++i) {
+              if (!gapAt(i)) continue;
+              spread_.AppendCells(line_, copied, i + 1);
+              spread_.AppendCopies(line_, i, each + (gap++ < extra ? 1 : 0));
+              copied = i + 1;
             }
-            line_.swap(spread);
+            spread_.AppendCells(line_, copied, end);
+            line_.Swap(spread_);
             end = line_.size();
-            spread.clear();
+            spread_.Clear();
           }
         }
         break;
@@ -278,20 +315,47 @@ void TextRenderer::EmitLine(bool lastOfParagraph) {
 // Raised and lowered runs made only of characters that have a super- or subscript form take it.
 void TextRenderer::MarkScriptRuns(size_t from, size_t to) {
   constexpr AttributeSet kRaised = Bit(Attribute::kSuperscript), kLowered = Bit(Attribute::kSubscript);
-  auto script = [](const Cell& c) { return c.kind == CellKind::kChar ? c.attributes & (kRaised | kLowered) : 0; };
+  const char* const bytes = line_.bytes();
+  CellKind* const kinds = line_.kinds();
+  const AttributeSet* const attributes = line_.attributes();
+  auto script = [&](size_t i) { return kinds[i] == CellKind::kChar ? attributes[i] & (kRaised | kLowered) : 0; };
   for (size_t i = from; i < to;) {
-    const AttributeSet kind = static_cast<AttributeSet>(script(line_[i]));
+    const AttributeSet kind = static_cast<AttributeSet>(script(i));
     if (kind != kRaised && kind != kLowered) {
       ++i;
       continue;
     }
     size_t end = i;
     bool mapped = true;
-    for (; end < to && script(line_[end]) == kind; ++end)
-      mapped = mapped && !ScriptCharacter(codePage_.CodePoint(line_[end].byte), true).empty();
-    for (; mapped && i < end; ++i) line_[i].kind = kind == kRaised ? CellKind::kRaised : CellKind::kLowered;
+    for (; end < to && script(end) == kind; ++end)
+      mapped = mapped && !ScriptCharacter(codePage_.CodePoint(static_cast<uint8_t>(bytes[end])), true).empty();
+    for (; mapped && i < end; ++i) kinds[i] = kind == kRaised ? CellKind::kRaised : CellKind::kLowered;
     i = end;
   }
+}
+
+// One load of the quick table decides a cell: ASCII and blanks are one byte, the rest go the long
+// way. The tables are in locals: the byte stores could be any object's, so members would be read
+// again after each one.
+char* TextRenderer::WriteByQuickTable(char* at, size_t from, size_t to) const {
+  const char* const bytes = line_.bytes();
+  const CellKind* const kinds = line_.kinds();
+  const char* const quick = quick_.data();
+  const CodePage& page = codePage_;
+  for (size_t i = from; i < to; ++i) {
+    const auto byte = static_cast<uint8_t>(bytes[i]);
+    const CellKind kind = kinds[i];
+    const char shown = quick[QuickIndex(kind, byte)];
+    if (shown != 0) {
+      *at++ = shown;
+    } else if (kind == CellKind::kChar) {
+      at = page.PutUtf8(at, byte);
+    } else {
+      const std::string_view form = ScriptCharacter(page.CodePoint(byte), kind == CellKind::kRaised);
+      at = std::copy(form.begin(), form.end(), at);
+    }
+  }
+  return at;
 }
 
 void TextRenderer::WriteCells(size_t from, size_t to, int32_t shift) {
@@ -303,22 +367,25 @@ void TextRenderer::WriteCells(size_t from, size_t to, int32_t shift) {
     char* at = start;
     std::memset(at, ' ', static_cast<size_t>(shift));
     at += shift;
-    // In locals: the byte stores below could be any object's, so members would be read again
-    // after each one. One load of the quick table decides a cell: ASCII and blanks are one byte.
-    const Cell* const cells = line_.data();
-    const char* const quick = quick_.data();
-    const CodePage& page = codePage_;
-    for (size_t i = from; i < to; ++i) {
-      const Cell c = cells[i];
-      const char shown = quick[QuickIndex(c.kind, c.byte)];
-      if (shown != 0) {
-        *at++ = shown;
-      } else if (c.kind == CellKind::kChar) {
-        at = page.PutUtf8(at, c.byte);
-      } else {
-        const std::string_view form = ScriptCharacter(page.CodePoint(c.byte), c.kind == CellKind::kRaised);
-        at = std::copy(form.begin(), form.end(), at);
+    if (codePage_.AsciiIsItself() && !lineHasScript_) {
+      // The same bytes as the quick table gives, a run at a time: with no raised or lowered cell,
+      // a blank holds ' ' and every other cell is its byte's character, so each cell shows its
+      // byte as the code page reads it, and printable ASCII is itself.
+      const char* const bytes = line_.bytes();
+      const CodePage& page = codePage_;
+      if (line_.AllPrintableAscii()) {
+        std::memcpy(at, bytes + from, to - from);
+        at += to - from;
+        from = to;
       }
+      for (size_t i = from; i < to;) {
+        const size_t run = PrintableAsciiRun(bytes + i, to - i);
+        std::memcpy(at, bytes + i, run);
+        at += run, i += run;
+        if (i < to) at = page.PutUtf8(at, static_cast<uint8_t>(bytes[i++]));
+      }
+    } else {
+      at = WriteByQuickTable(at, from, to);
     }
     out_.Commit(static_cast<size_t>(at - start));
     return;
@@ -326,9 +393,13 @@ void TextRenderer::WriteCells(size_t from, size_t to, int32_t shift) {
   scratch_.clear();
   scratch_.append(static_cast<size_t>(shift), ' ');
   AttributeSet on = 0;
+  const char* const bytes = line_.bytes();
+  const CellKind* const kinds = line_.kinds();
+  const AttributeSet* const attributes = line_.attributes();
   for (size_t i = from; i < to; ++i) {
-    const Cell& c = line_[i];
-    AttributeSet want = c.kind == CellKind::kFill ? 0 : c.attributes;
+    const auto byte = static_cast<uint8_t>(bytes[i]);
+    const CellKind kind = kinds[i];
+    AttributeSet want = kind == CellKind::kFill ? 0 : attributes[i];
     if (terminalAttributes_ && want != on) {
       scratch_ += "\x1b[0";
       for (int a = 0; a < kAttributeCount; ++a)
@@ -336,10 +407,10 @@ void TextRenderer::WriteCells(size_t from, size_t to, int32_t shift) {
       scratch_ += 'm';
       on = want;
     }
-    if (c.kind == CellKind::kChar)
-      scratch_.append(codePage_.Utf8(c.byte));
-    else if (c.kind == CellKind::kRaised || c.kind == CellKind::kLowered)
-      scratch_.append(ScriptCharacter(codePage_.CodePoint(c.byte), c.kind == CellKind::kRaised));
+    if (kind == CellKind::kChar)
+      scratch_.append(codePage_.Utf8(byte));
+    else if (kind == CellKind::kRaised || kind == CellKind::kLowered)
+      scratch_.append(ScriptCharacter(codePage_.CodePoint(byte), kind == CellKind::kRaised));
     else
       scratch_ += ' ';
   }

@@ -24,12 +24,12 @@
 
 #include <array>
 #include <string>
-#include <vector>
 
 #include "code_page.h"
 #include "output.h"
 #include "renderer.h"
 #include "tab_grid.h"
+#include "text_line.h"
 
 namespace sprintlayout {
 
@@ -54,20 +54,9 @@ class TextRenderer final : public Renderer {
   void End() override;
 
  private:
-  // kRaised, kLowered: a character of a raised or lowered run shown as its Unicode super- or
-  // subscript form (set as a line is written).
-  enum class CellKind : uint8_t { kChar, kSpace, kFill, kHardSpace, kRaised, kLowered };
-  struct Cell {
-    uint8_t byte;
-    AttributeSet attributes;
-    CellKind kind;
-    bool softHyphenAfter;  // the line may break after this cell, with a hyphen shown
-  };
-
   void StartParagraph(const ParagraphLayout& layout);
-  void PutChar(uint8_t byte, AttributeSet attributes);
-  void PutCell(Cell cell);
-  void FillCells(const char* text, size_t count, AttributeSet attributes);
+  void PutCell(uint8_t byte, AttributeSet attributes, CellKind kind);
+  size_t CollectAligned(const char* text, size_t count, AttributeSet attributes);
   void Tab(const TabStops& stops);
   void FlushAlignedCell(bool foundAlignChar);
   void PageBreak();
@@ -76,6 +65,7 @@ class TextRenderer final : public Renderer {
   void EmitLine(bool lastOfParagraph);
   void MarkScriptRuns(size_t from, size_t to);
   void WriteCells(size_t from, size_t to, int32_t shift);
+  char* WriteByQuickTable(char* at, size_t from, size_t to) const;
   int32_t Column() const { return static_cast<int32_t>(line_.size()); }
   static constexpr size_t kCellKinds = 6;
   static size_t QuickIndex(CellKind kind, uint8_t byte) { return static_cast<size_t>(kind) * 256 + byte; }
@@ -92,7 +82,7 @@ class TextRenderer final : public Renderer {
   int32_t margin_ = 0;      // column of the right margin, at least kMinLineWidth
   int32_t leftStart_ = 0;   // column where the lines after the first start
   int32_t lineStart_ = 0;   // column where the current line's text starts
-  std::vector<Cell> line_;  // the current line, one cell per column from column 0
+  TextLine line_;  // the current line, one cell per column from column 0
   bool lineHasScript_ = false;  // a cell of the line may be raised or lowered
   bool lineHasTab_ = false;
   int32_t lastTabEnd_ = 0;  // lines break only after this column
@@ -102,8 +92,9 @@ class TextRenderer final : public Renderer {
   bool cellActive_ = false;  // collecting the text after a tab to an aligned stop
   int32_t cellStop_ = 0;
   int32_t cellAlignChar_ = 0;
-  std::vector<Cell> cell_;
-  std::vector<Cell> placing_, carry_, spread_;  // scratch, kept to spare allocations
+  TextLine cell_;
+  bool cellHasScript_ = false;  // a cell of cell_ may be raised or lowered
+  TextLine placing_, carry_, spread_;  // scratch, kept to spare allocations
   StopColumns stopColumns_;
 
   bool paragraphHasLine_ = false;  // the paragraph has content since its last page break
