@@ -2,6 +2,7 @@
 #include "paragraph_builder.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace sprintlayout {
 
@@ -67,33 +68,73 @@ void ParagraphBuilder::EmitSpecial(uint32_t code) {
 
 void ParagraphBuilder::EmitTabStop(const TabStopRecord& stop) { EmitTabStops(&stop, 1); }
 
-// Stops past the thirtieth are not kept.
-//
+namespace {
+
 // GCC's vectorized form of this loop (records of 16 bytes to stops of 12, a flag among them) takes
 // several times the plain one's time, and a table sends a list for every aligned-tab mark.
 #if defined(__GNUC__) && !defined(__clang__)
 [[gnu::optimize("no-tree-vectorize")]]
 #endif
+void MakeStops(const TabStopRecord* records, size_t count, TabStop* stops) {
+  for (size_t i = 0; i < count; ++i) {
+    const bool aligned = records[i].kind == SF_TAB_ALIGNED;
+    stops[i] = {aligned, aligned ? records[i].alignChar : 0, records[i].position};
+  }
+}
+
+}  // namespace
+
+// Stops past the thirtieth are not kept.
 void ParagraphBuilder::EmitTabStops(const TabStopRecord* stops, size_t count) {
   if (incomingTabCount_ < 0) return;
   const size_t at = static_cast<size_t>(incomingTabCount_);
   const size_t take = std::min(count, incomingTabs_.size() - at);
-  TabStop* const to = incomingTabs_.data() + at;
-  for (size_t i = 0; i < take; ++i) {
-    const bool aligned = stops[i].kind == SF_TAB_ALIGNED;
-    to[i] = {aligned, aligned ? stops[i].alignChar : 0, stops[i].position};
-  }
+  if (take == 0) return;
   incomingTabCount_ = static_cast<int>(at + take);
+  if (at == 0 && take == kTabStopCount) {
+    TakeWholeList(stops);
+    return;
+  }
+  MakeStops(stops, take, incomingTabs_.data() + at);
+}
+
+// A list whose thirty stops came at once, as the filter sends them.
+void ParagraphBuilder::TakeWholeList(const TabStopRecord* stops) {
+  constexpr size_t kListBytes = sizeof(TabStopRecord) * kTabStopCount;
+  // Looked for from the one after the latest met: lists that come round in turn, as a table's
+  // rows send them, are known in that order.
+  for (int n = 1; n <= knownCount_; ++n) {
+    const int k = (latestKnown_ + n) % knownCount_;
+    if (std::memcmp(stops, knownLists_[static_cast<size_t>(k)].records.data(), kListBytes) == 0) {
+      incomingKnown_ = latestKnown_ = k;  // the same records make the same stops
+      return;
+    }
+  }
+  int slot = nextKnown_;
+  if (slot == layoutKnown_) slot = (slot + 1) % kKnownLists;  // the layout's stays known
+  nextKnown_ = (slot + 1) % kKnownLists;
+  knownCount_ = std::max(knownCount_, slot + 1);
+  KnownList& known = knownLists_[static_cast<size_t>(slot)];
+  std::memcpy(known.records.data(), stops, kListBytes);
+  MakeStops(stops, kTabStopCount, known.stops.data());
+  incomingKnown_ = latestKnown_ = slot;
 }
 
 // The stops received become the layout's. Every chunk start sends the layout's list again: a list
 // that changes nothing leaves the tabs held so far under the latest held list.
 void ParagraphBuilder::EndTabList() {
   const auto count = static_cast<std::ptrdiff_t>(incomingTabCount_);
-  incomingTabCount_ = -1;
-  const auto from = incomingTabs_.begin(), to = layout_.tabs.begin();
-  if (std::equal(from, from + count, to)) return;
-  std::copy(from, from + count, to);
+  const int known = incomingKnown_;
+  incomingTabCount_ = -1, incomingKnown_ = -1;
+  if (known >= 0 && known == layoutKnown_) return;  // the layout's list again
+  const TabStop* const from = known >= 0 ? knownLists_[static_cast<size_t>(known)].stops.data() : incomingTabs_.data();
+  const bool same = std::equal(from, from + count, layout_.tabs.begin());
+  if (known >= 0)
+    layoutKnown_ = known;
+  else if (!same)
+    layoutKnown_ = -1;
+  if (same) return;
+  std::copy(from, from + count, layout_.tabs.begin());
   tabsChanged_ = true;
 }
 
@@ -143,7 +184,7 @@ void ParagraphBuilder::SetFormat(uint32_t sub, int32_t a, int32_t b, int32_t c) 
       layout_.leftIndent = a, layout_.rightIndent = b, layout_.firstIndent = c;
       break;
     case SF_FORMAT_TABS_BEGIN:
-      incomingTabCount_ = 0;
+      incomingTabCount_ = 0, incomingKnown_ = -1;
       break;
     case SF_FORMAT_TABS_END:
       if (incomingTabCount_ >= 0) EndTabList();

@@ -54,6 +54,7 @@ class ParagraphBuilder final : public CallSink {
   };
 
   void Hold(PieceKind kind);
+  void TakeWholeList(const TabStopRecord* stops);
   void EndTabList();
   void Deliver(bool continuesNext);
   void DropHeld();
@@ -67,6 +68,20 @@ class ParagraphBuilder final : public CallSink {
   // A list's stops, kept until its end makes them the layout's.
   TabStops incomingTabs_{};
   int incomingTabCount_ = -1;  // -1: no tab list is being received
+  // Whole lists lately received, as they came and as the stops they make: a table's marks send a
+  // few lists over and over, and every chunk start the layout's, so a list met again costs a
+  // compare of its records.
+  struct KnownList {
+    std::array<TabStopRecord, kTabStopCount> records;
+    TabStops stops;
+  };
+  static constexpr int kKnownLists = 8;
+  std::array<KnownList, kKnownLists> knownLists_{};
+  int knownCount_ = 0;      // the slots filled so far
+  int nextKnown_ = 0;       // the slot a list not known yet takes
+  int latestKnown_ = 0;     // the known list received last
+  int incomingKnown_ = -1;  // the list being received is this known one (-1: it is in incomingTabs_)
+  int layoutKnown_ = -1;    // the layout's stops are this known list's
 
   std::string text_;
   std::vector<HeldPiece> held_;

@@ -31,23 +31,27 @@ TabTarget NextStop(const TabStops& stops, int32_t column) {
 }
 
 TabTarget StopColumns::Next(const TabStops& stops, int32_t column) {
-  auto same = [&] {
-    for (size_t i = 0; i < stops.size(); ++i)
-      if (stops[i].position != of_[i].position) return false;
-    return true;
-  };
-  if (!made_ || !same()) {
-    for (size_t i = 0; i < stops.size(); ++i) {
-      const int32_t at = ColumnOfTwips(stops[i].position);
-      columns_[i] = at <= TextRenderer::kMaxColumn ? at : INT32_MIN;
-    }
-    of_ = stops;
-    made_ = true;
+  // A table's lists differ in which stops are aligned, seldom in where they stand.
+  size_t same = 0;
+  while (same < stops.size() && stops[same].position == positions_[same]) ++same;
+  if (!made_ || same != stops.size()) Make(stops);
+  const Reachable* const end = reachable_ + reachableCount_;
+  const Reachable* next =
+      std::upper_bound(static_cast<const Reachable*>(reachable_), end, column, [](int32_t at, const Reachable& r) { return at < r.column; });
+  if (next == end) return {nullptr, INT32_MAX};
+  return {&stops[static_cast<size_t>(next->index)], next->column};
+}
+
+void StopColumns::Make(const TabStops& stops) {
+  reachableCount_ = 0;
+  for (size_t i = 0; i < stops.size(); ++i) {
+    positions_[i] = stops[i].position;
+    const int32_t at = ColumnOfTwips(stops[i].position);
+    if (at <= TextRenderer::kMaxColumn) reachable_[reachableCount_++] = {at, static_cast<int32_t>(i)};
   }
-  TabTarget best{nullptr, INT32_MAX};
-  for (size_t i = 0; i < stops.size(); ++i)
-    if (columns_[i] > column && columns_[i] < best.column) best = {&stops[i], columns_[i]};
-  return best;
+  std::sort(reachable_, reachable_ + reachableCount_,
+            [](const Reachable& a, const Reachable& b) { return a.column != b.column ? a.column < b.column : a.index < b.index; });
+  made_ = true;
 }
 
 int32_t ShownLineHeight(const ParagraphLayout& layout) {

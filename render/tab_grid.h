@@ -34,16 +34,27 @@ struct TabTarget {
 TabTarget NextStop(const TabStops& stops, int32_t column);
 inline TabTarget NextStop(const ParagraphLayout& layout, int32_t column) { return NextStop(layout.tabs, column); }
 
-// NextStop with the stops' columns worked out once for a list and kept while the list is the
-// same, so that a tab costs compares, not a division per stop: a renderer keeps one.
+// NextStop with the stops' columns worked out once for a list and kept while its positions are the
+// same, so that a tab costs a compare of the positions and a search, not a division per stop: a
+// renderer keeps one.
 class StopColumns {
  public:
   TabTarget Next(const TabStops& stops, int32_t column);
 
  private:
-  TabStops of_{};
+  void Make(const TabStops& stops);
+
+  // A stop that can be reached, by its column and then its place in the list: the first after a
+  // column is the one NextStop finds.
+  struct Reachable {
+    int32_t column;
+    int32_t index;
+  };
+
   bool made_ = false;
-  int32_t columns_[kTabStopCount] = {};  // each stop's column; INT32_MIN for one never reached
+  int32_t positions_[kTabStopCount] = {};  // the positions the columns were worked out for
+  Reachable reachable_[kTabStopCount] = {};
+  int32_t reachableCount_ = 0;
 };
 
 // The line height the HTML and RTF forms give a paragraph: at least one line, at most the text

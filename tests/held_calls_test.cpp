@@ -33,6 +33,26 @@ std::vector<Call> MarkList(int32_t count = 30, bool begin = true, bool end = tru
   return calls;
 }
 
+// Rows whose marks send a few lists, or more than the builder keeps known, all twice over, each
+// list's first stop its own (where it stands, what it aligns on): a list met again makes the stops
+// it made the first time.
+std::vector<Call> ListsComingRound(int lists) {
+  const std::string alignOn = ".,25";
+  std::vector<Call> calls;
+  for (int round = 0; round < 2; ++round) {
+    for (int n = 0; n < lists; ++n) {
+      std::vector<Call> list = MarkList();
+      list[1].b = alignOn[static_cast<size_t>(n) % alignOn.size()];
+      list[1].d = (12 + n) * kTwipsPerColumn;
+      calls.insert(calls.end(), list.begin(), list.end());
+      calls.push_back({Call::kSpecial, SF_SPECIAL_TAB});
+      for (char ch : std::string("1,2.5")) calls.push_back({Call::kChar, static_cast<uint8_t>(ch)});
+      calls.push_back({Call::kBreak, SF_BREAK_PARAGRAPH});
+    }
+  }
+  return calls;
+}
+
 std::vector<Call> Text(const std::string& text) {
   std::vector<Call> calls;
   for (char ch : text) calls.push_back({Call::kChar, static_cast<uint8_t>(ch)});
@@ -69,6 +89,8 @@ std::vector<Case> Cases() {
       {"a character above 255 after stops",
        Join({MarkList(30, true, false), {{Call::kChar, 0x2022}}, MarkList(0, false, true), {kTab}, Text("6.1"),
              {kBreak}})},
+      {"lists coming round", Join({ListsComingRound(6)})},
+      {"lists coming round, more than are kept known", Join({ListsComingRound(11)})},
       {"a list ends a read, the next read sends it again",
        Join({Text("z"), MarkList(), {kReadEnds}, MarkList(), {kTab}, Text("8.75"), {kBreak}})},
   };
