@@ -17,16 +17,26 @@ ParagraphBuilder::ParagraphBuilder(Renderer& renderer, bool showFormatLines)
 
 void ParagraphBuilder::Hold(PieceKind kind) {
   formatLineOnly_ = false;
-  uint32_t tabList = 0;
+  const TabStops* stops = nullptr;
   if (kind == PieceKind::kTab) {
-    if (tabsChanged_) {
-      if (tabLists_.size() >= kMaxHeldTabLists) Deliver(true);
-      tabLists_.push_back(layout_.tabs);
-      tabsChanged_ = false;
-    }
-    tabList = static_cast<uint32_t>(tabLists_.size() - 1);
+    if (tabsChanged_) HoldLayoutStops();
+    stops = latestHeldStops_;
   }
-  held_.push_back({kind, attributes_, static_cast<uint32_t>(text_.size()), static_cast<uint32_t>(text_.size()), tabList});
+  held_.push_back({kind, attributes_, static_cast<uint32_t>(text_.size()), static_cast<uint32_t>(text_.size()), stops});
+}
+
+// The stops a tab comes under, kept for the delivery: a known list's own, which then stays known
+// until the delivery, or else a copy in tabLists_.
+void ParagraphBuilder::HoldLayoutStops() {
+  if (layoutKnown_ >= 0) {
+    pinnedKnown_ |= 1u << layoutKnown_;
+    latestHeldStops_ = &knownLists_[static_cast<size_t>(layoutKnown_)].stops;
+  } else {
+    if (tabLists_.size() >= kMaxHeldTabLists) Deliver(true);
+    tabLists_.push_back(layout_.tabs);  // within the reserve: the lists held before stay where they are
+    latestHeldStops_ = &tabLists_.back();
+  }
+  tabsChanged_ = false;
 }
 
 void ParagraphBuilder::EmitChar(uint32_t ch) {
@@ -110,8 +120,16 @@ void ParagraphBuilder::TakeWholeList(const TabStopRecord* stops) {
       return;
     }
   }
-  int slot = nextKnown_;
-  if (slot == layoutKnown_) slot = (slot + 1) % kKnownLists;  // the layout's stays known
+  // A slot for it, but never the layout's list's nor one a held tab goes by.
+  int slot = -1;
+  for (int n = 0; n < kKnownLists && slot < 0; ++n) {
+    const int s = (nextKnown_ + n) % kKnownLists;
+    if (s != layoutKnown_ && (pinnedKnown_ & (1u << s)) == 0) slot = s;
+  }
+  if (slot < 0) {
+    MakeStops(stops, kTabStopCount, incomingTabs_.data());  // every one is in use: not kept known
+    return;
+  }
   nextKnown_ = (slot + 1) % kKnownLists;
   knownCount_ = std::max(knownCount_, slot + 1);
   KnownList& known = knownLists_[static_cast<size_t>(slot)];
@@ -213,6 +231,8 @@ void ParagraphBuilder::DropHeld() {
   text_.clear();
   held_.clear();
   tabLists_.clear();
+  pinnedKnown_ = 0;
+  latestHeldStops_ = nullptr;
   tabsChanged_ = true;
 }
 
@@ -220,7 +240,7 @@ void ParagraphBuilder::Deliver(bool continuesNext) {
   delivery_.clear();
   for (const HeldPiece& h : held_)
     delivery_.push_back({h.kind, h.attributes, std::string_view(text_).substr(h.begin, h.end - h.begin),
-                         h.kind == PieceKind::kTab ? &tabLists_[h.tabList] : nullptr});
+                         h.stops});
   renderer_.Render(Paragraph{layout_, delivery_, continuing_, continuesNext});
   continuing_ = continuesNext;
   formatLineOnly_ = false;

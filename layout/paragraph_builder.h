@@ -50,10 +50,11 @@ class ParagraphBuilder final : public CallSink {
     PieceKind kind;
     AttributeSet attributes;
     uint32_t begin, end;  // into text_
-    uint32_t tabList;     // kTab: into tabLists_
+    const TabStops* stops;  // kTab: in tabLists_ or knownLists_
   };
 
   void Hold(PieceKind kind);
+  void HoldLayoutStops();
   void TakeWholeList(const TabStopRecord* stops);
   void EndTabList();
   void Deliver(bool continuesNext);
@@ -82,11 +83,13 @@ class ParagraphBuilder final : public CallSink {
   int latestKnown_ = 0;     // the known list received last
   int incomingKnown_ = -1;  // the list being received is this known one (-1: it is in incomingTabs_)
   int layoutKnown_ = -1;    // the layout's stops are this known list's
+  uint32_t pinnedKnown_ = 0;  // bit k: a held tab goes by known list k
 
   std::string text_;
   std::vector<HeldPiece> held_;
-  std::vector<TabStops> tabLists_;  // the stops each held tab came under, the latest last
-  bool tabsChanged_ = true;         // the layout's stops are not the latest of tabLists_ (or none is held)
+  std::vector<TabStops> tabLists_;  // copies of the stops held tabs came under
+  const TabStops* latestHeldStops_ = nullptr;  // the stops the latest held tab came under
+  bool tabsChanged_ = true;  // the layout's stops are not latestHeldStops_ (or no tab is held)
   std::vector<Piece> delivery_;    // reused for every delivery
   bool continuing_ = false;        // the current paragraph has had a stretch delivered
   bool formatLineOnly_ = false;    // the current paragraph so far is a format line's echo

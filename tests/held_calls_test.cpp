@@ -33,10 +33,11 @@ std::vector<Call> MarkList(int32_t count = 30, bool begin = true, bool end = tru
   return calls;
 }
 
-// Rows whose marks send a few lists, or more than the builder keeps known, all twice over, each
+// Rows whose marks send a few lists, or more than the builder keeps known, all twice over (in rows
+// of one list, or all in one paragraph, every list's tab held at once), each
 // list's first stop its own (where it stands, what it aligns on): a list met again makes the stops
 // it made the first time.
-std::vector<Call> ListsComingRound(int lists) {
+std::vector<Call> ListsComingRound(int lists, bool rowsOfOne = true) {
   const std::string alignOn = ".,25";
   std::vector<Call> calls;
   for (int round = 0; round < 2; ++round) {
@@ -47,8 +48,9 @@ std::vector<Call> ListsComingRound(int lists) {
       calls.insert(calls.end(), list.begin(), list.end());
       calls.push_back({Call::kSpecial, SF_SPECIAL_TAB});
       for (char ch : std::string("1,2.5")) calls.push_back({Call::kChar, static_cast<uint8_t>(ch)});
-      calls.push_back({Call::kBreak, SF_BREAK_PARAGRAPH});
+      if (rowsOfOne) calls.push_back({Call::kBreak, SF_BREAK_PARAGRAPH});
     }
+    calls.push_back({Call::kBreak, SF_BREAK_PARAGRAPH});
   }
   return calls;
 }
@@ -91,6 +93,8 @@ std::vector<Case> Cases() {
              {kBreak}})},
       {"lists coming round", Join({ListsComingRound(6)})},
       {"lists coming round, more than are kept known", Join({ListsComingRound(11)})},
+      {"lists coming round in one paragraph", Join({ListsComingRound(6, false)})},
+      {"more lists in one paragraph than are kept known", Join({ListsComingRound(11, false)})},
       {"a list ends a read, the next read sends it again",
        Join({Text("z"), MarkList(), {kReadEnds}, MarkList(), {kTab}, Text("8.75"), {kBreak}})},
   };
