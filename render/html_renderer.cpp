@@ -282,8 +282,7 @@ void HtmlRenderer::CloseRow() {
   row_ = Row::kNone;
 }
 
-void HtmlRenderer::PutCell(Cell cell) {
-  if (!cellActive_) return Place(cell);
+void HtmlRenderer::Collect(Cell cell) {
   cell_.push_back(cell);
   if (cell.kind == PieceKind::kText && cell.byte == cellAlignChar_)
     FlushAlignedCell(true);
@@ -318,7 +317,7 @@ void HtmlRenderer::Place(Cell cell) {
     heldWord_ = heldWord_ || !space;
     return;
   }
-  FlushHeld();
+  if (!held_.empty()) FlushHeld();
   Emit(cell);
 }
 

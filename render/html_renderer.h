@@ -69,7 +69,9 @@ class HtmlRenderer final : public Renderer {
     if (tabsAhead_ && row_ == Row::kNone && !rowsGivenUp_) OpenRow();
     wroteContent_ = true;
   }
-  void PutCell(Cell cell);
+  // A character: placed, or collected for an aligned cell (inline: once per character in a row).
+  void PutCell(Cell cell) { cellActive_ ? Collect(cell) : Place(cell); }
+  void Collect(Cell cell);
   void Place(Cell cell);
   void WriteProse(std::string_view text, AttributeSet attributes);
   void FlushHeld();
