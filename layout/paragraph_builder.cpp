@@ -111,11 +111,20 @@ void ParagraphBuilder::EmitTabStops(const TabStopRecord* stops, size_t count) {
 // A list whose thirty stops came at once, as the filter sends them.
 void ParagraphBuilder::TakeWholeList(const TabStopRecord* stops) {
   constexpr size_t kListBytes = sizeof(TabStopRecord) * kTabStopCount;
-  // Looked for from the one after the latest met: lists that come round in turn, as a table's
-  // rows send them, are known in that order.
+  // The layout's own list first, as every chunk start sends it again; then the others from the
+  // one after the latest met: lists that come round in turn, as a table's rows send them, are
+  // known in that order. No two known lists hold the same records, so the order finds the same.
+  auto isKnown = [&](int k) {
+    return std::memcmp(stops, knownLists_[static_cast<size_t>(k)].records.data(), kListBytes) == 0;
+  };
+  if (layoutKnown_ >= 0 && isKnown(layoutKnown_)) {
+    incomingKnown_ = latestKnown_ = layoutKnown_;
+    return;
+  }
   for (int n = 1; n <= knownCount_; ++n) {
     const int k = (latestKnown_ + n) % knownCount_;
-    if (std::memcmp(stops, knownLists_[static_cast<size_t>(k)].records.data(), kListBytes) == 0) {
+    if (k == layoutKnown_) continue;  // already compared
+    if (isKnown(k)) {
       incomingKnown_ = latestKnown_ = k;  // the same records make the same stops
       return;
     }
