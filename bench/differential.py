@@ -16,7 +16,7 @@ import subprocess
 import sys
 import tempfile
 
-FORMS = ["text", "html", "rtf", "odt", "docx", "markdown", "jsonl", "trace"]
+FORMS = ["text", "html", "rtf", "odt", "docx", "markdown", "jsonl", "trace"]  # the packages are reproducible: entries dated 1980
 OPTION_SETS = [[], ["--color=always"], ["--encoding", "CP1252"], ["--encoding", "CP037"], ["--show-format-lines"], ["--wrap=none"],
                ["--width", "40"], ["--width", "23", "--color=always"], ["--width", "31", "--encoding", "CP037"]]
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <cstring>
 
 #include "markup_run.h"
 #include "text_renderer.h"
@@ -14,14 +15,38 @@ namespace sprintlayout {
 
 namespace {
 
+// A tag in a room of fixed size, so that writing it is one copy of the whole room (the bytes past
+// its length are written over next).
+struct Tag {
+  char room[24];
+  size_t length;
+};
+constexpr Tag MakeTag(std::string_view text) {
+  Tag tag{};
+  for (size_t i = 0; i < text.size(); ++i) tag.room[i] = text[i];
+  tag.length = text.size();
+  return tag;
+}
+
+void WriteTag(Output& out, const Tag& tag) {
+  char* const at = out.Reserve(sizeof tag.room);
+  std::memcpy(at, tag.room, sizeof tag.room);
+  out.Commit(tag.length);
+}
+
 // The element each attribute is shown as, in Attribute order.
 struct AttributeElement {
-  std::string_view open;
-  std::string_view close;
+  Tag open;
+  Tag close;
 };
 constexpr AttributeElement kElements[kAttributeCount] = {
-    {"<b>", "</b>"},     {"<u>", "</u>"},       {"<i>", "</i>"}, {"<sup>", "</sup>"},
-    {"<sub>", "</sub>"}, {"<mark>", "</mark>"}, {"<u class=\"double\">", "</u>"},
+    {MakeTag("<b>"), MakeTag("</b>")},
+    {MakeTag("<u>"), MakeTag("</u>")},
+    {MakeTag("<i>"), MakeTag("</i>")},
+    {MakeTag("<sup>"), MakeTag("</sup>")},
+    {MakeTag("<sub>"), MakeTag("</sub>")},
+    {MakeTag("<mark>"), MakeTag("</mark>")},
+    {MakeTag("<u class=\"double\">"), MakeTag("</u>")},
 };
 
 constexpr int32_t kPageColumns = kPageWidthTwips / kTwipsPerColumn;
@@ -244,14 +269,6 @@ void HtmlRenderer::MakeOpening(const OpeningKey& key) {
   to += '>';
 }
 
-// Opens the <p> and the row, as the next write needs them.
-void HtmlRenderer::BeforeWrite() {
-  hasLine_ = true;
-  if (!paragraphOpen_) OpenParagraph();
-  if (tabsAhead_ && row_ == Row::kNone && !rowsGivenUp_) OpenRow();
-  wroteContent_ = true;
-}
-
 void HtmlRenderer::OpenRow() {
   SetAttributes(0);
   out_.Write("<span class=\"row\">");
@@ -371,7 +388,19 @@ void HtmlRenderer::WriteProse(std::string_view text, AttributeSet attributes) {
 }
 
 void HtmlRenderer::FlushHeld() {
-  for (const Cell& c : held_) Emit(c);
+  const size_t count = held_.size();
+  for (size_t i = 0; i < count;) {
+    const Cell first = held_[i++];
+    Emit(first);
+    if (first.kind != PieceKind::kText || !plain_[first.byte]) continue;
+    // The characters after it with its attributes that are their own ASCII (no entity, no space):
+    // Emit would find the paragraph, the row and the attributes open and no space before, and
+    // write the byte alone.
+    for (; i < count && held_[i].kind == PieceKind::kText && held_[i].attributes == first.attributes &&
+           plain_[held_[i].byte];
+         ++i)
+      out_.Put(static_cast<char>(held_[i].byte));
+  }
   held_.clear();
   heldWord_ = false;
 }
@@ -388,7 +417,11 @@ void HtmlRenderer::Emit(Cell cell) {
       case '>': out_.Write("&gt;"); break;
       case '&': out_.Write("&amp;"); break;
       case ' ': PutSpace(); break;
-      default: out_.Write(codePage_.Utf8(cell.byte)); break;
+      default: {
+        char* const at = out_.Reserve(4);  // a fixed copy of the character's UTF-8 (PutUtf8)
+        out_.Commit(static_cast<size_t>(codePage_.PutUtf8(at, cell.byte) - at));
+        break;
+      }
     }
   }
 }
@@ -482,11 +515,11 @@ void HtmlRenderer::SetAttributes(AttributeSet want) {
   int keep = 0;
   AttributeSet kept = 0;
   while (keep < openCount_ && Has(want, open_[keep])) kept |= Bit(open_[keep++]);
-  while (openCount_ > keep) out_.Write(kElements[static_cast<int>(open_[--openCount_])].close);
+  while (openCount_ > keep) WriteTag(out_, kElements[static_cast<int>(open_[--openCount_])].close);
   constexpr unsigned kAll = (1u << kAttributeCount) - 1;
   for (unsigned opening = want & ~kept & kAll; opening != 0; opening &= opening - 1) {
     const int a = std::countr_zero(opening);
-    out_.Write(kElements[a].open);
+    WriteTag(out_, kElements[a].open);
     open_[openCount_++] = static_cast<Attribute>(a);
   }
 }

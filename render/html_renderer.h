@@ -62,7 +62,13 @@ class HtmlRenderer final : public Renderer {
 
   void OpenParagraph();
   void MakeOpening(const OpeningKey& key);
-  void BeforeWrite();
+  // Opens the <p> and the row, as the next write needs them (inline: once per character in a row).
+  void BeforeWrite() {
+    hasLine_ = true;
+    if (!paragraphOpen_) OpenParagraph();
+    if (tabsAhead_ && row_ == Row::kNone && !rowsGivenUp_) OpenRow();
+    wroteContent_ = true;
+  }
   void PutCell(Cell cell);
   void Place(Cell cell);
   void WriteProse(std::string_view text, AttributeSet attributes);

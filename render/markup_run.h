@@ -1,5 +1,5 @@
 // markup_run.h -- how far a run of printable ASCII goes that a mark-up form writes as it is,
-// eight bytes at a time.
+// eight bytes at a time (sixteen where the machine has SSE2).
 //
 // Internal to the host side. Like PrintableAsciiRun (ascii_run.h), and the run also ends at the
 // few characters the form escapes (HTML's & < >, RTF's \ { }) and, where single spaces collapse
@@ -14,6 +14,10 @@
 #include <cstring>
 
 #include "ascii_run.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace sprintlayout {
 
@@ -76,6 +80,23 @@ inline size_t MarkupRun(const char* text, size_t count, bool spaceAfterSpaceEnds
     return marks;
   };
   size_t at = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time where the machine has SSE2: the same marks, one bit a byte.
+  for (; at + 16 <= count; at += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+    // Compared as signed bytes, those from 0x80 up are below 0x20 too.
+    __m128i outside = _mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(static_cast<char>(kFirstPrintableAscii))),
+                                   _mm_cmpgt_epi8(bytes, _mm_set1_epi8(static_cast<char>(kLastPrintableAscii))));
+    ((outside = _mm_or_si128(outside, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kStops)))), ...);
+    auto marks = static_cast<uint32_t>(_mm_movemask_epi8(outside));
+    if (spaceAfterSpaceEnds) {
+      const auto spaces = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '))));
+      marks |= spaces & ((spaces << 1) | static_cast<uint32_t>(spaceBefore >> 7));
+      spaceBefore = (spaces >> 15) << 7;  // as the words below take it
+    }
+    if (marks != 0) return at + static_cast<size_t>(std::countr_zero(marks));
+  }
+#endif
   if constexpr (kWordAtATime) {
     for (; at + 8 <= count; at += 8) {
       uint64_t word;
@@ -108,6 +129,14 @@ inline bool HoldsSpaceAfterSpace(const char* text, size_t count, bool afterSpace
     return found;
   };
   size_t at = 0;
+#if defined(__SSE2__)
+  for (; at + 16 <= count; at += 16) {  // as in MarkupRun
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+    const auto spaces = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '))));
+    if ((spaces & ((spaces << 1) | (spaceBefore >> 7))) != 0) return true;
+    spaceBefore = (spaces >> 15) << 7;
+  }
+#endif
   if constexpr (kWordAtATime) {
     for (; at + 8 <= count; at += 8) {
       uint64_t word;

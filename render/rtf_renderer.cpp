@@ -24,6 +24,13 @@ constexpr const char* kAlignment[] = {"", "\\ql", "\\qr", "\\qc", "\\qj"};
 // taken as others, which only makes their controls again, the same.
 bool SameStops(const TabStops& a, const TabStops& b) { return std::memcmp(a.data(), b.data(), sizeof(TabStops)) == 0; }
 
+bool SameWordTabs(const WordTabs& a, const WordTabs& b) {
+  if (a.count != b.count) return false;
+  for (size_t i = 0; i < a.count; ++i)
+    if (a.stops[i].column != b.stops[i].column || a.stops[i].kind != b.stops[i].kind) return false;
+  return true;
+}
+
 bool IsBlank(const Piece& piece) {
   return piece.kind == PieceKind::kTab ||
          (piece.kind == PieceKind::kText && piece.text.find_first_not_of(' ') == std::string_view::npos);
@@ -143,10 +150,13 @@ void RtfRenderer::StartParagraph(const Paragraph& paragraph) {
   if (!hasTab && stopsOfLayout_ && SameStops(layout.tabs, stopsLayout_)) return;
   stopsOfLayout_ = !hasTab;
   stopsLayout_ = layout.tabs;
-  ++stopsMade_;
 
   // The stops (word_tabs.h): RTF has no tab aligned on a character other than the full stop.
+  // A table's rows most often come to the stops of the row before: their controls hold.
   const WordTabs tabs = WordTabStops(paragraph, columns_, false, stopColumns_);
+  if (stopsMade_ != 0 && SameWordTabs(tabs, madeTabs_)) return;
+  madeTabs_ = tabs;
+  ++stopsMade_;
   stops_.clear();
   for (size_t i = 0; i < tabs.count; ++i) {
     const WordTab& stop = tabs.stops[i];

@@ -32,6 +32,7 @@
 #include "output.h"
 #include "renderer.h"
 #include "tab_grid.h"
+#include "word_tabs.h"
 
 namespace sprintlayout {
 
@@ -84,6 +85,7 @@ class RtfRenderer final : public Renderer {
   TabStops stopsLayout_{};     // the layout stops_ was made from
   bool stopsOfLayout_ = false;  // stops_ came from stopsLayout_ alone, no tab having moved a stop
   uint64_t stopsMade_ = 0;      // counts the times stops_ was made
+  WordTabs madeTabs_{};         // the stops stops_ was made from
   bool plain_[256] = {};        // the byte is written as itself
   StopColumns stopColumns_;
   LatestColumns latestColumns_;

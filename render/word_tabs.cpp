@@ -3,6 +3,7 @@
 #include "word_tabs.h"
 
 #include <algorithm>
+#include <bitset>
 #include <string_view>
 
 #include "text_renderer.h"
@@ -93,14 +94,14 @@ WordTabs WordTabStops(const Paragraph& paragraph, const ParagraphColumns& column
   WordTabs tabs;
   auto& stops = tabs.stops;
   size_t& count = tabs.count;
+  std::bitset<TextRenderer::kMaxColumn + 1> taken;  // the columns of the stops before, that are kept
   for (size_t i = 0; i < layout.tabs.size(); ++i) {
     // Each stop as the paragraph's first tab to reach it saw it.
     const TabStop& stop = walk.reached[i] != nullptr ? *walk.reached[i] : layout.tabs[i];
     int32_t column = columnOf[i];
-    if (column <= 0 || column > TextRenderer::kMaxColumn ||
-        std::find(columnOf.begin(), columnOf.begin() + static_cast<std::ptrdiff_t>(i), column) !=
-            columnOf.begin() + static_cast<std::ptrdiff_t>(i))
-      continue;
+    // A stop at the column of one before it: the earlier one is the one a tab goes to.
+    if (column <= 0 || column > TextRenderer::kMaxColumn || taken[static_cast<size_t>(column)]) continue;
+    taken[static_cast<size_t>(column)] = true;
     if (!stop.aligned)
       stops[count++] = {column, WordTabKind::kLeft, 0};
     else if (stop.alignChar == '.')
@@ -112,8 +113,14 @@ WordTabs WordTabStops(const Paragraph& paragraph, const ParagraphColumns& column
     else
       stops[count++] = {walk.alignedEnds[i], WordTabKind::kRight, 0};
   }
-  std::stable_sort(stops.begin(), stops.begin() + static_cast<std::ptrdiff_t>(count),
-                   [](const WordTab& a, const WordTab& b) { return a.column < b.column; });
+  // In column order, equal ones as they came: an insertion sort, since the stops most often are
+  // in order already (and a stable sort of the library's would take memory for so few).
+  for (size_t i = 1; i < count; ++i) {
+    const WordTab moving = stops[i];
+    size_t at = i;
+    for (; at > 0 && stops[at - 1].column > moving.column; --at) stops[at] = stops[at - 1];
+    stops[at] = moving;
+  }
   // One stop per column: a right or decimal tab moved onto another stop's column takes its place.
   size_t kept = 0;
   for (size_t i = 0; i < count; ++i) {

@@ -1,5 +1,6 @@
 // markup_run_test.cpp -- the runs the HTML and RTF forms copy whole, against a byte-by-byte count:
-// the byte that ends a run at every place of an eight-byte word and past it.
+// the byte that ends a run at every place of a sixteen-byte block, of the eight-byte words after
+// it and of the bytes left.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,7 +49,7 @@ TEST(MarkupRun, EndsWhereTheByteByByteLoopEnds) {
   const std::string_view kEnds[] = {"&", "<", ">", "\\", "{", "}", std::string_view("\0", 1), "\x1F", "\x7F", "\x80",
                                     "\xFF", "  ", " \xE9"};
   for (const std::string_view end : kEnds) {
-    for (size_t length = 0; length <= 19; ++length) {
+    for (size_t length = 0; length <= 43; ++length) {
       for (size_t at = 0; at <= length; ++at) {
         const std::string text = TextWith(end, at, length);
         for (const bool collapse : {false, true}) {
@@ -69,7 +70,7 @@ TEST(MarkupRun, EndsWhereTheByteByByteLoopEnds) {
 }
 
 TEST(MarkupRun, FindsASpaceAfterASpaceAnywhere) {
-  for (size_t length = 0; length <= 19; ++length) {
+  for (size_t length = 0; length <= 43; ++length) {
     for (size_t at = 0; at <= length; ++at) {
       for (const std::string_view end : {"  ", " ", "!", " !"}) {
         const std::string text = TextWith(end, at, length);
