@@ -8,7 +8,7 @@ namespace sprintlayout {
 
 ParagraphBuilder::ParagraphBuilder(Renderer& renderer, bool showFormatLines)
     : renderer_(renderer), showFormatLines_(showFormatLines) {
-  text_.reserve(kMaxHeldBytes);
+  text_ = std::make_unique_for_overwrite<char[]>(kMaxHeldBytes);
   tabLists_.reserve(kMaxHeldTabLists);
   // What a chunk start announces before any format line: a stop every 5 columns.
   for (size_t i = 0; i < layout_.tabs.size(); ++i)
@@ -22,7 +22,7 @@ void ParagraphBuilder::Hold(PieceKind kind) {
     if (tabsChanged_) HoldLayoutStops();
     stops = latestHeldStops_;
   }
-  held_.push_back({kind, attributes_, static_cast<uint32_t>(text_.size()), static_cast<uint32_t>(text_.size()), stops});
+  held_.push_back({kind, attributes_, static_cast<uint32_t>(textSize_), static_cast<uint32_t>(textSize_), stops});
 }
 
 // The stops a tab comes under, kept for the delivery: a known list's own, which then stays known
@@ -42,26 +42,27 @@ void ParagraphBuilder::HoldLayoutStops() {
 void ParagraphBuilder::EmitChar(uint32_t ch) {
   if (held_.empty() || held_.back().kind != PieceKind::kText || held_.back().attributes != attributes_)
     Hold(PieceKind::kText);
-  text_.push_back(static_cast<char>(ch & 0xFF));
-  held_.back().end = static_cast<uint32_t>(text_.size());
-  if (text_.size() >= kMaxHeldBytes) Deliver(true);
+  text_[textSize_++] = static_cast<char>(ch & 0xFF);
+  held_.back().end = static_cast<uint32_t>(textSize_);
+  if (textSize_ >= kMaxHeldBytes) Deliver(true);
 }
 
 // A run of characters: as EmitChar for each, appended up to the paragraph's hold at a time.
 void ParagraphBuilder::EmitChars(const uint8_t* chars, size_t count) {
   while (count > 0) {
-    if (text_.size() >= kMaxHeldBytes) {
+    if (textSize_ >= kMaxHeldBytes) {
       Deliver(true);
       continue;
     }
     if (held_.empty() || held_.back().kind != PieceKind::kText || held_.back().attributes != attributes_)
       Hold(PieceKind::kText);
-    const size_t take = std::min(count, kMaxHeldBytes - text_.size());
-    text_.append(reinterpret_cast<const char*>(chars), take);
-    held_.back().end = static_cast<uint32_t>(text_.size());
+    const size_t take = std::min(count, kMaxHeldBytes - textSize_);
+    std::memcpy(text_.get() + textSize_, chars, take);
+    textSize_ += take;
+    held_.back().end = static_cast<uint32_t>(textSize_);
     chars += take;
     count -= take;
-    if (text_.size() >= kMaxHeldBytes) Deliver(true);
+    if (textSize_ >= kMaxHeldBytes) Deliver(true);
   }
 }
 
@@ -111,11 +112,20 @@ void ParagraphBuilder::EmitTabStops(const TabStopRecord* stops, size_t count) {
 // A list whose thirty stops came at once, as the filter sends them.
 void ParagraphBuilder::TakeWholeList(const TabStopRecord* stops) {
   constexpr size_t kListBytes = sizeof(TabStopRecord) * kTabStopCount;
-  // Looked for from the one after the latest met: lists that come round in turn, as a table's
-  // rows send them, are known in that order.
+  // The layout's own list first, as every chunk start sends it again; then the others from the
+  // one after the latest met: lists that come round in turn, as a table's rows send them, are
+  // known in that order. No two known lists hold the same records, so the order finds the same.
+  auto isKnown = [&](int k) {
+    return std::memcmp(stops, knownLists_[static_cast<size_t>(k)].records.data(), kListBytes) == 0;
+  };
+  if (layoutKnown_ >= 0 && isKnown(layoutKnown_)) {
+    incomingKnown_ = latestKnown_ = layoutKnown_;
+    return;
+  }
   for (int n = 1; n <= knownCount_; ++n) {
     const int k = (latestKnown_ + n) % knownCount_;
-    if (std::memcmp(stops, knownLists_[static_cast<size_t>(k)].records.data(), kListBytes) == 0) {
+    if (k == layoutKnown_) continue;  // already compared
+    if (isKnown(k)) {
       incomingKnown_ = latestKnown_ = k;  // the same records make the same stops
       return;
     }
@@ -228,7 +238,7 @@ void ParagraphBuilder::DocumentEnd() {
 }
 
 void ParagraphBuilder::DropHeld() {
-  text_.clear();
+  textSize_ = 0;
   held_.clear();
   tabLists_.clear();
   pinnedKnown_ = 0;
@@ -239,7 +249,7 @@ void ParagraphBuilder::DropHeld() {
 void ParagraphBuilder::Deliver(bool continuesNext) {
   delivery_.clear();
   for (const HeldPiece& h : held_)
-    delivery_.push_back({h.kind, h.attributes, std::string_view(text_).substr(h.begin, h.end - h.begin),
+    delivery_.push_back({h.kind, h.attributes, std::string_view(text_.get() + h.begin, h.end - h.begin),
                          h.stops});
   renderer_.Render(Paragraph{layout_, delivery_, continuing_, continuesNext});
   continuing_ = continuesNext;

@@ -14,6 +14,7 @@
 #ifndef SPRINTFILTER_LAYOUT_PARAGRAPH_BUILDER_H
 #define SPRINTFILTER_LAYOUT_PARAGRAPH_BUILDER_H
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -85,7 +86,9 @@ class ParagraphBuilder final : public CallSink {
   int layoutKnown_ = -1;    // the layout's stops are this known list's
   uint32_t pinnedKnown_ = 0;  // bit k: a held tab goes by known list k
 
-  std::string text_;
+  // The text held, never more than kMaxHeldBytes: a plain buffer, as appending a run is per piece.
+  std::unique_ptr<char[]> text_;
+  size_t textSize_ = 0;
   std::vector<HeldPiece> held_;
   std::vector<TabStops> tabLists_;  // copies of the stops held tabs came under
   const TabStops* latestHeldStops_ = nullptr;  // the stops the latest held tab came under

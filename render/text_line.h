@@ -61,8 +61,9 @@ class TextLine {
     FillBlocks(attributes_ + at, 0, count);
     FillBlocks(softHyphens_ + at, 0, count);
   }
-  // Document bytes as characters and spaces, all with the same attributes.
-  void AppendText(const char* text, size_t count, AttributeSet attributes) {
+  // Document bytes as characters and spaces, all with the same attributes. Always inline: a run
+  // is often a word or two, and a call's saved registers would cost more than the run.
+  [[gnu::always_inline]] void AppendText(const char* text, size_t count, AttributeSet attributes) {
     const size_t at = Extend(count);
     char* const bytes = bytes_ + at;
     CellKind* const kinds = kinds_ + at;
@@ -73,6 +74,12 @@ class TextLine {
       size_t k = 0;
       for (; k + kBlock <= count; k += kBlock) outside |= PutBlock(text + k, bytes + k, kinds + k);
       if (k < count) outside |= PutBlock(text + count - kBlock, bytes + count - kBlock, kinds + count - kBlock);
+    } else if (count >= sizeof(uint64_t)) {
+      // A short run (a word with its own attributes, the spaces between) as two machine words,
+      // overlapping likewise.
+      outside = PutWord<uint64_t>(text, bytes, kinds) | PutWord<uint64_t>(text + count - 8, bytes + count - 8, kinds + count - 8);
+    } else if (count >= sizeof(uint32_t)) {
+      outside = PutWord<uint32_t>(text, bytes, kinds) | PutWord<uint32_t>(text + count - 4, bytes + count - 4, kinds + count - 4);
     } else {
       for (size_t k = 0; k < count; ++k) {
         const auto byte = static_cast<uint8_t>(text[k]);
@@ -80,8 +87,14 @@ class TextLine {
       }
     }
     allPrintableAscii_ = allPrintableAscii_ && outside == 0;
-    FillBlocks(attributes_ + at, attributes, count);
-    FillBlocks(softHyphens_ + at, 0, count);
+    // The attributes and the marks in one pass: a run is most often a block or two. Through
+    // locals, as a byte store could be to this object's own members.
+    AttributeSet* const runAttributes = attributes_ + at;
+    bool* const runSoftHyphens = softHyphens_ + at;
+    for (size_t k = 0; k < count; k += kBlock) {
+      std::memset(runAttributes + k, attributes, kBlock);
+      std::memset(runSoftHyphens + k, 0, kBlock);
+    }
   }
   // The cells [from, to) of another line, at the end of this one.
   void AppendCells(const TextLine& other, size_t from, size_t to) {
@@ -134,6 +147,23 @@ class TextLine {
     uint64_t half[2];
     std::memcpy(half, outside, kBlock);
     return (half[0] | half[1]) != 0 ? 1 : 0;
+  }
+  // The same for the bytes of one machine word. No operation carries from one byte to the next
+  // where that would change a byte's own answer, so each byte of the kinds is exact, and the
+  // outside test is exact for the word as a whole (as in PrintableAsciiRun).
+  template <typename Word>
+  static uint8_t PutWord(const char* text, char* bytes, CellKind* kinds) {
+    constexpr Word kOnes = static_cast<Word>(0x0101010101010101u), kHighs = kOnes * 0x80, kLows = ~kHighs;
+    Word word;
+    std::memcpy(&word, text, sizeof word);
+    std::memcpy(bytes, &word, sizeof word);
+    const Word unlike = word ^ (kOnes * ' ');  // a zero byte where the byte is ' '
+    const Word nonzero = ((unlike & kLows) + kLows) | unlike;  // high bit: the byte is not ' '
+    const Word spaces = (~nonzero & kHighs) >> 7;
+    std::memcpy(kinds, &spaces, sizeof spaces);
+    const Word below = (word - kOnes * kFirstPrintableAscii) & ~word & kHighs;
+    const Word above = ((word + kOnes * (0x7F - kLastPrintableAscii)) | word) & kHighs;
+    return (below | above) != 0 ? 1 : 0;
   }
   static void CopyBlocks(void* to, const void* from, size_t count) {
     for (size_t k = 0; k < count; k += kBlock)

@@ -106,6 +106,26 @@ ParagraphLayout Stops(int32_t margin, std::vector<std::pair<int32_t, char>> stop
 
 constexpr AttributeSet kRaised = Bit(Attribute::kSuperscript), kBold = Bit(Attribute::kBold);
 
+// A space, or a byte outside printable ASCII below, at and above it, at every place of runs of 1
+// to 20 bytes (a word, two machine words, a block and more), wrapped and justified or not: the
+// same as byte by byte, where every cell's kind and character is decided alone.
+TEST(TextRuns, EveryKindOfByteWhereverItFallsInARun) {
+  for (const char byte : {' ', '\x1f', '\x7f', '\x82', '\xff'}) {
+    for (size_t length = 1; length <= 20; ++length) {
+      for (size_t at = 0; at < length; ++at) {
+        std::string run;
+        for (size_t i = 0; i < length; ++i) run += static_cast<char>('a' + i % 26);
+        run[at] = byte;
+        const std::vector<::Run> runs = {{"xx "}, {run, kBold}, {" yy zz ww vv"}};
+        SCOPED_TRACE("byte " + std::to_string(static_cast<uint8_t>(byte)) + ", length " + std::to_string(length) +
+                     ", at " + std::to_string(at));
+        for (const ParagraphLayout& layout : {Margin(60), Margin(10, Alignment::kJustify)})
+          ASSERT_EQ(Render(layout, runs, false), Render(layout, runs, true));
+      }
+    }
+  }
+}
+
 const RunsCase kRunsCases[] = {
     // Words that end a block, a word or the line exactly at the margin (16 and 17 columns).
     {"breaks at block ends", Margin(16), {{"abcdefghijklmno pqrstuvwxyzabcdef ghi jklmnopqrstuvw xyzabcdefghijklmnopq rs"}}},
