@@ -8,7 +8,7 @@ namespace sprintlayout {
 
 ParagraphBuilder::ParagraphBuilder(Renderer& renderer, bool showFormatLines)
     : renderer_(renderer), showFormatLines_(showFormatLines) {
-  text_ = std::make_unique_for_overwrite<char[]>(kMaxHeldBytes);
+  text_.reset(new char[kMaxHeldBytes]);  // left unset: only what is held is read
   tabLists_.reserve(kMaxHeldTabLists);
   // What a chunk start announces before any format line: a stop every 5 columns.
   for (size_t i = 0; i < layout_.tabs.size(); ++i)
