@@ -88,7 +88,9 @@ def main() -> None:
                 commands[f"mixed {form} -o"] = f"{sprintcat} --to {form} -o {written} {sh_quote(docs['mixed'])}"
         print(f"== {len(commands)} commands, {args.rounds} rounds, documents of {args.size / (1 << 20):.0f} MiB",
               flush=True)
-        t = paired.measure(commands, args.rounds)
+        # The outputs written to a file start from no file: replacing the previous round's (up to a
+        # gigabyte) costs the freeing of its pages, which lands on whichever command comes next.
+        t = paired.measure(commands, args.rounds, before=f"rm -f {sh_quote(written)}" if have_python else None)
 
         print("\nmedian seconds")
         columns = ["tr", "iconv", "cat", "host", "host chunks"] + FORMS
