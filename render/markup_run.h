@@ -23,17 +23,7 @@ namespace sprintlayout {
 
 namespace markup_run_detail {
 
-inline constexpr uint64_t kOnes = 0x0101010101010101u;
-inline constexpr uint64_t kHighs = 0x8080808080808080u;
-inline constexpr uint64_t kLows = 0x7F7F7F7F7F7F7F7Fu;
 inline constexpr bool kWordAtATime = std::endian::native == std::endian::little;
-
-// The high bit of each byte of word that is c, and of no other: the sum of the low seven bits
-// never carries out of its byte.
-constexpr uint64_t BytesEqual(uint64_t word, uint8_t c) {
-  const uint64_t differs = word ^ (kOnes * c);
-  return ~(((differs & kLows) + kLows) | differs) & kHighs;
-}
 
 // The count (below 8) bytes at text as the low bytes of a word, the rest zero: a zero byte is
 // outside 0x20..0x7E and no space, so it ends a run where the bytes do. Two loads that overlap,
@@ -69,11 +59,10 @@ inline size_t MarkupRun(const char* text, size_t count, bool spaceAfterSpaceEnds
   // byte outside 0x20..0x7E is the first such byte (a higher one may be false); the other marks
   // are exact, so the lowest mark of all is the first byte that ends the run.
   auto ends = [&](uint64_t word) {
-    uint64_t marks = ((word - kOnes * kFirstPrintableAscii) & ~word & kHighs) |
-                     (((word + kOnes * (0x7F - kLastPrintableAscii)) | word) & kHighs);
-    marks |= (BytesEqual(word, static_cast<uint8_t>(kStops)) | ... | 0);
+    uint64_t marks = OutsidePrintableAsciiMarks(word);
+    marks |= (BytesEqualMarks(word, static_cast<uint8_t>(kStops)) | ... | 0);
     if (spaceAfterSpaceEnds) {
-      const uint64_t spaces = BytesEqual(word, ' ');
+      const uint64_t spaces = BytesEqualMarks(word, ' ');
       marks |= spaces & ((spaces << 8) | spaceBefore);
       spaceBefore = spaces >> 56;
     }
@@ -110,7 +99,7 @@ inline size_t MarkupRun(const char* text, size_t count, bool spaceAfterSpaceEnds
   bool previousSpace = spaceBefore != 0;
   for (; at < count; ++at) {  // a big-endian machine, one byte at a time
     const auto byte = static_cast<uint8_t>(text[at]);
-    if (byte < kFirstPrintableAscii || byte > kLastPrintableAscii || IsStop<kStops...>(byte)) break;
+    if (!IsPrintableAscii(byte) || IsStop<kStops...>(byte)) break;
     if (byte == ' ' && previousSpace) break;
     previousSpace = spaceAfterSpaceEnds && byte == ' ';
   }
@@ -123,7 +112,7 @@ inline bool HoldsSpaceAfterSpace(const char* text, size_t count, bool afterSpace
   using namespace markup_run_detail;
   uint64_t spaceBefore = afterSpace ? 0x80u : 0u;  // as in MarkupRun
   auto holds = [&](uint64_t word) {
-    const uint64_t spaces = BytesEqual(word, ' ');
+    const uint64_t spaces = BytesEqualMarks(word, ' ');
     const bool found = (spaces & ((spaces << 8) | spaceBefore)) != 0;
     spaceBefore = spaces >> 56;
     return found;

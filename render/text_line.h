@@ -131,9 +131,7 @@ class TextLine {
   // whole blocks, a short run in one (the bytes past a run's end are past the line's end too).
   static constexpr size_t kBlock = 16;
 
-  static uint8_t OutsidePrintableAscii(uint8_t byte) {
-    return static_cast<uint8_t>(byte - kFirstPrintableAscii) > kLastPrintableAscii - kFirstPrintableAscii ? 1 : 0;
-  }
+  static uint8_t OutsidePrintableAscii(uint8_t byte) { return IsPrintableAscii(byte) ? 0 : 1; }
   // A block of text bytes to cells: the bytes, and the kinds (kSpace, 1, for each ' '; else
   // kChar, 0). Nonzero when a byte is outside printable ASCII. Written lane by lane on local
   // arrays so that the compiler makes it a few vector instructions.
@@ -153,17 +151,12 @@ class TextLine {
   // outside test is exact for the word as a whole (as in PrintableAsciiRun).
   template <typename Word>
   static uint8_t PutWord(const char* text, char* bytes, CellKind* kinds) {
-    constexpr Word kOnes = static_cast<Word>(0x0101010101010101u), kHighs = kOnes * 0x80, kLows = ~kHighs;
     Word word;
     std::memcpy(&word, text, sizeof word);
     std::memcpy(bytes, &word, sizeof word);
-    const Word unlike = word ^ (kOnes * ' ');  // a zero byte where the byte is ' '
-    const Word nonzero = ((unlike & kLows) + kLows) | unlike;  // high bit: the byte is not ' '
-    const Word spaces = (~nonzero & kHighs) >> 7;
+    const Word spaces = BytesEqualMarks(word, ' ') >> 7;  // 1 in each byte that is ' '
     std::memcpy(kinds, &spaces, sizeof spaces);
-    const Word below = (word - kOnes * kFirstPrintableAscii) & ~word & kHighs;
-    const Word above = ((word + kOnes * (0x7F - kLastPrintableAscii)) | word) & kHighs;
-    return (below | above) != 0 ? 1 : 0;
+    return OutsidePrintableAsciiMarks(word) != 0 ? 1 : 0;
   }
   static void CopyBlocks(void* to, const void* from, size_t count) {
     for (size_t k = 0; k < count; k += kBlock)
