@@ -5,6 +5,7 @@
 #ifndef SPRINTFILTER_LAYOUT_ATTRIBUTES_H
 #define SPRINTFILTER_LAYOUT_ATTRIBUTES_H
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -28,6 +29,7 @@ constexpr int kAttributeCount = 7;
 using AttributeSet = uint8_t;
 constexpr AttributeSet Bit(Attribute a) { return static_cast<AttributeSet>(1u << static_cast<unsigned>(a)); }
 constexpr bool Has(AttributeSet set, Attribute a) { return (set & Bit(a)) != 0; }
+constexpr AttributeSet kAllAttributes = static_cast<AttributeSet>((1u << kAttributeCount) - 1);
 
 struct AttributeMeaning {
   uint8_t id;          // as SetFormat(8, id, on, 0) names it
@@ -38,8 +40,21 @@ struct AttributeMeaning {
 // One entry per attribute id the filter sends, in Attribute order.
 extern const AttributeMeaning kAttributeTable[kAttributeCount];
 
+// Ids below this may name an attribute; every id in kAttributeTable is.
+constexpr uint32_t kAttributeIdLimit = 16;
+static_assert(SF_ATTR_BOLD < kAttributeIdLimit && SF_ATTR_UNDERLINE < kAttributeIdLimit &&
+              SF_ATTR_ITALIC < kAttributeIdLimit && SF_ATTR_SUPERSCRIPT < kAttributeIdLimit &&
+              SF_ATTR_SUBSCRIPT < kAttributeIdLimit && SF_ATTR_HIGHLIGHT < kAttributeIdLimit &&
+              SF_ATTR_DOUBLE_UNDERLINE < kAttributeIdLimit);
+
+// kAttributeTable by id: the bit of the attribute each id stands for, 0 for an id the filter
+// never sends. A document switches attributes every few words, so an id is one load.
+extern const std::array<AttributeSet, kAttributeIdLimit> kAttributeBitOfId;
+
 // The attribute an id stands for; none for an id the filter never sends.
 std::optional<Attribute> AttributeOfId(uint32_t id);
+// The same as a bit, 0 for none.
+inline AttributeSet AttributeBitOfId(uint32_t id) { return id < kAttributeIdLimit ? kAttributeBitOfId[id] : 0; }
 
 }  // namespace sprintlayout
 

@@ -7,7 +7,7 @@
 namespace sprintlayout {
 
 ParagraphBuilder::ParagraphBuilder(Renderer& renderer, bool showFormatLines)
-    : renderer_(renderer), showFormatLines_(showFormatLines) {
+    : renderer_(renderer), showFormatLines_(showFormatLines), attributesRead_(renderer.AttributesRead()) {
   text_.reset(new char[kMaxHeldBytes]);  // left unset: only what is held is read
   tabLists_.reserve(kMaxHeldTabLists);
   // What a chunk start announces before any format line: a stop every 5 columns.
@@ -22,7 +22,18 @@ void ParagraphBuilder::Hold(PieceKind kind) {
     if (tabsChanged_) HoldLayoutStops();
     stops = latestHeldStops_;
   }
-  held_.push_back({kind, attributes_, static_cast<uint32_t>(textSize_), static_cast<uint32_t>(textSize_), stops});
+  textAttributes_ = attributes_;
+  held_.push_back({kind, pieceAttributes_, std::string_view(text_.get() + textSize_, 0), stops});
+}
+
+// The characters to come go on the latest held text if it has the attributes the renderer reads.
+void ParagraphBuilder::HoldText() {
+  if (held_.empty() || held_.back().kind != PieceKind::kText || held_.back().attributes != pieceAttributes_) {
+    Hold(PieceKind::kText);
+  } else if (textAttributes_ != attributes_) {
+    ++joinedPieces_;
+    textAttributes_ = attributes_;
+  }
 }
 
 // The stops a tab comes under, kept for the delivery: a known list's own, which then stays known
@@ -40,10 +51,10 @@ void ParagraphBuilder::HoldLayoutStops() {
 }
 
 void ParagraphBuilder::EmitChar(uint32_t ch) {
-  if (held_.empty() || held_.back().kind != PieceKind::kText || held_.back().attributes != attributes_)
-    Hold(PieceKind::kText);
+  HoldText();
   text_[textSize_++] = static_cast<char>(ch & 0xFF);
-  held_.back().end = static_cast<uint32_t>(textSize_);
+  Piece& piece = held_.back();
+  piece.text = std::string_view(piece.text.data(), piece.text.size() + 1);
   if (textSize_ >= kMaxHeldBytes) Deliver(true);
 }
 
@@ -54,12 +65,12 @@ void ParagraphBuilder::EmitChars(const uint8_t* chars, size_t count) {
       Deliver(true);
       continue;
     }
-    if (held_.empty() || held_.back().kind != PieceKind::kText || held_.back().attributes != attributes_)
-      Hold(PieceKind::kText);
+    HoldText();
     const size_t take = std::min(count, kMaxHeldBytes - textSize_);
     std::memcpy(text_.get() + textSize_, chars, take);
     textSize_ += take;
-    held_.back().end = static_cast<uint32_t>(textSize_);
+    Piece& piece = held_.back();
+    piece.text = std::string_view(piece.text.data(), piece.text.size() + take);
     chars += take;
     count -= take;
     if (textSize_ >= kMaxHeldBytes) Deliver(true);
@@ -74,7 +85,7 @@ void ParagraphBuilder::EmitSpecial(uint32_t code) {
     case SF_SPECIAL_HARD_SPACE: Hold(PieceKind::kHardSpace); break;
     default: break;  // no meaning here
   }
-  if (held_.size() >= kMaxHeldBytes) Deliver(true);
+  if (held_.size() + joinedPieces_ >= kMaxHeldBytes) Deliver(true);
 }
 
 void ParagraphBuilder::EmitTabStop(const TabStopRecord& stop) { EmitTabStops(&stop, 1); }
@@ -194,15 +205,12 @@ void ParagraphBuilder::SetSpacing(uint32_t, uint32_t height, uint32_t, uint32_t)
 void ParagraphBuilder::SetFormat(uint32_t sub, int32_t a, int32_t b, int32_t c) {
   switch (sub) {
     case SF_FORMAT_ATTRIBUTE:
-      if (auto attribute = AttributeOfId(static_cast<uint32_t>(a))) {
-        if (b != 0 && Has(reissue_, *attribute))
-          reissue_ = static_cast<AttributeSet>(reissue_ & ~Bit(*attribute));  // announced again, not switched
+      if (const AttributeSet bit = AttributeBitOfId(static_cast<uint32_t>(a)); bit != 0) {
+        if (b != 0 && (reissue_ & bit) != 0)
+          reissue_ = static_cast<AttributeSet>(reissue_ & ~bit);  // announced again, not switched
         else
           ++counts_.attributeSwitches;
-        if (b != 0)
-          attributes_ = static_cast<AttributeSet>(attributes_ | Bit(*attribute));
-        else
-          attributes_ = static_cast<AttributeSet>(attributes_ & ~Bit(*attribute));
+        SetAttributes(static_cast<AttributeSet>(b != 0 ? attributes_ | bit : attributes_ & ~bit));
       }
       break;
     case SF_FORMAT_ALIGNMENT:
@@ -227,7 +235,7 @@ void ParagraphBuilder::ChunkStart(uint64_t, uint32_t, const uint8_t*) {
   inChunkStartLayout_ = true;
   // A chunk starts with the attributes in force announced again; they start from none.
   reissue_ = attributes_;
-  attributes_ = 0;
+  SetAttributes(0);
 }
 
 void ParagraphBuilder::DocumentEnd() {
@@ -240,6 +248,7 @@ void ParagraphBuilder::DocumentEnd() {
 void ParagraphBuilder::DropHeld() {
   textSize_ = 0;
   held_.clear();
+  joinedPieces_ = 0;
   tabLists_.clear();
   pinnedKnown_ = 0;
   latestHeldStops_ = nullptr;
@@ -247,11 +256,7 @@ void ParagraphBuilder::DropHeld() {
 }
 
 void ParagraphBuilder::Deliver(bool continuesNext) {
-  delivery_.clear();
-  for (const HeldPiece& h : held_)
-    delivery_.push_back({h.kind, h.attributes, std::string_view(text_.get() + h.begin, h.end - h.begin),
-                         h.stops});
-  renderer_.Render(Paragraph{layout_, delivery_, continuing_, continuesNext});
+  renderer_.Render(Paragraph{layout_, held_, continuing_, continuesNext});
   continuing_ = continuesNext;
   formatLineOnly_ = false;
   DropHeld();

@@ -47,14 +47,12 @@ class ParagraphBuilder final : public CallSink {
   void DocumentEnd() override;
 
  private:
-  struct HeldPiece {
-    PieceKind kind;
-    AttributeSet attributes;
-    uint32_t begin, end;  // into text_
-    const TabStops* stops;  // kTab: in tabLists_ or knownLists_
-  };
-
   void Hold(PieceKind kind);
+  void HoldText();
+  void SetAttributes(AttributeSet attributes) {
+    attributes_ = attributes;
+    pieceAttributes_ = static_cast<AttributeSet>(attributes & attributesRead_);
+  }
   void HoldLayoutStops();
   void TakeWholeList(const TabStopRecord* stops);
   void EndTabList();
@@ -67,6 +65,14 @@ class ParagraphBuilder final : public CallSink {
 
   ParagraphLayout layout_;
   AttributeSet attributes_ = 0;
+  // What of them the renderer reads, and so what of them a piece holds.
+  const AttributeSet attributesRead_;
+  AttributeSet pieceAttributes_ = 0;  // attributes_ & attributesRead_
+  // The attributes the latest held text had when it last grew; a change of them that the renderer
+  // does not read joins the text on, and is counted in joinedPieces_, so that a stretch is handed
+  // on where it would be had each change begun a piece.
+  AttributeSet textAttributes_ = 0;
+  size_t joinedPieces_ = 0;
   // A list's stops, kept until its end makes them the layout's.
   TabStops incomingTabs_{};
   int incomingTabCount_ = -1;  // -1: no tab list is being received
@@ -89,11 +95,10 @@ class ParagraphBuilder final : public CallSink {
   // The text held, never more than kMaxHeldBytes: a plain buffer, as appending a run is per piece.
   std::unique_ptr<char[]> text_;
   size_t textSize_ = 0;
-  std::vector<HeldPiece> held_;
+  std::vector<Piece> held_;  // as delivered: text_ stays where it is, so their views stay valid
   std::vector<TabStops> tabLists_;  // copies of the stops held tabs came under
   const TabStops* latestHeldStops_ = nullptr;  // the stops the latest held tab came under
   bool tabsChanged_ = true;  // the layout's stops are not latestHeldStops_ (or no tab is held)
-  std::vector<Piece> delivery_;    // reused for every delivery
   bool continuing_ = false;        // the current paragraph has had a stretch delivered
   bool formatLineOnly_ = false;    // the current paragraph so far is a format line's echo
   bool inChunkStartLayout_ = false;  // between a chunk start and its layout's SetSpacing

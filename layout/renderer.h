@@ -24,6 +24,10 @@ class Renderer {
  public:
   virtual ~Renderer() = default;
   virtual void Begin() {}
+  // The attributes this form reads from a paragraph's pieces. The builder gives pieces only these
+  // and starts no new piece where only others switch, as a form that shows none of them would
+  // read the joined piece as it reads the two.
+  virtual AttributeSet AttributesRead() const { return kAllAttributes; }
   virtual void Render(const Paragraph& paragraph) = 0;
   // Just before End.
   virtual void Counted(const ReadingCounts&) {}

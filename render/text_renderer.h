@@ -50,6 +50,9 @@ class TextRenderer final : public Renderer {
   // terminalAttributes: show attributes as SGR escape sequences (for a terminal only).
   TextRenderer(Output& out, const CodePage& codePage, bool terminalAttributes, TextWidth width = {});
 
+  // Without terminal attributes a line shows only raised and lowered runs: the rest need not
+  // divide the text into pieces.
+  AttributeSet AttributesRead() const override { return terminalAttributes_ ? kAllAttributes : kScriptAttributes; }
   void Render(const Paragraph& paragraph) override;
   void End() override;
 
