@@ -26,16 +26,6 @@ void ParagraphBuilder::Hold(PieceKind kind) {
   held_.push_back({kind, pieceAttributes_, std::string_view(text_.get() + textSize_, 0), stops});
 }
 
-// The characters to come go on the latest held text if it has the attributes the renderer reads.
-void ParagraphBuilder::HoldText() {
-  if (held_.empty() || held_.back().kind != PieceKind::kText || held_.back().attributes != pieceAttributes_) {
-    Hold(PieceKind::kText);
-  } else if (textAttributes_ != attributes_) {
-    ++joinedPieces_;
-    textAttributes_ = attributes_;
-  }
-}
-
 // The stops a tab comes under, kept for the delivery: a known list's own, which then stays known
 // until the delivery, or else a copy in tabLists_.
 void ParagraphBuilder::HoldLayoutStops() {
@@ -58,19 +48,31 @@ void ParagraphBuilder::EmitChar(uint32_t ch) {
   if (textSize_ >= kMaxHeldBytes) Deliver(true);
 }
 
-// A run of characters: as EmitChar for each, appended up to the paragraph's hold at a time.
+// Appends characters that fit in the hold to the held text.
+inline void ParagraphBuilder::AppendHeld(const uint8_t* chars, size_t count) {
+  HoldText();
+  std::memcpy(text_.get() + textSize_, chars, count);
+  textSize_ += count;
+  Piece& piece = held_.back();
+  piece.text = std::string_view(piece.text.data(), piece.text.size() + count);
+}
+
+// A run of characters: as EmitChar for each. The usual run fits in the hold with room to spare,
+// which is the loop's one turn without the delivery after it.
 void ParagraphBuilder::EmitChars(const uint8_t* chars, size_t count) {
+  if (count != 0 && count < kMaxHeldBytes - textSize_) return AppendHeld(chars, count);
+  EmitCharsToLimit(chars, count);
+}
+
+// A run that fills the hold: appended up to the hold at a time, each full hold handed on.
+void ParagraphBuilder::EmitCharsToLimit(const uint8_t* chars, size_t count) {
   while (count > 0) {
     if (textSize_ >= kMaxHeldBytes) {
       Deliver(true);
       continue;
     }
-    HoldText();
     const size_t take = std::min(count, kMaxHeldBytes - textSize_);
-    std::memcpy(text_.get() + textSize_, chars, take);
-    textSize_ += take;
-    Piece& piece = held_.back();
-    piece.text = std::string_view(piece.text.data(), piece.text.size() + take);
+    AppendHeld(chars, take);
     chars += take;
     count -= take;
     if (textSize_ >= kMaxHeldBytes) Deliver(true);

@@ -48,7 +48,17 @@ class ParagraphBuilder final : public CallSink {
 
  private:
   void Hold(PieceKind kind);
-  void HoldText();
+  // The characters to come go on the latest held text if it has the attributes the renderer reads.
+  void HoldText() {
+    if (held_.empty() || held_.back().kind != PieceKind::kText || held_.back().attributes != pieceAttributes_) {
+      Hold(PieceKind::kText);
+    } else if (textAttributes_ != attributes_) {
+      ++joinedPieces_;
+      textAttributes_ = attributes_;
+    }
+  }
+  void AppendHeld(const uint8_t* chars, size_t count);
+  void EmitCharsToLimit(const uint8_t* chars, size_t count);
   void SetAttributes(AttributeSet attributes) {
     attributes_ = attributes;
     pieceAttributes_ = static_cast<AttributeSet>(attributes & attributesRead_);
