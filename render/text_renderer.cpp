@@ -39,7 +39,11 @@ TextRenderer::TextRenderer(Output& out, const CodePage& codePage, bool terminalA
 }
 
 void TextRenderer::StartParagraph(const ParagraphLayout& layout) {
-  ParagraphColumns columns(layout);
+  // Paragraphs mostly keep the indents of the one before, and the columns follow from the indents
+  // alone: they are worked out again only when those change.
+  const std::array<int32_t, 3> indents = {layout.leftIndent, layout.rightIndent, layout.firstIndent};
+  if (!columns_ || indents != columnsIndents_) columns_.emplace(layout), columnsIndents_ = indents;
+  const ParagraphColumns& columns = *columns_;
   margin_ = columns.margin;
   leftStart_ = columns.leftStart;
   lineStart_ = columns.lineStart;
@@ -176,19 +180,20 @@ void TextRenderer::Wrap() {
     return;
   }
 
-  // Carry the cells after the break (and after the spaces of the break) to the next line.
+  // Carry the cells after the break (and after the spaces of the break) to the next line: the
+  // next line is made in carry_, from where the lines after the first start (the line start
+  // EmitLine sets), and becomes the line once this one is written.
   size_t carryFrom = at;
   while (carryFrom < size && kinds[carryFrom] == CellKind::kSpace) ++carryFrom;
   carry_.Clear();
+  carry_.FillTo(leftStart_);
   carry_.AppendCells(line_, carryFrom, size);
   line_.Truncate(at);
   if (hyphen) line_.Append('-', line_.attributes()[at - 1], CellKind::kChar);
   const bool script = lineHasScript_;  // the carried cells may be raised or lowered
   EmitLine(false);
-  line_.FillTo(lineStart_);
-  line_.AppendCells(carry_, 0, carry_.size());
+  line_.Swap(carry_);
   lineHasScript_ = script;
-  carry_.Clear();
 }
 
 void TextRenderer::Tab(const TabStops& stops) {
@@ -365,7 +370,7 @@ void TextRenderer::WriteCells(size_t from, size_t to, int32_t shift) {
   if (!terminalAttributes_ && room <= Output::kReserveMax) {
     char* const start = out_.Reserve(room);
     char* at = start;
-    std::memset(at, ' ', static_cast<size_t>(shift));
+    if (shift > 0) std::memset(at, ' ', static_cast<size_t>(shift));
     at += shift;
     if (codePage_.AsciiIsItself() && !lineHasScript_) {
       // The same bytes as the quick table gives, a run at a time: with no raised or lowered cell,
