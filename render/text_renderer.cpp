@@ -309,8 +309,7 @@ void TextRenderer::EmitLine(bool lastOfParagraph) {
       case Alignment::kLeft: break;
     }
   }
-  WriteCells(0, end, shift);
-  out_.Put('\n');
+  WriteLine(0, end, shift);
   wroteLine_ = true;
   atPageTop_ = false;
   ResetLine();
@@ -363,38 +362,51 @@ char* TextRenderer::WriteByQuickTable(char* at, size_t from, size_t to) const {
   return at;
 }
 
-void TextRenderer::WriteCells(size_t from, size_t to, int32_t shift) {
+// Writes the cells [from, to) after shift spaces, and the line's end.
+void TextRenderer::WriteLine(size_t from, size_t to, int32_t shift) {
   if (lineHasScript_) MarkScriptRuns(from, to);
-  // Without attributes shown the line goes straight into the output buffer, 4 bytes of room a cell.
-  const size_t room = static_cast<size_t>(shift) + 4 * (to - from);
-  if (!terminalAttributes_ && room <= Output::kReserveMax) {
-    char* const start = out_.Reserve(room);
-    char* at = start;
-    if (shift > 0) std::memset(at, ' ', static_cast<size_t>(shift));
-    at += shift;
-    if (codePage_.AsciiIsItself() && !lineHasScript_) {
-      // The same bytes as the quick table gives, a run at a time: with no raised or lowered cell,
-      // a blank holds ' ' and every other cell is its byte's character, so each cell shows its
-      // byte as the code page reads it, and printable ASCII is itself.
-      const char* const bytes = line_.bytes();
-      const CodePage& page = codePage_;
-      if (line_.AllPrintableAscii()) {
-        std::memcpy(at, bytes + from, to - from);
-        at += to - from;
-        from = to;
-      }
-      for (size_t i = from; i < to;) {
-        const size_t run = PrintableAsciiRun(bytes + i, to - i);
-        std::memcpy(at, bytes + i, run);
-        at += run, i += run;
-        if (i < to) at = page.PutUtf8(at, static_cast<uint8_t>(bytes[i++]));
-      }
+  // Without attributes shown the line goes straight into the output buffer, 4 bytes of room a cell
+  // and one for the line end.
+  const size_t room = static_cast<size_t>(shift) + 4 * (to - from) + 1;
+  if (terminalAttributes_ || room > Output::kReserveMax) return WriteLineBySgr(from, to, shift);
+  char* const start = out_.Reserve(room);
+  char* at = start;
+  if (shift > 0) std::memset(at, ' ', static_cast<size_t>(shift));
+  at += shift;
+  if (codePage_.AsciiIsItself() && !lineHasScript_) {
+    // The same bytes as the quick table gives, a run at a time: with no raised or lowered cell,
+    // a blank holds ' ' and every other cell is its byte's character, so each cell shows its
+    // byte as the code page reads it, and printable ASCII is itself.
+    if (line_.AllPrintableAscii()) {
+      std::memcpy(at, line_.bytes() + from, to - from);
+      at += to - from;
     } else {
-      at = WriteByQuickTable(at, from, to);
+      at = WriteAsciiRuns(at, from, to);
     }
-    out_.Commit(static_cast<size_t>(at - start));
-    return;
+  } else {
+    at = WriteByQuickTable(at, from, to);
   }
+  *at++ = '\n';
+  out_.Commit(static_cast<size_t>(at - start));
+}
+
+// The bytes of the cells [from, to) as their code page's characters, each run of printable ASCII
+// copied whole (where ASCII is itself and nothing is raised or lowered).
+char* TextRenderer::WriteAsciiRuns(char* at, size_t from, size_t to) const {
+  const char* const bytes = line_.bytes();
+  const CodePage& page = codePage_;
+  for (size_t i = from; i < to;) {
+    const size_t run = PrintableAsciiRun(bytes + i, to - i);
+    std::memcpy(at, bytes + i, run);
+    at += run, i += run;
+    if (i < to) at = page.PutUtf8(at, static_cast<uint8_t>(bytes[i++]));
+  }
+  return at;
+}
+
+// The line through scratch_, with the attributes as SGR sequences when they are shown (and a line
+// longer than the output's reserve either way).
+void TextRenderer::WriteLineBySgr(size_t from, size_t to, int32_t shift) {
   scratch_.clear();
   scratch_.append(static_cast<size_t>(shift), ' ');
   AttributeSet on = 0;
@@ -420,6 +432,7 @@ void TextRenderer::WriteCells(size_t from, size_t to, int32_t shift) {
       scratch_ += ' ';
   }
   if (terminalAttributes_ && on != 0) scratch_ += "\x1b[0m";
+  scratch_ += '\n';
   out_.Write(scratch_);
 }
 

@@ -68,7 +68,9 @@ class TextRenderer final : public Renderer {
   void Wrap();
   void EmitLine(bool lastOfParagraph);
   void MarkScriptRuns(size_t from, size_t to);
-  void WriteCells(size_t from, size_t to, int32_t shift);
+  void WriteLine(size_t from, size_t to, int32_t shift);
+  void WriteLineBySgr(size_t from, size_t to, int32_t shift);
+  char* WriteAsciiRuns(char* at, size_t from, size_t to) const;
   char* WriteByQuickTable(char* at, size_t from, size_t to) const;
   int32_t Column() const { return static_cast<int32_t>(line_.size()); }
   static constexpr size_t kCellKinds = 6;
