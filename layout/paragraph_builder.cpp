@@ -112,17 +112,23 @@ void ParagraphBuilder::EmitTabStops(const TabStopRecord* stops, size_t count) {
 // A list whose thirty stops came at once, as the filter sends them.
 void ParagraphBuilder::TakeWholeList(const TabStopRecord* stops) {
   constexpr size_t kListBytes = sizeof(TabStopRecord) * kTabStopCount;
-  // The layout's own list first, as every chunk start sends it again; then the others from the
-  // one after the latest met: lists that come round in turn, as a table's rows send them, are
-  // known in that order. No two known lists hold the same records, so the order finds the same.
+  // The one after the latest met first: lists that come round in turn, as a table's rows send
+  // them (the layout's at every chunk start among them), are met in that order. Then the
+  // layout's own, as every chunk start sends it again; then the others. No two known lists hold
+  // the same records, so the order finds the same.
   auto isKnown = [&](int k) {
     return std::memcmp(stops, knownLists_[static_cast<size_t>(k)].records.data(), kListBytes) == 0;
   };
-  if (layoutKnown_ >= 0 && isKnown(layoutKnown_)) {
+  const int next = knownCount_ > 0 ? (latestKnown_ + 1) % knownCount_ : -1;
+  if (next >= 0 && isKnown(next)) {
+    incomingKnown_ = latestKnown_ = next;
+    return;
+  }
+  if (layoutKnown_ >= 0 && layoutKnown_ != next && isKnown(layoutKnown_)) {
     incomingKnown_ = latestKnown_ = layoutKnown_;
     return;
   }
-  for (int n = 1; n <= knownCount_; ++n) {
+  for (int n = 2; n <= knownCount_; ++n) {
     const int k = (latestKnown_ + n) % knownCount_;
     if (k == layoutKnown_) continue;  // already compared
     if (isKnown(k)) {
