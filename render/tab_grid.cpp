@@ -33,14 +33,15 @@ TabTarget NextStop(const TabStops& stops, int32_t column) {
 namespace {
 
 // Nonzero when a stop's position is not the one kept for its place: all at once, without a branch
-// per stop. GCC's vectorized form of it gathers the positions through the stack, several times the
-// plain loop's work.
+// per stop, and unrolled, three instructions a stop. GCC's vectorized form of it gathers the
+// positions through the stack, several times the plain loop's work.
 #if defined(__GNUC__) && !defined(__clang__)
 [[gnu::optimize("no-tree-vectorize")]]
 #endif
 uint32_t PositionsDiffer(const TabStops& stops, const int32_t* positions) {
   uint32_t differ = 0;
-  for (size_t i = 0; i < stops.size(); ++i) differ |= static_cast<uint32_t>(stops[i].position ^ positions[i]);
+#pragma GCC unroll 30
+  for (size_t i = 0; i < kTabStopCount; ++i) differ |= static_cast<uint32_t>(stops[i].position ^ positions[i]);
   return differ;
 }
 
