@@ -62,6 +62,7 @@ class StopColumns {
   // none), so that the usual tab costs one load; a column off the grid searches reachable_.
   int8_t nextAt_[kGridColumns] = {};
 };
+
 // The line height the HTML and RTF forms give a paragraph: at least one line, at most the text
 // form's largest gap, in twips.
 int32_t ShownLineHeight(const ParagraphLayout& layout);
