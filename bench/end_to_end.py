@@ -55,7 +55,9 @@ def line(what: str, value: float, limit: float = None, at_most: bool = True, not
 
 def batch(args, build: str, work: str) -> None:
     """BATCH_DOCUMENTS small documents, --to text -O into an empty directory, with -j 1 and -j N,
-    beside the floor of the same files written the same way with no conversion (batch_floor).
+    beside two floors: the same files written the same way with no conversion (batch_floor: what
+    the directory allows), and the conversion alone to /dev/null, N processes of BATCH_DOCUMENTS / N
+    documents at once against one process of all (xargs -P N: what the machine's cores allow).
     Each command is run as it is, its file names listed by Python: the shell's start and its
     expanding of 2000 names are no part of what is measured. Each run starts from no directory,
     the previous run's removed and the removal on disk (sync), so that no run pays for another's."""
@@ -77,6 +79,12 @@ def batch(args, build: str, work: str) -> None:
     if have_floor:
         for jobs in (1, args.jobs):
             commands[f"floor -j {jobs}"] = [floor, out, str(jobs)] + names
+    listed = os.path.join(work, "batch-names")
+    with open(listed, "w") as f:
+        f.write("\n".join(names) + "\n")
+    for jobs in (1, args.jobs):
+        commands[f"alone x {jobs}"] = ["xargs", "-P", str(jobs), "-n", str(-(-len(names) // jobs)), "-a", listed,
+                                       sprintcat, "--to", "text"]
     before = f"rm -rf {sh_quote(out)} && sync"
     t = paired.measure(commands, args.rounds, before=before, quiet=True)
 
@@ -97,8 +105,12 @@ def batch(args, build: str, work: str) -> None:
     if have_floor:
         print(f"  the floor, the same files written the same way with no conversion: -j 1 {med('floor -j 1'):.3f} s, "
               f"-j {args.jobs} {med(f'floor -j {args.jobs}'):.3f} s")
-        line(f"batch floor: -j 1 / -j {args.jobs} (what the directory allows)",
-             paired.ratio(t, "floor -j 1", f"floor -j {args.jobs}"))
+        line(f"batch floor: -j 1 / -j {args.jobs}", paired.ratio(t, "floor -j 1", f"floor -j {args.jobs}"),
+             note="(what the directory allows)")
+    print(f"  the conversion alone, to /dev/null, one process of all: {med('alone x 1'):.3f} s, {args.jobs} processes "
+          f"at once: {med(f'alone x {args.jobs}'):.3f} s")
+    line(f"conversion alone: 1 process / {args.jobs} at once", paired.ratio(t, "alone x 1", f"alone x {args.jobs}"),
+         note="(what the cores allow)")
     line(f"batch: -j 1 / -j {args.jobs} (speed-up)", paired.ratio(t, "-j 1", f"-j {args.jobs}"),
          BATCH_SHARE * args.jobs, at_most=False)
 
