@@ -339,36 +339,37 @@ bool HtmlRenderer::EndsWord(const Paragraph& paragraph, const Piece* text) {
 }
 
 // Collect on each of the leading bytes up to the one that ends the cell: its alignment character,
-// or the first that no longer fits before the stop. Returns the number taken.
+// or the first that no longer fits before the stop. Returns the number taken. A cell that begins
+// and ends in the text is not collected: its place is found, and then the text from its start is
+// placed as it stands, which is what placing the cells collected and then the rest does.
 size_t HtmlRenderer::CollectRun(const char* text, size_t count, AttributeSet attributes) {
+  const size_t collected = cell_.size();
   // The cell's width before the stop, and one more: the collect that finds it too wide.
-  const auto room = static_cast<size_t>(cellStop_ - column_) + 1 - cell_.size();
+  const auto room = static_cast<size_t>(cellStop_ - column_) + 1 - collected;
   size_t taken = std::min(count, room);
   const void* alignChar = cellAlignChar_ >= 0 && cellAlignChar_ <= 0xFF ? std::memchr(text, cellAlignChar_, taken) : nullptr;
   if (alignChar != nullptr) taken = static_cast<size_t>(static_cast<const char*>(alignChar) - text) + 1;
-  const size_t before = cell_.size();
-  cell_.resize(before + taken);
-  Cell* const to = cell_.data() + before;
-  for (size_t i = 0; i < taken; ++i) to[i] = {PieceKind::kText, static_cast<uint8_t>(text[i]), attributes};
-  if (alignChar != nullptr)
-    FlushAlignedCell(true);
-  else if (static_cast<int32_t>(cell_.size()) > cellStop_ - column_)
-    FlushAlignedCell(false);
+  const bool found = alignChar != nullptr;
+  const bool ends = found || collected + taken > static_cast<size_t>(cellStop_ - column_);
+  if (ends && collected == 0) {
+    EndAlignedCell(found, static_cast<int32_t>(taken));
+    return 0;
+  }
+  for (size_t i = 0; i < taken; ++i) cell_.push_back({PieceKind::kText, static_cast<uint8_t>(text[i]), attributes});
+  if (ends) FlushAlignedCell(found);
   return taken;
 }
 
 // The leading bytes Place would write as themselves, none a space, before the margin, at once; or
 // the first byte through Place. Returns the number taken.
 size_t HtmlRenderer::PlaceRun(const char* text, size_t count, AttributeSet attributes, bool endsWord) {
-  size_t run = 0;
-  if (codePage_.AsciiIsItself())
-    run = MarkupRun<'&', '<', '>', ' '>(text, count, false, false);  // the bytes plain_ holds
-  else
-    while (run < count && plain_[static_cast<uint8_t>(text[run])]) ++run;
   // The columns count from where the paragraph's <p> puts them: the first byte before it opens
   // goes alone.
-  if (!paragraphOpen_) run = 0;
-  const size_t beforeMargin = static_cast<size_t>(std::max(margin_ - column_, 0));
+  const size_t beforeMargin = paragraphOpen_ ? static_cast<size_t>(std::max(margin_ - column_, 0)) : 0;
+  // Up to the margin, and one byte past it, which tells whether the run reaches it.
+  const size_t looked = std::min(count, beforeMargin + 1);
+  size_t run = 0;
+  while (run < looked && plain_[static_cast<uint8_t>(text[run])]) ++run;
   // The run ends its word where a space follows it, or the text's end that ends a word.
   const bool endsItsWord = run <= beforeMargin && (run == count ? endsWord : text[run] == ' ');
   run = std::min(run, beforeMargin);
@@ -393,10 +394,7 @@ void HtmlRenderer::PlacePlain(size_t count, AttributeSet attributes, bool endsWo
   BeforeWrite();
   column_ += static_cast<int32_t>(count);
   if (row_ == Row::kOpen && !endsWord) {
-    const size_t before = held_.size();
-    held_.resize(before + count);
-    Cell* const to = held_.data() + before;
-    for (size_t i = 0; i < count; ++i) to[i] = {PieceKind::kText, byteAt(i), attributes};
+    for (size_t i = 0; i < count; ++i) held_.push_back({PieceKind::kText, byteAt(i), attributes});
     heldWord_ = true;
     return;
   }
@@ -588,13 +586,17 @@ void HtmlRenderer::Tab(const TabStops& stops) {
 // Places the text collected after a tab to an aligned stop: its alignment character on the stop,
 // or, without one, the text ending at the stop; never left of where the tab stood.
 void HtmlRenderer::FlushAlignedCell(bool foundAlignChar) {
-  cellActive_ = false;
-  int32_t width = static_cast<int32_t>(cell_.size());
-  int32_t start = foundAlignChar ? cellStop_ - (width - 1) : cellStop_ - width;
-  if (start > column_) Spaces(start - column_);
+  EndAlignedCell(foundAlignChar, static_cast<int32_t>(cell_.size()));
   placing_.swap(cell_);  // Place may not start another cell, but keep the two apart all the same
   PlaceCells(placing_.data(), placing_.size());
   placing_.clear();
+}
+
+// Ends the aligned cell of width characters: the spaces up to where it starts.
+void HtmlRenderer::EndAlignedCell(bool foundAlignChar, int32_t width) {
+  cellActive_ = false;
+  int32_t start = foundAlignChar ? cellStop_ - (width - 1) : cellStop_ - width;
+  if (start > column_) Spaces(start - column_);
 }
 
 void HtmlRenderer::SoftHyphen(AttributeSet attributes) {

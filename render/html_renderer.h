@@ -89,6 +89,7 @@ class HtmlRenderer final : public Renderer {
   void PlayTab(const Piece& piece, const ParagraphLayout& layout, size_t& tabsLeft);
   void PlayHeldBlanks(const ParagraphLayout& layout, size_t& tabsLeft);
   void FlushAlignedCell(bool foundAlignChar);
+  void EndAlignedCell(bool foundAlignChar, int32_t width);
   void SoftHyphen(AttributeSet attributes);
   void PageBreak();
   void EndParagraph();
