@@ -18,7 +18,8 @@ inline uint32_t SecondWord(uint32_t slot) { return slot ^ kCookie; }
 
 // Inline in every routine: a call costs one load and two compares to find its consumer.
 inline Routines* FindSlot(uint32_t user1, uint32_t user2) {
-  if (user1 >= kSlotCount || SecondWord(user1) != user2) return nullptr;
+  // The second word undone in its own register: one instruction fewer than making it from the first.
+  if (user1 >= kSlotCount || (user2 ^ kCookie) != user1) return nullptr;
   return slots[user1].load(std::memory_order_acquire);
 }
 
@@ -100,7 +101,7 @@ void Routines::Install(VwSetUserFn setUser, VwSetSoRtnFn setSoRtn, ProcData* pro
 }
 
 void Routines::HoldCharAtLimit(uint32_t ch) {
-  if (heldStopCount_ != 0) {
+  if (stopAt_ != heldStops_) {
     HandOnHeldCalls();
     if (ch <= 0xFF) {
       HoldChar(ch);
@@ -112,26 +113,27 @@ void Routines::HoldCharAtLimit(uint32_t ch) {
     sink_.EmitChar(ch);
     return;
   }
-  heldChars_[heldCount_++] = static_cast<uint8_t>(ch);
+  *charAt_++ = static_cast<uint8_t>(ch);
   HandOnHeldCalls();  // the hold is full
 }
 
 void Routines::HoldFirstTabStop(const TabStopRecord& stop) {
   HandOnHeld();
-  charRoom_ = 0;
-  heldStops_[heldStopCount_++] = stop;
+  charLimit_ = heldChars_;
+  stopLimit_ = heldStops_ + kHeldStops;
+  *stopAt_++ = stop;
 }
 
 void Routines::HandOnHeldCalls() {
-  if (heldStopCount_ != 0) {
-    const size_t count = heldStopCount_;
-    heldStopCount_ = 0;
-    charRoom_ = kHeldChars - 1;
+  if (stopAt_ != heldStops_) {
+    const auto count = static_cast<size_t>(stopAt_ - heldStops_);
+    stopAt_ = stopLimit_ = heldStops_;
+    charLimit_ = heldChars_ + kHeldChars - 1;
     sink_.EmitTabStops(heldStops_, count);
     return;
   }
-  const size_t count = heldCount_;
-  heldCount_ = 0;
+  const auto count = static_cast<size_t>(charAt_ - heldChars_);
+  charAt_ = heldChars_;
   sink_.EmitChars(heldChars_, count);
 }
 

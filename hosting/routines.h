@@ -49,22 +49,23 @@ class Routines {
   // held at a time, so the sink sees the calls in their order. The driver hands on what is left
   // when a VwStreamRead returns.
   void HoldChar(uint32_t ch) {
-    // charRoom_ is 0 while stops are held, so the first character hands them on first.
-    if (ch <= 0xFF && heldCount_ < charRoom_) {
-      heldChars_[heldCount_++] = static_cast<uint8_t>(ch);
+    // charLimit_ is heldChars_ while stops are held, so the first character hands them on first.
+    if (ch <= 0xFF && charAt_ < charLimit_) {
+      *charAt_++ = static_cast<uint8_t>(ch);
       return;
     }
     HoldCharAtLimit(ch);
   }
   void HoldTabStop(const TabStopRecord& stop) {
-    if (heldStopCount_ != 0 && heldStopCount_ < kHeldStops) {
-      heldStops_[heldStopCount_++] = stop;
+    // stopLimit_ is heldStops_ while none are held, so the first stop hands the characters on first.
+    if (stopAt_ < stopLimit_) {
+      *stopAt_++ = stop;
       return;
     }
     HoldFirstTabStop(stop);
   }
   void HandOnHeld() {
-    if ((heldCount_ | heldStopCount_) != 0) HandOnHeldCalls();
+    if (charAt_ != heldChars_ || stopAt_ != heldStops_) HandOnHeldCalls();
   }
 
  private:
@@ -81,11 +82,14 @@ class Routines {
 
   static constexpr size_t kHeldChars = 4096;
   static constexpr size_t kHeldStops = 32;  // a whole list, and a little over
-  size_t heldCount_ = 0;
-  size_t charRoom_ = kHeldChars - 1;  // the last character the hold takes hands the run on
-  size_t heldStopCount_ = 0;
+  // Each hold is filled through a pointer up to a limit, so that holding a call is a compare, a
+  // store and a step.
   TabStopRecord heldStops_[kHeldStops];
   uint8_t heldChars_[kHeldChars];
+  uint8_t* charAt_ = heldChars_;
+  uint8_t* charLimit_ = heldChars_ + kHeldChars - 1;  // the last character the hold takes hands the run on
+  TabStopRecord* stopAt_ = heldStops_;
+  TabStopRecord* stopLimit_ = heldStops_;
 };
 
 }  // namespace sprintlayout

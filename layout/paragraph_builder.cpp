@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 namespace sprintlayout {
 
@@ -93,6 +94,23 @@ void MakeStops(const TabStopRecord* records, size_t count, TabStop* stops) {
   }
 }
 
+// A whole list's stops copied 16 bytes at a time, as the same bytes: the compilers make an assignment
+// of this size a string move, whose start takes longer than these few moves do.
+void CopyStops(const TabStops& from, TabStops& to) {
+  constexpr size_t kBytes = sizeof(TabStops), kStep = 16;
+  static_assert(std::is_trivially_copyable_v<TabStop> && kBytes >= kStep);
+  const auto* source = reinterpret_cast<const unsigned char*>(from.data());
+  auto* target = reinterpret_cast<unsigned char*>(to.data());
+  unsigned char block[kStep];
+#pragma GCC unroll 32
+  for (size_t k = 0; k + kStep <= kBytes; k += kStep) {
+    std::memcpy(block, source + k, kStep);
+    std::memcpy(target + k, block, kStep);
+  }
+  std::memcpy(block, source + kBytes - kStep, kStep);  // the last bytes, overlapping the block before
+  std::memcpy(target + kBytes - kStep, block, kStep);
+}
+
 }  // namespace
 
 // Stops past the thirtieth are not kept.
@@ -112,17 +130,23 @@ void ParagraphBuilder::EmitTabStops(const TabStopRecord* stops, size_t count) {
 // A list whose thirty stops came at once, as the filter sends them.
 void ParagraphBuilder::TakeWholeList(const TabStopRecord* stops) {
   constexpr size_t kListBytes = sizeof(TabStopRecord) * kTabStopCount;
-  // The layout's own list first, as every chunk start sends it again; then the others from the
-  // one after the latest met: lists that come round in turn, as a table's rows send them, are
-  // known in that order. No two known lists hold the same records, so the order finds the same.
+  // The one after the latest met first: lists that come round in turn, as a table's rows send
+  // them (the layout's at every chunk start among them), are met in that order. Then the
+  // layout's own, as every chunk start sends it again; then the others. No two known lists hold
+  // the same records, so the order finds the same.
   auto isKnown = [&](int k) {
     return std::memcmp(stops, knownLists_[static_cast<size_t>(k)].records.data(), kListBytes) == 0;
   };
-  if (layoutKnown_ >= 0 && isKnown(layoutKnown_)) {
+  const int next = knownCount_ > 0 ? (latestKnown_ + 1) % knownCount_ : -1;
+  if (next >= 0 && isKnown(next)) {
+    incomingKnown_ = latestKnown_ = next;
+    return;
+  }
+  if (layoutKnown_ >= 0 && layoutKnown_ != next && isKnown(layoutKnown_)) {
     incomingKnown_ = latestKnown_ = layoutKnown_;
     return;
   }
-  for (int n = 1; n <= knownCount_; ++n) {
+  for (int n = 2; n <= knownCount_; ++n) {
     const int k = (latestKnown_ + n) % knownCount_;
     if (k == layoutKnown_) continue;  // already compared
     if (isKnown(k)) {
@@ -149,21 +173,33 @@ void ParagraphBuilder::TakeWholeList(const TabStopRecord* stops) {
 }
 
 // The stops received become the layout's. Every chunk start sends the layout's list again: a list
-// that changes nothing leaves the tabs held so far under the latest held list.
+// that changes nothing leaves the tabs held so far under the latest held list. A known list's
+// stops become layout_.tabs only when a paragraph is delivered: a table's row sends several.
 void ParagraphBuilder::EndTabList() {
   const auto count = static_cast<std::ptrdiff_t>(incomingTabCount_);
   const int known = incomingKnown_;
   incomingTabCount_ = -1, incomingKnown_ = -1;
   if (known >= 0 && known == layoutKnown_) return;  // the layout's list again
   const TabStop* const from = known >= 0 ? knownLists_[static_cast<size_t>(known)].stops.data() : incomingTabs_.data();
-  const bool same = std::equal(from, from + count, layout_.tabs.begin());
-  if (known >= 0)
-    layoutKnown_ = known;
-  else if (!same)
-    layoutKnown_ = -1;
+  const TabStop* const layoutStops = layoutTabsBehind_ ? knownLists_[static_cast<size_t>(layoutKnown_)].stops.data() : layout_.tabs.data();
+  const bool same = std::equal(from, from + count, layoutStops);
+  if (known >= 0) {
+    layoutKnown_ = known;  // a known list is whole: it stands for all of layout_.tabs
+    layoutTabsBehind_ = true;
+    tabsChanged_ = tabsChanged_ || !same;
+    return;
+  }
   if (same) return;
+  CatchUpLayoutTabs();  // a list cut short changes only its own stops
+  layoutKnown_ = -1;
   std::copy(from, from + count, layout_.tabs.begin());
   tabsChanged_ = true;
+}
+
+void ParagraphBuilder::CatchUpLayoutTabs() {
+  if (!layoutTabsBehind_) return;
+  layoutTabsBehind_ = false;
+  CopyStops(knownLists_[static_cast<size_t>(layoutKnown_)].stops, layout_.tabs);
 }
 
 void ParagraphBuilder::EmitBreak(uint32_t kind, uint32_t, int16_t) {
@@ -247,6 +283,7 @@ void ParagraphBuilder::DropHeld() {
 }
 
 void ParagraphBuilder::Deliver(bool continuesNext) {
+  CatchUpLayoutTabs();
   delivery_.clear();
   for (const HeldPiece& h : held_)
     delivery_.push_back({h.kind, h.attributes, std::string_view(text_.get() + h.begin, h.end - h.begin),

@@ -58,6 +58,7 @@ class ParagraphBuilder final : public CallSink {
   void HoldLayoutStops();
   void TakeWholeList(const TabStopRecord* stops);
   void EndTabList();
+  void CatchUpLayoutTabs();
   void Deliver(bool continuesNext);
   void DropHeld();
 
@@ -84,6 +85,7 @@ class ParagraphBuilder final : public CallSink {
   int latestKnown_ = 0;     // the known list received last
   int incomingKnown_ = -1;  // the list being received is this known one (-1: it is in incomingTabs_)
   int layoutKnown_ = -1;    // the layout's stops are this known list's
+  bool layoutTabsBehind_ = false;  // they are, and layout_.tabs is not yet a copy of them
   uint32_t pinnedKnown_ = 0;  // bit k: a held tab goes by known list k
 
   // The text held, never more than kMaxHeldBytes: a plain buffer, as appending a run is per piece.

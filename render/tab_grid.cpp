@@ -30,11 +30,31 @@ TabTarget NextStop(const TabStops& stops, int32_t column) {
   return best;
 }
 
+namespace {
+
+// Nonzero when a stop's position is not the one kept for its place: all at once, without a branch
+// per stop, and unrolled, three instructions a stop. GCC's vectorized form of it gathers the
+// positions through the stack, several times the plain loop's work.
+#if defined(__GNUC__) && !defined(__clang__)
+[[gnu::optimize("no-tree-vectorize")]]
+#endif
+uint32_t PositionsDiffer(const TabStops& stops, const int32_t* positions) {
+  uint32_t differ = 0;
+#pragma GCC unroll 30
+  for (size_t i = 0; i < kTabStopCount; ++i) differ |= static_cast<uint32_t>(stops[i].position ^ positions[i]);
+  return differ;
+}
+
+}  // namespace
+
 TabTarget StopColumns::Next(const TabStops& stops, int32_t column) {
   // A table's lists differ in which stops are aligned, seldom in where they stand.
-  size_t same = 0;
-  while (same < stops.size() && stops[same].position == positions_[same]) ++same;
-  if (!made_ || same != stops.size()) Make(stops);
+  if (!made_ || PositionsDiffer(stops, positions_) != 0) Make(stops);
+  if (column >= 0 && column < kGridColumns) {
+    const int8_t next = nextAt_[column];
+    if (next == kNoStop) return {nullptr, INT32_MAX};
+    return {&stops[static_cast<size_t>(next)], columns_[next]};
+  }
   const Reachable* const end = reachable_ + reachableCount_;
   const Reachable* next =
       std::upper_bound(static_cast<const Reachable*>(reachable_), end, column, [](int32_t at, const Reachable& r) { return at < r.column; });
@@ -43,14 +63,26 @@ TabTarget StopColumns::Next(const TabStops& stops, int32_t column) {
 }
 
 void StopColumns::Make(const TabStops& stops) {
+  static_assert(kGridColumns == TextRenderer::kMaxColumn + 1 && kTabStopCount <= INT8_MAX);
   reachableCount_ = 0;
   for (size_t i = 0; i < stops.size(); ++i) {
     positions_[i] = stops[i].position;
     const int32_t at = ColumnOfTwips(stops[i].position);
+    columns_[i] = at;
     if (at <= TextRenderer::kMaxColumn) reachable_[reachableCount_++] = {at, static_cast<int32_t>(i)};
   }
   std::sort(reachable_, reachable_ + reachableCount_,
             [](const Reachable& a, const Reachable& b) { return a.column != b.column ? a.column < b.column : a.index < b.index; });
+  // The columns before each reachable stop's (and after the one before it) go to it; the first of
+  // several on one column is the one the search finds.
+  int32_t filled = 0;  // nextAt_ is set below this column
+  for (int32_t r = 0; r < reachableCount_; ++r) {
+    const int32_t at = reachable_[r].column;
+    if (at <= filled) continue;  // at or before column 0, or a later stop on a column already met
+    std::fill(nextAt_ + filled, nextAt_ + at, static_cast<int8_t>(reachable_[r].index));
+    filled = at;
+  }
+  std::fill(nextAt_ + filled, nextAt_ + kGridColumns, kNoStop);
   made_ = true;
 }
 

@@ -35,7 +35,7 @@ TabTarget NextStop(const TabStops& stops, int32_t column);
 inline TabTarget NextStop(const ParagraphLayout& layout, int32_t column) { return NextStop(layout.tabs, column); }
 
 // NextStop with the stops' columns worked out once for a list and kept while its positions are the
-// same, so that a tab costs a compare of the positions and a search, not a division per stop: a
+// same, so that a tab costs a compare of the positions and a look-up, not a division per stop: a
 // renderer keeps one.
 class StopColumns {
  public:
@@ -50,11 +50,17 @@ class StopColumns {
     int32_t column;
     int32_t index;
   };
+  static constexpr int32_t kGridColumns = 1001;  // columns 0 to TextRenderer::kMaxColumn
+  static constexpr int8_t kNoStop = -1;
 
   bool made_ = false;
   int32_t positions_[kTabStopCount] = {};  // the positions the columns were worked out for
+  int32_t columns_[kTabStopCount] = {};  // of each stop
   Reachable reachable_[kTabStopCount] = {};
   int32_t reachableCount_ = 0;
+  // For a tab at each column of the grid, the place in the list of the stop it goes to (kNoStop:
+  // none), so that the usual tab costs one load; a column off the grid searches reachable_.
+  int8_t nextAt_[kGridColumns] = {};
 };
 
 // The line height the HTML and RTF forms give a paragraph: at least one line, at most the text

@@ -141,6 +141,7 @@ size_t TextRenderer::CollectAligned(const char* text, size_t count, AttributeSet
   size_t take = std::min(count, spare < 0 ? size_t{1} : static_cast<size_t>(spare) + 1);
   const void* align = cellAlignChar_ >= 0 && cellAlignChar_ <= 0xFF ? std::memchr(text, cellAlignChar_, take) : nullptr;
   if (align != nullptr) take = static_cast<size_t>(static_cast<const char*>(align) - text) + 1;
+  if (align != nullptr && cell_.empty() && PlaceAlignedRun(text, take, attributes)) return take;
   cell_.AppendText(text, take, attributes);
   cellHasScript_ = cellHasScript_ || (attributes & kScriptAttributes) != 0;
   if (align != nullptr)
@@ -148,6 +149,22 @@ size_t TextRenderer::CollectAligned(const char* text, size_t count, AttributeSet
   else if (static_cast<int64_t>(cell_.size()) > limit)
     FlushAlignedCell(false);  // no longer fits before the stop: it starts where the tab stood
   return take;
+}
+
+// A cell that is one run, its alignment character last, placed straight on the line when
+// FlushAlignedCell(true) would append it whole (all before the margin, no break pending): the same
+// fill, then the same cells, as a run's bytes make the cells they make in cell_. False, with
+// nothing done, when it would not.
+bool TextRenderer::PlaceAlignedRun(const char* text, size_t count, AttributeSet attributes) {
+  const auto width = static_cast<int32_t>(count);
+  const int32_t start = std::max(cellStop_ - (width - 1), Column());  // never left of where the tab stood
+  if (breakPending_ || start < lineStart_ || start + width > margin_) return false;
+  cellActive_ = false;
+  line_.FillTo(start);
+  lastTabEnd_ = start;
+  line_.AppendText(text, count, attributes);
+  lineHasScript_ = lineHasScript_ || (attributes & kScriptAttributes) != 0;
+  return true;
 }
 
 // The current line is full and a character is to follow: break at the latest space or soft

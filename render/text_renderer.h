@@ -57,6 +57,7 @@ class TextRenderer final : public Renderer {
   void StartParagraph(const ParagraphLayout& layout);
   void PutCell(uint8_t byte, AttributeSet attributes, CellKind kind);
   size_t CollectAligned(const char* text, size_t count, AttributeSet attributes);
+  bool PlaceAlignedRun(const char* text, size_t count, AttributeSet attributes);
   void Tab(const TabStops& stops);
   void FlushAlignedCell(bool foundAlignChar);
   void PageBreak();

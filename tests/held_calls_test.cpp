@@ -95,6 +95,8 @@ std::vector<Case> Cases() {
       {"lists coming round, more than are kept known", Join({ListsComingRound(11)})},
       {"lists coming round in one paragraph", Join({ListsComingRound(6, false)})},
       {"more lists in one paragraph than are kept known", Join({ListsComingRound(11, false)})},
+      {"more characters in a row than a hold takes, then a list",
+       Join({Text(std::string(9000, 'w') + " 1"), MarkList(), {kTab}, Text("5.5"), {kBreak}})},
       {"a list ends a read, the next read sends it again",
        Join({Text("z"), MarkList(), {kReadEnds}, MarkList(), {kTab}, Text("8.75"), {kBreak}})},
   };
