@@ -100,14 +100,23 @@ constexpr const char* kHead =
 // stretch of a paragraph judged otherwise writes a space after a space as a no-break space.
 bool KeepsItsSpaces(const Paragraph& paragraph) {
   bool afterSpace = true;  // the start counts as one: a space there is leading
-  for (const Piece& piece : paragraph.pieces) {
-    switch (piece.kind) {
+  const Piece* const end = paragraph.pieces.data() + paragraph.pieces.size();
+  for (const Piece* piece = paragraph.pieces.data(); piece != end; ++piece) {
+    switch (piece->kind) {
       case PieceKind::kTab: return true;
       case PieceKind::kPageBreak: afterSpace = true; break;
-      case PieceKind::kText:
-        if (HoldsSpaceAfterSpace(piece.text.data(), piece.text.size(), afterSpace)) return true;
-        if (!piece.text.empty()) afterSpace = piece.text.back() == ' ';
+      case PieceKind::kText: {
+        // Texts that follow one another where they are held (the same words in other
+        // attributes) are looked at as one, the space before each being the byte before it.
+        const char* const from = piece->text.data();
+        const char* to = from + piece->text.size();
+        for (; piece + 1 != end && piece[1].kind == PieceKind::kText && piece[1].text.data() == to; ++piece)
+          to += piece[1].text.size();
+        const auto size = static_cast<size_t>(to - from);
+        if (HoldsSpaceAfterSpace(from, size, afterSpace)) return true;
+        if (size != 0) afterSpace = to[-1] == ' ';
         break;
+      }
       default: afterSpace = false; break;
     }
   }
