@@ -1,11 +1,13 @@
-// batch.cpp -- the batch: output names decided up front, then worker threads taking the next
-// FILE from a shared counter, and one reporter for standard error.
+// batch.cpp -- the batch: output names decided up front, then worker threads that look at every
+// output's name and then convert, each taking the next FILE from a shared counter, and one
+// reporter for standard error.
 #include "batch.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -129,9 +131,9 @@ std::optional<fs::path> FolderUnderCurrent(const std::string& input) {
 }
 
 // NAME + the form's extension in dir (with --keep-folders, in the FILE's folder under dir), NAME
-// being the FILE's name without its last extension. Two FILEs that would give one output, a
-// FILE its own output would replace, and with --keep-folders a FILE outside the current
-// directory, are refused.
+// being the FILE's name without its last extension. Two FILEs that would give one output, and
+// with --keep-folders a FILE outside the current directory, are refused (a FILE its own output
+// would replace, by RefusalOfItself).
 std::vector<Job> PlanJobs(const Options& options) {
   const char* extension = layout::FormExtension(options.convert.form);
   std::vector<Job> jobs;
@@ -147,16 +149,47 @@ std::vector<Job> PlanJobs(const Options& options) {
     if (!folder->empty()) place /= *folder;
     Job job{input, (place / (fs::path(input).stem().string() + extension)).string(), {}};
     auto [at, fresh] = taken.emplace(job.output, input);
-    std::error_code ec;
     if (!fresh)
       job.refusal = "cannot convert " + Quoted(input) + ": its output " + Quoted(job.output) + " is that of " +
                     Quoted(at->second);
-    else if (fs::equivalent(input, job.output, ec))
-      job.refusal = "cannot convert " + Quoted(input) + ": its output " + Quoted(job.output) + " is the file itself";
     jobs.push_back(std::move(job));
   }
   return jobs;
 }
+
+// Why the job's FILE is refused when its output would replace it; empty else. Where nothing
+// stands at the output's name, as for most outputs of a batch, that one look is all.
+std::string RefusalOfItself(const Job& job) {
+  std::error_code ec;
+  if (!fs::exists(fs::status(job.output, ec)) || !fs::equivalent(job.input, job.output, ec)) return "";
+  return "cannot convert " + Quoted(job.input) + ": its output " + Quoted(job.output) + " is the file itself";
+}
+
+// Holds each thread until every thread has come: a barrier that also holds where std::barrier is
+// missing.
+class Meeting {
+ public:
+  explicit Meeting(size_t expected) : expected_(expected) {}
+  // The expected threads that will never come (they could not be started).
+  void Excuse(size_t absent) { Arrive(absent, false); }
+  void ArriveAndWait() { Arrive(1, true); }
+
+ private:
+  void Arrive(size_t count, bool wait) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    arrived_ += count;
+    if (arrived_ >= expected_) {
+      all_.notify_all();
+      return;
+    }
+    if (wait) all_.wait(lock, [&] { return arrived_ >= expected_; });
+  }
+
+  std::mutex mutex_;
+  std::condition_variable all_;
+  const size_t expected_;
+  size_t arrived_ = 0;
+};
 
 // --keep-folders: the folders of the job's output under dir, made where missing. A folder there
 // that is a link is refused, since what it links to is not under dir.
@@ -216,13 +249,21 @@ int RunBatch(const Options& options, const layout::FilterLibrary& filter) {
     throw Failure("cannot make the output directory " + Quoted(options.outputDir) + ": " +
                   (ec ? ec.message() : "a file of that name is in the way"));
 
-  const std::vector<Job> jobs = PlanJobs(options);
+  std::vector<Job> jobs = PlanJobs(options);
   unsigned threads = options.jobs != 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
-  threads = static_cast<unsigned>(std::min<size_t>(threads, jobs.size()));
+  threads = static_cast<unsigned>(std::clamp<size_t>(jobs.size(), 1, threads));
 
   Reporter reporter(jobs.size(), IsTerminal(stderr));
-  std::atomic<size_t> next{0};
+  // Every output's name is looked at before any output is linked in: into a directory that does
+  // not yet hold them, each look is quick and shared with the others, and the system then knows
+  // each name is free, so that the link, which holds the directory to itself, need not search it.
+  // Looked at while others are being linked in, each name would wait for the directory.
+  std::atomic<size_t> nextLook{0}, next{0};
+  Meeting looked(threads);
   auto work = [&] {
+    for (size_t i; (i = nextLook.fetch_add(1, std::memory_order_relaxed)) < jobs.size();)
+      if (jobs[i].refusal.empty()) jobs[i].refusal = RefusalOfItself(jobs[i]);
+    looked.ArriveAndWait();
     for (size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < jobs.size();) {
       std::string message = jobs[i].refusal;
       Outcome outcome = message.empty() ? Outcome::kConverted : Outcome::kRefused;
@@ -249,6 +290,7 @@ int RunBatch(const Options& options, const layout::FilterLibrary& filter) {
   } catch (const std::system_error&) {
     // Fewer threads than asked for still convert every FILE.
   }
+  looked.Excuse(threads - 1 - workers.size());
   work();
   for (std::thread& worker : workers) worker.join();
   reporter.Finish();
