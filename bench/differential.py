@@ -6,7 +6,10 @@ The speed work must not change one output byte: this converts the benchmark docu
 the new build's bench/write_document when it is beside it) and N random documents (text, every
 control byte, format lines with every key, aligned-tab marks, high bytes, very long and very short
 paragraphs) to every rendered form, under several option sets, with both builds, and reports each
-difference. Exit status 1 when any output differs.
+difference; then the same documents as one batch per form (-O DIR -j 8, into a directory where an
+output to replace, a link that is refused, a second FILE of one output name and a FILE that would
+be its own output wait), every output's name, mode and bytes and the run's messages compared.
+Exit status 1 when any output differs.
 """
 
 import argparse
@@ -88,6 +91,37 @@ def convert(sprintcat: str, path: str, form: str, options: list) -> bytes:
         os.path.dirname(path).encode(), b"DIR")
 
 
+def batch(sprintcat: str, paths: list, form: str, work: str) -> bytes:
+    """The batch of paths into a fresh directory, as bytes to compare: the status, the messages
+    (their order is the threads'), and each file left there with its mode and contents."""
+    out = os.path.join(work, "batch-out")
+    subprocess.run(["rm", "-rf", out], check=True)
+    os.mkdir(out)
+    extension = {"text": ".txt", "markdown": ".md"}.get(form, "." + form)
+    replaced = os.path.join(out, os.path.splitext(os.path.basename(paths[-1]))[0] + extension)
+    with open(replaced, "wb") as f:
+        f.write(b"the output of a run before")
+    os.chmod(replaced, 0o640)
+    os.symlink(paths[0], os.path.join(out, os.path.splitext(os.path.basename(paths[1]))[0] + extension))
+    twin = os.path.join(work, "twin", os.path.basename(paths[2]))
+    os.makedirs(os.path.dirname(twin), exist_ok=True)
+    subprocess.run(["cp", paths[2], twin], check=True)
+    itself = os.path.join(out, "itself" + extension)  # a FILE whose output it would be
+    subprocess.run(["cp", paths[3], itself], check=True)
+    done = subprocess.run([sprintcat, "--to", form, "--force", "-O", out, "-j", "8", *paths, twin, itself],
+                          capture_output=True)
+    record = [b"status " + str(done.returncode).encode()]
+    record += sorted(done.stderr.replace(work.encode(), b"WORK").splitlines())
+    for name in sorted(os.listdir(out)):
+        path = os.path.join(out, name)
+        info = os.lstat(path)
+        record.append(f"{name} {info.st_mode:o}".encode())
+        if os.path.isfile(path) and not os.path.islink(path):
+            with open(path, "rb") as f:
+                record.append(f.read())
+    return b"\0".join(record)
+
+
 def main() -> None:
     parser = argparse.ArgumentParser()
     parser.add_argument("old")
@@ -130,7 +164,15 @@ def main() -> None:
                             with open(path, "rb") as f, open(keep, "wb") as g:
                                 g.write(f.read())
                             print(f"  kept as {keep}")
-    print(f"{checked} outputs compared, {differences} differ")
+        for form in FORMS:
+            old, new = batch(args.old, paths, form, work), batch(args.new, paths, form, work)
+            checked += 1
+            if old != new:
+                differences += 1
+                at = next((i for i, (a, b) in enumerate(zip(old, new)) if a != b), min(len(old), len(new)))
+                print(f"DIFFERS: the batch --to {form} at byte {at}: {old[max(0, at - 60):at + 60]!r} / "
+                      f"{new[max(0, at - 60):at + 60]!r}")
+    print(f"{checked} outputs compared ({len(FORMS)} of them batches of {len(paths) + 2} documents), {differences} differ")
     sys.exit(1 if differences else 0)
 
 

@@ -4,7 +4,10 @@ one every round) so that each round sees the same machine at the same moment; me
     python3 bench/paired.py --rounds 15 --json OUT NAME=COMMAND ...
 
 Each COMMAND runs through sh with standard output to /dev/null unless it redirects it itself; one
-that ends by printing "seconds: N" on standard error is timed by N, its own measure.
+that ends by printing "seconds: N" on standard error is timed by N, its own measure. From Python,
+measure() also takes a command as a list of arguments, run as it is with no shell in between (a
+batch of 2000 file names: the shell's start and its expanding of the names are no part of what
+is measured).
 Prints each command's median seconds; --json keeps every round's times, for ratios: the ratio of
 two commands is the median over the rounds of their per-round ratio (a paired figure, which holds
 however busy the machine is), never the best pair.
@@ -18,30 +21,36 @@ import sys
 import time
 
 
-def run_once(command: str) -> float:
+def run_once(command, quiet: bool = False) -> float:
     """The command's wall time; or, when it ends by printing "seconds: N" on standard error, N,
-    the time it measured of itself (a conversion inside a Python process, its start left out)."""
+    the time it measured of itself (a conversion inside a Python process, its start left out).
+    command: a line for sh, or a list of arguments run with no shell; quiet: its standard error
+    is not passed on when it succeeds."""
+    argv = ["sh", "-c", command] if isinstance(command, str) else command
     start = time.perf_counter()
-    done = subprocess.run(["sh", "-c", command], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    done = subprocess.run(argv, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     seconds = time.perf_counter() - start
     if done.returncode != 0:
         sys.stderr.write(done.stderr.decode(errors="replace"))
-        sys.exit(f"paired.py: '{command}' failed with status {done.returncode}")
+        shown = command if isinstance(command, str) else " ".join(command[:8]) + (" ..." if len(command) > 8 else "")
+        sys.exit(f"paired.py: '{shown}' failed with status {done.returncode}")
     lines = done.stderr.decode(errors="replace").splitlines()
     if lines and lines[-1].startswith("seconds: "):
         return float(lines[-1].split()[1])
-    sys.stderr.write(done.stderr.decode(errors="replace"))
+    if not quiet:
+        sys.stderr.write(done.stderr.decode(errors="replace"))
     return seconds
 
 
-def measure(commands: dict, rounds: int, warmup: int = 1, before: str = None) -> dict:
-    """Every round's seconds of each command; before, when given, runs untimed before each one."""
+def measure(commands: dict, rounds: int, warmup: int = 1, before: str = None, quiet: bool = False) -> dict:
+    """Every round's seconds of each command; before, when given, runs untimed before each one;
+    quiet: the commands' standard error is not passed on unless one fails."""
     names = list(commands)
 
     def timed(name: str) -> float:
         if before:
             run_once(before)
-        return run_once(commands[name])
+        return run_once(commands[name], quiet)
 
     for _ in range(warmup):
         for name in names:

@@ -1,13 +1,16 @@
-// batch.cpp -- the batch: output names decided up front, then worker threads taking the next
-// FILE from a shared counter, and one reporter for standard error.
+// batch.cpp -- the batch: output names decided up front, then worker threads that look at every
+// output's name and FILE and then convert, taking the FILEs largest first from a shared counter,
+// and one reporter for standard error.
 #include "batch.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -44,6 +47,7 @@ struct Job {
   std::string input;
   std::string output;
   std::string refusal;  // set when the FILE is refused before any work: its output clashes
+  uintmax_t size = 0;   // the FILE's bytes, as its look found them (0 when it has none)
 };
 
 // How a FILE ended, for the summary.
@@ -129,9 +133,9 @@ std::optional<fs::path> FolderUnderCurrent(const std::string& input) {
 }
 
 // NAME + the form's extension in dir (with --keep-folders, in the FILE's folder under dir), NAME
-// being the FILE's name without its last extension. Two FILEs that would give one output, a
-// FILE its own output would replace, and with --keep-folders a FILE outside the current
-// directory, are refused.
+// being the FILE's name without its last extension. Two FILEs that would give one output, and
+// with --keep-folders a FILE outside the current directory, are refused (a FILE its own output
+// would replace, by RefusalOfItself).
 std::vector<Job> PlanJobs(const Options& options) {
   const char* extension = layout::FormExtension(options.convert.form);
   std::vector<Job> jobs;
@@ -147,16 +151,67 @@ std::vector<Job> PlanJobs(const Options& options) {
     if (!folder->empty()) place /= *folder;
     Job job{input, (place / (fs::path(input).stem().string() + extension)).string(), {}};
     auto [at, fresh] = taken.emplace(job.output, input);
-    std::error_code ec;
     if (!fresh)
       job.refusal = "cannot convert " + Quoted(input) + ": its output " + Quoted(job.output) + " is that of " +
                     Quoted(at->second);
-    else if (fs::equivalent(input, job.output, ec))
-      job.refusal = "cannot convert " + Quoted(input) + ": its output " + Quoted(job.output) + " is the file itself";
     jobs.push_back(std::move(job));
   }
   return jobs;
 }
+
+// Why the job's FILE is refused when its output would replace it; empty else. Where nothing
+// stands at the output's name, as for most outputs of a batch, that one look is all.
+std::string RefusalOfItself(const Job& job) {
+  std::error_code ec;
+  if (!fs::exists(fs::status(job.output, ec)) || !fs::equivalent(job.input, job.output, ec)) return "";
+  return "cannot convert " + Quoted(job.input) + ": its output " + Quoted(job.output) + " is the file itself";
+}
+
+// A regular file's bytes; 0 for anything else, or what cannot be looked at (it fails in its turn).
+uintmax_t SizeOf(const std::string& path) {
+  std::error_code ec;
+  const uintmax_t size = fs::file_size(path, ec);
+  return ec ? 0 : size;
+}
+
+// The order the threads take the jobs in: the largest FILEs first where there are threads to
+// share them, so that no large one is left to finish alone after the others; else as given
+// (one thread then reports every FILE in its place).
+std::vector<size_t> TakingOrder(const std::vector<Job>& jobs, size_t threads) {
+  std::vector<size_t> order(jobs.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  if (threads > 1)
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return jobs[a].size > jobs[b].size; });
+  return order;
+}
+
+// Holds each thread until every thread has come, the last one doing what must be done before
+// any goes on: a barrier that also holds where std::barrier is missing.
+class Meeting {
+ public:
+  explicit Meeting(size_t expected) : expected_(expected) {}
+  // The expected threads that will never come (they could not be started).
+  void Excuse(size_t absent) { Arrive(absent, nullptr); }
+  void ArriveAndWait(const std::function<void()>& last) { Arrive(1, &last); }
+
+ private:
+  // last: null for threads excused, which never wait.
+  void Arrive(size_t count, const std::function<void()>* last) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    arrived_ += count;
+    if (arrived_ >= expected_) {
+      if (last != nullptr) (*last)();  // the last to come is always a thread, after every Excuse
+      all_.notify_all();
+      return;
+    }
+    if (last != nullptr) all_.wait(lock, [&] { return arrived_ >= expected_; });
+  }
+
+  std::mutex mutex_;
+  std::condition_variable all_;
+  const size_t expected_;
+  size_t arrived_ = 0;
+};
 
 // --keep-folders: the folders of the job's output under dir, made where missing. A folder there
 // that is a link is refused, since what it links to is not under dir.
@@ -216,14 +271,30 @@ int RunBatch(const Options& options, const layout::FilterLibrary& filter) {
     throw Failure("cannot make the output directory " + Quoted(options.outputDir) + ": " +
                   (ec ? ec.message() : "a file of that name is in the way"));
 
-  const std::vector<Job> jobs = PlanJobs(options);
+  std::vector<Job> jobs = PlanJobs(options);
   unsigned threads = options.jobs != 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
-  threads = static_cast<unsigned>(std::min<size_t>(threads, jobs.size()));
+  threads = static_cast<unsigned>(std::clamp<size_t>(jobs.size(), 1, threads));
 
   Reporter reporter(jobs.size(), IsTerminal(stderr));
-  std::atomic<size_t> next{0};
+  // Every output's name is looked at before any output is linked in: into a directory that does
+  // not yet hold them, each look is quick and shared with the others, and the system then knows
+  // each name is free, so that the link, which holds the directory to itself, need not search it.
+  // Looked at while others are being linked in, each name would wait for the directory. With
+  // threads to share the jobs, each FILE's size is looked at too, for the order they are taken in.
+  std::atomic<size_t> nextLook{0}, nextTaken{0};
+  Meeting looked(threads);
+  std::vector<std::thread> workers;
+  std::vector<size_t> order;
+  const std::function<void()> decideOrder = [&] { order = TakingOrder(jobs, 1 + workers.size()); };
   auto work = [&] {
-    for (size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < jobs.size();) {
+    for (size_t i; (i = nextLook.fetch_add(1, std::memory_order_relaxed)) < jobs.size();) {
+      if (!jobs[i].refusal.empty()) continue;
+      jobs[i].refusal = RefusalOfItself(jobs[i]);
+      if (threads > 1) jobs[i].size = SizeOf(jobs[i].input);
+    }
+    looked.ArriveAndWait(decideOrder);
+    for (size_t taken; (taken = nextTaken.fetch_add(1, std::memory_order_relaxed)) < jobs.size();) {
+      const size_t i = order[taken];
       std::string message = jobs[i].refusal;
       Outcome outcome = message.empty() ? Outcome::kConverted : Outcome::kRefused;
       if (message.empty()) {
@@ -243,12 +314,12 @@ int RunBatch(const Options& options, const layout::FilterLibrary& filter) {
     }
   };
 
-  std::vector<std::thread> workers;
   try {
     for (unsigned t = 1; t < threads; ++t) workers.emplace_back(work);
   } catch (const std::system_error&) {
     // Fewer threads than asked for still convert every FILE.
   }
+  looked.Excuse(threads - 1 - workers.size());  // before the last arrival reads workers.size()
   work();
   for (std::thread& worker : workers) worker.join();
   reporter.Finish();

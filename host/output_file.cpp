@@ -2,6 +2,7 @@
 // list of live temporaries that an interrupting signal clears; on POSIX and on Windows.
 #include "output_file.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <csignal>
@@ -74,6 +75,23 @@ void SplitPath(const std::string& path, std::string* dir, std::string* base) {
   *dir = cut == std::string::npos ? "" : path.substr(0, cut + 1);
   *base = cut == std::string::npos ? path : path.substr(cut + 1);
 }
+
+#if defined(O_TMPFILE) && !defined(_WIN32)
+// Gives the unnamed file open as fd the name to, as linkat does (errno set when it cannot): by the
+// descriptor itself where the system allows it (Linux 6.10 on, for a file its caller made), else
+// by the file's name under /proc/self/fd, a walk through /proc for every output.
+int LinkDescriptor(int fd, const char* to) {
+  static std::atomic<bool> byDescriptor{true};  // until the system refuses it
+  if (byDescriptor.load(std::memory_order_relaxed)) {
+    if (linkat(fd, "", AT_FDCWD, to, AT_EMPTY_PATH) == 0) return 0;
+    if (errno != ENOENT && errno != EPERM && errno != EINVAL) return -1;  // the link's own failure
+  }
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  const int linked = linkat(AT_FDCWD, self.c_str(), AT_FDCWD, to, AT_SYMLINK_FOLLOW);
+  if (linked == 0) byDescriptor.store(false, std::memory_order_relaxed);  // refused by descriptor, not by name
+  return linked;
+}
+#endif
 
 // Hidden, beside the output, with our name in it: ".report.txt.sprintcat-".
 std::string TemporaryPrefix(const std::string& target) {
@@ -192,9 +210,9 @@ bool OutputFile::MakeUnnamed() {
 void OutputFile::LinkUnnamed() {
 #if defined(O_TMPFILE) && !defined(_WIN32)
   const std::string name = layout::QuotedName(path_);
-  const std::string self = "/proc/self/fd/" + std::to_string(fileno(file_));
+  const int fd = fileno(file_);
   errno = 0;
-  if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0) return;
+  if (LinkDescriptor(fd, target_.c_str()) == 0) return;
   if (errno != EEXIST) throw Failure("cannot write " + name + ": " + Reason(errno));
   std::lock_guard<std::mutex> hold(Live().lock);
   static std::mt19937_64 random{std::random_device{}() ^ static_cast<uint64_t>(getpid())};  // under the lock
@@ -203,7 +221,7 @@ void OutputFile::LinkUnnamed() {
     temporary_ = TemporaryPrefix(target_);  // six letters after it, as mkstemp's
     for (int i = 0; i < 6; ++i) temporary_ += kLetters[random() % (sizeof kLetters - 1)];
     errno = 0;
-    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary_.c_str(), AT_SYMLINK_FOLLOW) == 0) break;
+    if (LinkDescriptor(fd, temporary_.c_str()) == 0) break;
     const int error = errno;
     if (error != EEXIST || attempt == 100) {
       temporary_.clear();

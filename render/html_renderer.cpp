@@ -100,14 +100,23 @@ constexpr const char* kHead =
 // stretch of a paragraph judged otherwise writes a space after a space as a no-break space.
 bool KeepsItsSpaces(const Paragraph& paragraph) {
   bool afterSpace = true;  // the start counts as one: a space there is leading
-  for (const Piece& piece : paragraph.pieces) {
-    switch (piece.kind) {
+  const Piece* const end = paragraph.pieces.data() + paragraph.pieces.size();
+  for (const Piece* piece = paragraph.pieces.data(); piece != end; ++piece) {
+    switch (piece->kind) {
       case PieceKind::kTab: return true;
       case PieceKind::kPageBreak: afterSpace = true; break;
-      case PieceKind::kText:
-        if (HoldsSpaceAfterSpace(piece.text.data(), piece.text.size(), afterSpace)) return true;
-        if (!piece.text.empty()) afterSpace = piece.text.back() == ' ';
+      case PieceKind::kText: {
+        // Texts that follow one another where they are held (the same words in other
+        // attributes) are looked at as one, the space before each being the byte before it.
+        const char* const from = piece->text.data();
+        const char* to = from + piece->text.size();
+        for (; piece + 1 != end && piece[1].kind == PieceKind::kText && piece[1].text.data() == to; ++piece)
+          to += piece[1].text.size();
+        const auto size = static_cast<size_t>(to - from);
+        if (HoldsSpaceAfterSpace(from, size, afterSpace)) return true;
+        if (size != 0) afterSpace = to[-1] == ' ';
         break;
+      }
       default: afterSpace = false; break;
     }
   }
@@ -153,12 +162,10 @@ void HtmlRenderer::Begin() {
 void HtmlRenderer::End() { out_.Write("</div>\n</body>\n</html>\n"); }
 
 void HtmlRenderer::Render(const Paragraph& paragraph) {
-  auto lastTab = std::find_if(paragraph.pieces.rbegin(), paragraph.pieces.rend(),
-                              [](const Piece& p) { return p.kind == PieceKind::kTab; });
   size_t tabsLeft = static_cast<size_t>(std::count_if(paragraph.pieces.begin(), paragraph.pieces.end(),
                                                       [](const Piece& p) { return p.kind == PieceKind::kTab; }));
   if (!paragraph.continuesPrevious) {
-    StartParagraph(paragraph.layout, lastTab != paragraph.pieces.rend());
+    StartParagraph(paragraph.layout, tabsLeft > 0);
     keepSpaces_ = KeepsItsSpaces(paragraph);
   }
   tabsAhead_ = tabsLeft > 0;
@@ -174,7 +181,7 @@ void HtmlRenderer::Render(const Paragraph& paragraph) {
           WriteProse(piece.text, piece.attributes);
           break;
         }
-        for (char c : piece.text) PutCell({PieceKind::kText, static_cast<uint8_t>(c), piece.attributes});
+        PutText(piece.text, piece.attributes, EndsWord(paragraph, &piece));
         break;
       case PieceKind::kTab: PlayTab(piece, paragraph.layout, tabsLeft); break;
       case PieceKind::kPageBreak:
@@ -209,7 +216,7 @@ void HtmlRenderer::PlayHeldBlanks(const ParagraphLayout& layout, size_t& tabsLef
     if (blank.kind == PieceKind::kTab)
       PlayTab(blank, layout, tabsLeft);
     else
-      for (char c : blank.text) PutCell({PieceKind::kText, static_cast<uint8_t>(c), blank.attributes});
+      PutText(blank.text, blank.attributes, false);
   }
   heldBlanks_.clear();
 }
@@ -321,6 +328,113 @@ void HtmlRenderer::Place(Cell cell) {
   Emit(cell);
 }
 
+// Text in a row or an aligned cell, as PutCell takes it character by character; a run that Collect
+// or Place would take alike goes at once.
+void HtmlRenderer::PutText(std::string_view text, AttributeSet attributes, bool endsWord) {
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  while (at != end) {
+    const auto count = static_cast<size_t>(end - at);
+    at += cellActive_ ? CollectRun(at, count, attributes) : PlaceRun(at, count, attributes, endsWord);
+  }
+}
+
+// Whether the last word of a text piece ends with it: a tab, a page break or the paragraph's end
+// follows, each of which writes the held characters before anything else.
+bool HtmlRenderer::EndsWord(const Paragraph& paragraph, const Piece* text) {
+  const Piece* const next = text + 1;
+  if (next == paragraph.pieces.data() + paragraph.pieces.size()) return !paragraph.continuesNext;
+  return next->kind == PieceKind::kTab || next->kind == PieceKind::kPageBreak;
+}
+
+// Collect on each of the leading bytes up to the one that ends the cell: its alignment character,
+// or the first that no longer fits before the stop. Returns the number taken. A cell that begins
+// and ends in the text is not collected: its place is found, and then the text from its start is
+// placed as it stands, which is what placing the cells collected and then the rest does.
+size_t HtmlRenderer::CollectRun(const char* text, size_t count, AttributeSet attributes) {
+  const size_t collected = cell_.size();
+  // The cell's width before the stop, and one more: the collect that finds it too wide.
+  const auto room = static_cast<size_t>(cellStop_ - column_) + 1 - collected;
+  size_t taken = std::min(count, room);
+  const void* alignChar = cellAlignChar_ >= 0 && cellAlignChar_ <= 0xFF ? std::memchr(text, cellAlignChar_, taken) : nullptr;
+  if (alignChar != nullptr) taken = static_cast<size_t>(static_cast<const char*>(alignChar) - text) + 1;
+  const bool found = alignChar != nullptr;
+  const bool ends = found || collected + taken > static_cast<size_t>(cellStop_ - column_);
+  if (ends && collected == 0) {
+    EndAlignedCell(found, static_cast<int32_t>(taken));
+    return 0;
+  }
+  for (size_t i = 0; i < taken; ++i) cell_.push_back({PieceKind::kText, static_cast<uint8_t>(text[i]), attributes});
+  if (ends) FlushAlignedCell(found);
+  return taken;
+}
+
+// The leading bytes Place would write as themselves, none a space, before the margin, at once; or
+// the first byte through Place. Returns the number taken.
+size_t HtmlRenderer::PlaceRun(const char* text, size_t count, AttributeSet attributes, bool endsWord) {
+  // The columns count from where the paragraph's <p> puts them: the first byte before it opens
+  // goes alone.
+  const size_t beforeMargin = paragraphOpen_ ? static_cast<size_t>(std::max(margin_ - column_, 0)) : 0;
+  // Up to the margin, and one byte past it, which tells whether the run reaches it.
+  const size_t looked = std::min(count, beforeMargin + 1);
+  size_t run = 0;
+  while (run < looked && plain_[static_cast<uint8_t>(text[run])]) ++run;
+  // The run ends its word where a space follows it, or the text's end that ends a word.
+  const bool endsItsWord = run <= beforeMargin && (run == count ? endsWord : text[run] == ' ');
+  run = std::min(run, beforeMargin);
+  if (run == 0) {
+    Place({PieceKind::kText, static_cast<uint8_t>(text[0]), attributes});
+    return 1;
+  }
+  PlacePlain(run, attributes, endsItsWord, [text](size_t i) { return static_cast<uint8_t>(text[i]); });
+  return run;
+}
+
+// What Place does to each of count characters written as their own bytes, none a space, all before
+// the margin, in one attribute set: none closes or gives up a row, so the row and the paragraph
+// open once, the first ends a row's closing word, and then they are held as one or written as one.
+// endsWord: their word ends with them, before the margin, and what comes next writes the held
+// characters before anything else; a row has nothing to wait for, then, and the word is written
+// with what is held before it now, the bytes the flush would write.
+template <typename ByteAt>
+void HtmlRenderer::PlacePlain(size_t count, AttributeSet attributes, bool endsWord, ByteAt byteAt) {
+  if (row_ == Row::kClosing) rowWord_ = true;
+  wordLength_ += static_cast<int32_t>(count);
+  BeforeWrite();
+  column_ += static_cast<int32_t>(count);
+  if (row_ == Row::kOpen && !endsWord) {
+    for (size_t i = 0; i < count; ++i) held_.push_back({PieceKind::kText, byteAt(i), attributes});
+    heldWord_ = true;
+    return;
+  }
+  if (!held_.empty()) FlushHeld();
+  SetAttributes(attributes);
+  afterSpace_ = false;
+  char* const to = out_.Reserve(count);
+  for (size_t i = 0; i < count; ++i) to[i] = static_cast<char>(byteAt(i));
+  out_.Commit(count);
+}
+
+// Place on each cell, a run of plain characters in one attribute set at once as PlaceRun takes it.
+void HtmlRenderer::PlaceCells(const Cell* cells, size_t count) {
+  for (size_t at = 0; at < count;) {
+    const Cell first = cells[at];
+    size_t run = 0;
+    while (at + run < count && cells[at + run].kind == PieceKind::kText && cells[at + run].attributes == first.attributes &&
+           plain_[cells[at + run].byte])
+      ++run;
+    if (!paragraphOpen_) run = 0;  // as in PlaceRun
+    run = std::min(run, static_cast<size_t>(std::max(margin_ - column_, 0)));
+    if (run == 0) {
+      Place(first);
+      ++at;
+      continue;
+    }
+    PlacePlain(run, first.attributes, false, [cells, at](size_t i) { return cells[at + i].byte; });
+    at += run;
+  }
+}
+
 // Text outside a row and an aligned cell, as Place and Emit would write it cell by cell: no margin
 // to watch and nothing held, so each run of plain characters, and of spaces that stand as they
 // are, goes out in one write.
@@ -389,16 +503,29 @@ void HtmlRenderer::WriteProse(std::string_view text, AttributeSet attributes) {
 void HtmlRenderer::FlushHeld() {
   const size_t count = held_.size();
   for (size_t i = 0; i < count;) {
-    const Cell first = held_[i++];
-    Emit(first);
-    if (first.kind != PieceKind::kText || !plain_[first.byte]) continue;
-    // The characters after it with its attributes that are their own ASCII (no entity, no space):
-    // Emit would find the paragraph, the row and the attributes open and no space before, and
-    // write the byte alone.
-    for (; i < count && held_[i].kind == PieceKind::kText && held_[i].attributes == first.attributes &&
-           plain_[held_[i].byte];
-         ++i)
-      out_.Put(static_cast<char>(held_[i].byte));
+    const Cell first = held_[i];
+    if (first.kind != PieceKind::kText || !plain_[first.byte]) {
+      Emit(first);
+      ++i;
+      continue;
+    }
+    // A character that is its own ASCII (no entity, no space), and those after it with its
+    // attributes: Emit would open what the first needs, then write each byte alone.
+    BeforeWrite();
+    SetAttributes(first.attributes);
+    afterSpace_ = false;
+    size_t run = i;
+    while (run < count && held_[run].kind == PieceKind::kText && held_[run].attributes == first.attributes &&
+           plain_[held_[run].byte])
+      ++run;
+    for (size_t from = i; from < run;) {  // in pieces the buffer can hold at once
+      const size_t part = std::min(run - from, Output::kReserveMax);
+      char* const to = out_.Reserve(part);
+      for (size_t k = 0; k < part; ++k) to[k] = static_cast<char>(held_[from + k].byte);
+      out_.Commit(part);
+      from += part;
+    }
+    i = run;
   }
   held_.clear();
   heldWord_ = false;
@@ -438,7 +565,15 @@ void HtmlRenderer::Spaces(int32_t count) {
   FlushHeld();
   BeforeWrite();
   SetAttributes(0);
-  for (int32_t i = 0; i < count; ++i) PutSpace();
+  if (count > 0 && (keepSpaces_ || row_ != Row::kNone)) {
+    // Where every space stands, PutSpace writes each as itself: the run at once.
+    constexpr std::string_view kSpaces = "                                ";
+    for (int32_t left = count; left > 0; left -= static_cast<int32_t>(kSpaces.size()))
+      out_.Write(kSpaces.substr(0, static_cast<size_t>(std::min<int32_t>(left, kSpaces.size()))));
+    afterSpace_ = true;
+  } else {
+    for (int32_t i = 0; i < count; ++i) PutSpace();
+  }
   column_ += count;
 }
 
@@ -460,13 +595,17 @@ void HtmlRenderer::Tab(const TabStops& stops) {
 // Places the text collected after a tab to an aligned stop: its alignment character on the stop,
 // or, without one, the text ending at the stop; never left of where the tab stood.
 void HtmlRenderer::FlushAlignedCell(bool foundAlignChar) {
+  EndAlignedCell(foundAlignChar, static_cast<int32_t>(cell_.size()));
+  placing_.swap(cell_);  // Place may not start another cell, but keep the two apart all the same
+  PlaceCells(placing_.data(), placing_.size());
+  placing_.clear();
+}
+
+// Ends the aligned cell of width characters: the spaces up to where it starts.
+void HtmlRenderer::EndAlignedCell(bool foundAlignChar, int32_t width) {
   cellActive_ = false;
-  int32_t width = static_cast<int32_t>(cell_.size());
   int32_t start = foundAlignChar ? cellStop_ - (width - 1) : cellStop_ - width;
   if (start > column_) Spaces(start - column_);
-  placing_.swap(cell_);  // Place may not start another cell, but keep the two apart all the same
-  for (const Cell& c : placing_) Place(c);
-  placing_.clear();
 }
 
 void HtmlRenderer::SoftHyphen(AttributeSet attributes) {

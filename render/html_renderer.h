@@ -73,6 +73,13 @@ class HtmlRenderer final : public Renderer {
   void PutCell(Cell cell) { cellActive_ ? Collect(cell) : Place(cell); }
   void Collect(Cell cell);
   void Place(Cell cell);
+  void PutText(std::string_view text, AttributeSet attributes, bool endsWord);
+  static bool EndsWord(const Paragraph& paragraph, const Piece* text);
+  size_t CollectRun(const char* text, size_t count, AttributeSet attributes);
+  size_t PlaceRun(const char* text, size_t count, AttributeSet attributes, bool endsWord);
+  template <typename ByteAt>
+  void PlacePlain(size_t count, AttributeSet attributes, bool endsWord, ByteAt byteAt);
+  void PlaceCells(const Cell* cells, size_t count);
   void WriteProse(std::string_view text, AttributeSet attributes);
   void FlushHeld();
   void Emit(Cell cell);
@@ -82,6 +89,7 @@ class HtmlRenderer final : public Renderer {
   void PlayTab(const Piece& piece, const ParagraphLayout& layout, size_t& tabsLeft);
   void PlayHeldBlanks(const ParagraphLayout& layout, size_t& tabsLeft);
   void FlushAlignedCell(bool foundAlignChar);
+  void EndAlignedCell(bool foundAlignChar, int32_t width);
   void SoftHyphen(AttributeSet attributes);
   void PageBreak();
   void EndParagraph();

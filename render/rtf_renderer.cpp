@@ -153,7 +153,7 @@ void RtfRenderer::StartParagraph(const Paragraph& paragraph) {
 
   // The stops (word_tabs.h): RTF has no tab aligned on a character other than the full stop.
   // A table's rows most often come to the stops of the row before: their controls hold.
-  const WordTabs tabs = WordTabStops(paragraph, columns_, false, stopColumns_);
+  const WordTabs& tabs = latestWordTabs_.Of(paragraph, columns_, false);
   if (stopsMade_ != 0 && SameWordTabs(tabs, madeTabs_)) return;
   madeTabs_ = tabs;
   ++stopsMade_;

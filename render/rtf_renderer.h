@@ -87,7 +87,7 @@ class RtfRenderer final : public Renderer {
   uint64_t stopsMade_ = 0;      // counts the times stops_ was made
   WordTabs madeTabs_{};         // the stops stops_ was made from
   bool plain_[256] = {};        // the byte is written as itself
-  StopColumns stopColumns_;
+  LatestWordTabs latestWordTabs_;
   LatestColumns latestColumns_;
 };
 

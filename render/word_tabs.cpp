@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <cstring>
 #include <string_view>
 
 #include "text_renderer.h"
@@ -15,16 +16,18 @@ namespace {
 // The paragraph's tabs followed as the text form follows them, each by the stops it came under.
 // For each stop: the first tab that reached it (its stop as that tab saw it), and where the text
 // after a tab to an aligned stop ends, in columns, when the stop's character falls on the stop
-// (the end of the first such run of text; -1 when no tab of the delivery reaches it so).
+// (the end of the first such run of text). A bit of each mask says which entries hold, so that
+// a paragraph costs its tabs, not a clearing of every stop's.
 struct TabWalk {
-  std::array<const TabStop*, kTabStopCount> reached;
+  uint32_t reached = 0;  // bit i: seen[i] holds
+  uint32_t ended = 0;    // bit i: alignedEnds[i] holds (else no tab reaches stop i so)
+  std::array<const TabStop*, kTabStopCount> seen;
   std::array<int32_t, kTabStopCount> alignedEnds;
 };
+static_assert(kTabStopCount <= 32);
 
 TabWalk WalkTabs(const Paragraph& paragraph, int32_t lineStart, int32_t leftStart, StopColumns& stopColumns) {
   TabWalk walk;
-  walk.reached.fill(nullptr);
-  walk.alignedEnds.fill(-1);
   const auto& pieces = paragraph.pieces;
   int32_t column = lineStart;
   auto width = [](const Piece& p) -> int32_t {
@@ -46,7 +49,8 @@ TabWalk WalkTabs(const Paragraph& paragraph, int32_t lineStart, int32_t leftStar
       continue;
     }
     auto index = static_cast<size_t>(target.stop - stops.data());
-    if (walk.reached[index] == nullptr) walk.reached[index] = target.stop;
+    const uint32_t bit = 1u << index;
+    if ((walk.reached & bit) == 0) walk.seen[index] = target.stop, walk.reached |= bit;
     if (!target.stop->aligned) {
       column = target.column;
       continue;
@@ -70,48 +74,62 @@ TabWalk WalkTabs(const Paragraph& paragraph, int32_t lineStart, int32_t leftStar
       end = target.column;  // no character: the text ends at the stop
     else
       end = column + length;  // too long to move: it starts where the tab stood
-    if (walk.alignedEnds[index] < 0) walk.alignedEnds[index] = end;
+    if ((walk.ended & bit) == 0) {
+      walk.alignedEnds[index] = end;
+      if (end >= 0) walk.ended |= bit;  // a column before the grid's counts as none
+    }
     column = end;
     i = k - 1;  // the run is counted
   }
   return walk;
 }
 
-}  // namespace
+// What the paragraph makes of each stop but its column, one number a stop, so that the lists of two
+// paragraphs compare as their positions and these: a left tab, a decimal one, a character tab
+// (kCharacterTab minus its byte), or a right tab (the column its text ends at, 0 or more).
+constexpr int32_t kLeftTab = -1, kDecimalTab = -2, kCharacterTab = -3;
 
-bool HoldsTab(const Paragraph& paragraph) {
-  return std::any_of(paragraph.pieces.begin(), paragraph.pieces.end(),
-                     [](const Piece& p) { return p.kind == PieceKind::kTab; });
+void StopKinds(const ParagraphLayout& layout, const TabWalk& walk, bool characterTabs, int32_t* kinds) {
+  for (size_t i = 0; i < layout.tabs.size(); ++i) {
+    // Each stop as the paragraph's first tab to reach it saw it.
+    const TabStop& stop = (walk.reached >> i & 1u) != 0 ? *walk.seen[i] : layout.tabs[i];
+    if (!stop.aligned)
+      kinds[i] = kLeftTab;
+    else if (stop.alignChar == '.')
+      kinds[i] = kDecimalTab;
+    else if (characterTabs && stop.alignChar >= 0 && stop.alignChar <= 255)
+      kinds[i] = kCharacterTab - stop.alignChar;
+    else if ((walk.ended >> i & 1u) == 0)
+      kinds[i] = kDecimalTab;
+    else
+      kinds[i] = walk.alignedEnds[i];
+  }
 }
 
-WordTabs WordTabStops(const Paragraph& paragraph, const ParagraphColumns& columns, bool characterTabs,
-                      StopColumns& stopColumns) {
-  const ParagraphLayout& layout = paragraph.layout;
-  const TabWalk walk = WalkTabs(paragraph, columns.lineStart, columns.leftStart, stopColumns);
-  std::array<int32_t, kTabStopCount> columnOf;
-  for (size_t i = 0; i < layout.tabs.size(); ++i) columnOf[i] = ColumnOfTwips(layout.tabs[i].position);
+void ColumnsOf(const TabStops& stops, int32_t* columns) {
+  for (size_t i = 0; i < stops.size(); ++i) columns[i] = ColumnOfTwips(stops[i].position);
+}
 
+// The list from each stop's column and kind (StopKinds).
+WordTabs MakeTabs(const int32_t* columnOf, const int32_t* kinds) {
   WordTabs tabs;
   auto& stops = tabs.stops;
   size_t& count = tabs.count;
   std::bitset<TextRenderer::kMaxColumn + 1> taken;  // the columns of the stops before, that are kept
-  for (size_t i = 0; i < layout.tabs.size(); ++i) {
-    // Each stop as the paragraph's first tab to reach it saw it.
-    const TabStop& stop = walk.reached[i] != nullptr ? *walk.reached[i] : layout.tabs[i];
+  for (size_t i = 0; i < kTabStopCount; ++i) {
     int32_t column = columnOf[i];
     // A stop at the column of one before it: the earlier one is the one a tab goes to.
     if (column <= 0 || column > TextRenderer::kMaxColumn || taken[static_cast<size_t>(column)]) continue;
     taken[static_cast<size_t>(column)] = true;
-    if (!stop.aligned)
+    const int32_t kind = kinds[i];
+    if (kind == kLeftTab)
       stops[count++] = {column, WordTabKind::kLeft, 0};
-    else if (stop.alignChar == '.')
+    else if (kind == kDecimalTab)
       stops[count++] = {column, WordTabKind::kDecimal, '.'};
-    else if (characterTabs && stop.alignChar >= 0 && stop.alignChar <= 255)
-      stops[count++] = {column, WordTabKind::kCharacter, static_cast<uint8_t>(stop.alignChar)};
-    else if (walk.alignedEnds[i] < 0)
-      stops[count++] = {column, WordTabKind::kDecimal, '.'};
+    else if (kind <= kCharacterTab)
+      stops[count++] = {column, WordTabKind::kCharacter, static_cast<uint8_t>(kCharacterTab - kind)};
     else
-      stops[count++] = {walk.alignedEnds[i], WordTabKind::kRight, 0};
+      stops[count++] = {kind, WordTabKind::kRight, 0};
   }
   // In column order, equal ones as they came: an insertion sort, since the stops most often are
   // in order already (and a stable sort of the library's would take memory for so few).
@@ -132,6 +150,41 @@ WordTabs WordTabStops(const Paragraph& paragraph, const ParagraphColumns& column
   }
   count = kept;
   return tabs;
+}
+
+}  // namespace
+
+bool HoldsTab(const Paragraph& paragraph) {
+  return std::any_of(paragraph.pieces.begin(), paragraph.pieces.end(),
+                     [](const Piece& p) { return p.kind == PieceKind::kTab; });
+}
+
+WordTabs WordTabStops(const Paragraph& paragraph, const ParagraphColumns& columns, bool characterTabs,
+                      StopColumns& stopColumns) {
+  const TabWalk walk = WalkTabs(paragraph, columns.lineStart, columns.leftStart, stopColumns);
+  int32_t columnOf[kTabStopCount], kinds[kTabStopCount];
+  ColumnsOf(paragraph.layout.tabs, columnOf);
+  StopKinds(paragraph.layout, walk, characterTabs, kinds);
+  return MakeTabs(columnOf, kinds);
+}
+
+const WordTabs& LatestWordTabs::Of(const Paragraph& paragraph, const ParagraphColumns& columns, bool characterTabs) {
+  const TabStops& layoutTabs = paragraph.layout.tabs;
+  const TabWalk walk = WalkTabs(paragraph, columns.lineStart, columns.leftStart, stopColumns_);
+  int32_t kinds[kTabStopCount];
+  StopKinds(paragraph.layout, walk, characterTabs, kinds);
+  bool samePositions = made_;
+  for (size_t i = 0; i < layoutTabs.size() && samePositions; ++i) samePositions = layoutTabs[i].position == positions_[i];
+  // The same columns and kinds make the same list.
+  if (samePositions && std::memcmp(kinds, kinds_, sizeof kinds) == 0) return tabs_;
+  if (!samePositions) {
+    for (size_t i = 0; i < layoutTabs.size(); ++i) positions_[i] = layoutTabs[i].position;
+    ColumnsOf(layoutTabs, columns_);
+  }
+  std::memcpy(kinds_, kinds, sizeof kinds);
+  tabs_ = MakeTabs(columns_, kinds);
+  made_ = true;
+  return tabs_;
 }
 
 }  // namespace sprintlayout

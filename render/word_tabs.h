@@ -44,6 +44,22 @@ struct WordTabs {
 WordTabs WordTabStops(const Paragraph& paragraph, const ParagraphColumns& columns, bool characterTabs,
                       StopColumns& stopColumns);
 
+// WordTabStops for a renderer that writes many paragraphs: the latest list kept, and given again
+// for a paragraph whose stops stand where the latest's stood and that makes the same of each (a
+// table's rows), without making it anew. A renderer keeps one.
+class LatestWordTabs {
+ public:
+  const WordTabs& Of(const Paragraph& paragraph, const ParagraphColumns& columns, bool characterTabs);
+
+ private:
+  StopColumns stopColumns_;
+  bool made_ = false;
+  int32_t positions_[kTabStopCount] = {};  // the layout's stop positions tabs_ was made for
+  int32_t columns_[kTabStopCount] = {};    // their columns
+  int32_t kinds_[kTabStopCount] = {};      // what the paragraph made of each stop
+  WordTabs tabs_{};
+};
+
 // A paragraph that holds a tab is set left, as in the text form, which keeps its columns.
 bool HoldsTab(const Paragraph& paragraph);
 

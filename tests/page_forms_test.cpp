@@ -172,6 +172,13 @@ TEST(PageForms, HtmlRowsEndAtTheMargin) {
   EXPECT_EQ(row[1].str(), words.substr(0, 64));  // the space after it may break the line
   // "word last" stands on the second line, columns 0 to 8: the tab goes to column 10.
   EXPECT_NE(html.find("</span> word last x</p>"), std::string::npos) << html;
+  // A first word that passes the margin ends the row before it, whatever column the paragraph
+  // before ended on; rows that fit keep their words, written as they came.
+  ParagraphLayout indented = DefaultLayout();
+  indented.firstIndent = 40 * kTwipsPerColumn;
+  std::string first = Render(Form::kHtml, indented, {{{"x"}}, {{"supercalifragilisticexpialidocious	x"}}, {{"Item 7	8 9"}}});
+  EXPECT_NE(first.find("<span class=\"row\"></span>supercalifragilisticexpialidocious x</p>"), std::string::npos) << first;
+  EXPECT_NE(first.find("<span class=\"row\">Item 7    8</span> 9</p>"), std::string::npos) << first;
 }
 
 TEST(PageForms, EveryByteIsEscaped) {
@@ -244,6 +251,14 @@ TEST(PageForms, RtfTabStops) {
   std::string fits = Render(Form::kRtf, commas, {{{"ABCD\t1,5"}}});
   EXPECT_NE(fits.find("\\slmult0\\tqr\\tx1008\\tqdec\\tx1440"), std::string::npos) << fits;
   EXPECT_EQ(Render(Form::kText, commas, {{{"ABCD\t1,5"}}}), "ABCD1,5\n");
+  // Rows one after another, their stops where the row before's stood: each makes its own (a row
+  // like the one before writes no properties).
+  std::string rows = Render(Form::kRtf, commas, {{{"A\t1,5"}}, {{"A\t1,5"}}, {{"A\t1,55"}}, {{"A\t\t2,5"}}, {{"A"}}});
+  EXPECT_NE(rows.find("\\tqr\\tx1008\\tqdec\\tx1440\\tx2160\\tx2880"), std::string::npos) << rows;
+  EXPECT_NE(rows.find(" A\\tab 1,5\\par\nA\\tab 1,5\\par\n"), std::string::npos) << rows;
+  EXPECT_NE(rows.find("\\tqr\\tx1152\\tqdec\\tx1440\\tx2160\\tx2880"), std::string::npos) << rows;
+  EXPECT_NE(rows.find("\\tqr\\tx720\\tqr\\tx1728\\tx2160\\tx2880"), std::string::npos) << rows;
+  EXPECT_NE(rows.find("\\tqdec\\tx720\\tqdec\\tx1440\\tx2160\\tx2880"), std::string::npos) << rows;
   // A stop on another character that no tab of the paragraph reaches stays a decimal tab.
   std::string unused = Render(Form::kRtf, layout, {{{"No tabs"}}});
   EXPECT_NE(unused.find("\\slmult0\\tqdec\\tx720\\tqdec\\tx1440\\tx2160 No tabs"), std::string::npos) << unused;
