@@ -74,7 +74,8 @@ void SF_CDECL OnSetFormat(uint32_t sub, int32_t a, int32_t b, int32_t c, uint32_
 
 }  // namespace
 
-Routines::Routines(CallSink& sink) : sink_(sink) {
+Routines::Routines(CallSink& sink)
+    : sink_(sink), charAt_(heldChars_), charLimit_(heldChars_ + kHeldChars - 1), stopAt_(heldStops_), stopLimit_(heldStops_) {
   for (uint32_t i = 0; i < kSlotCount; ++i) {
     Routines* expected = nullptr;
     if (slots[i].compare_exchange_strong(expected, this, std::memory_order_acq_rel)) {

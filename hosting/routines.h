@@ -83,13 +83,15 @@ class Routines {
   static constexpr size_t kHeldChars = 4096;
   static constexpr size_t kHeldStops = 32;  // a whole list, and a little over
   // Each hold is filled through a pointer up to a limit, so that holding a call is a compare, a
-  // store and a step.
+  // store and a step. The pointers stand before the holds: just past the characters' hold, 4096
+  // bytes from its start, a pointer's load would seem to the processor to wait for the store of a
+  // run's first characters.
+  uint8_t* charAt_;
+  uint8_t* charLimit_;  // the last character the hold takes hands the run on
+  TabStopRecord* stopAt_;
+  TabStopRecord* stopLimit_;
   TabStopRecord heldStops_[kHeldStops];
   uint8_t heldChars_[kHeldChars];
-  uint8_t* charAt_ = heldChars_;
-  uint8_t* charLimit_ = heldChars_ + kHeldChars - 1;  // the last character the hold takes hands the run on
-  TabStopRecord* stopAt_ = heldStops_;
-  TabStopRecord* stopLimit_ = heldStops_;
 };
 
 }  // namespace sprintlayout

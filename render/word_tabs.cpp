@@ -3,6 +3,7 @@
 #include "word_tabs.h"
 
 #include <algorithm>
+#include <bit>
 #include <bitset>
 #include <cstring>
 #include <string_view>
@@ -89,20 +90,26 @@ TabWalk WalkTabs(const Paragraph& paragraph, int32_t lineStart, int32_t leftStar
 // (kCharacterTab minus its byte), or a right tab (the column its text ends at, 0 or more).
 constexpr int32_t kLeftTab = -1, kDecimalTab = -2, kCharacterTab = -3;
 
-void StopKinds(const ParagraphLayout& layout, const TabWalk& walk, bool characterTabs, int32_t* kinds) {
-  for (size_t i = 0; i < layout.tabs.size(); ++i) {
-    // Each stop as the paragraph's first tab to reach it saw it.
-    const TabStop& stop = (walk.reached >> i & 1u) != 0 ? *walk.seen[i] : layout.tabs[i];
-    if (!stop.aligned)
-      kinds[i] = kLeftTab;
-    else if (stop.alignChar == '.')
-      kinds[i] = kDecimalTab;
-    else if (characterTabs && stop.alignChar >= 0 && stop.alignChar <= 255)
-      kinds[i] = kCharacterTab - stop.alignChar;
-    else if ((walk.ended >> i & 1u) == 0)
-      kinds[i] = kDecimalTab;
-    else
-      kinds[i] = walk.alignedEnds[i];
+// The kind of a stop as a tab saw it; ended: the text aligned on it ends at alignedEnd.
+int32_t KindOf(const TabStop& stop, bool characterTabs, bool ended, int32_t alignedEnd) {
+  if (!stop.aligned) return kLeftTab;
+  if (stop.alignChar == '.') return kDecimalTab;
+  if (characterTabs && stop.alignChar >= 0 && stop.alignChar <= 255) return kCharacterTab - stop.alignChar;
+  return ended ? alignedEnd : kDecimalTab;
+}
+
+// The kinds of the layout's stops where no tab reaches them.
+void LayoutKinds(const TabStops& stops, bool characterTabs, int32_t* kinds) {
+  for (size_t i = 0; i < stops.size(); ++i) kinds[i] = KindOf(stops[i], characterTabs, false, 0);
+}
+
+// Each stop's kind: as the layout has it (layoutKinds) where no tab reached it, else as the
+// paragraph's first tab to reach it saw it.
+void StopKinds(const TabWalk& walk, bool characterTabs, const int32_t* layoutKinds, int32_t* kinds) {
+  std::memcpy(kinds, layoutKinds, kTabStopCount * sizeof *kinds);
+  for (uint32_t left = walk.reached; left != 0; left &= left - 1) {
+    const auto i = static_cast<size_t>(std::countr_zero(left));
+    kinds[i] = KindOf(*walk.seen[i], characterTabs, (walk.ended >> i & 1u) != 0, walk.alignedEnds[i]);
   }
 }
 
@@ -162,25 +169,30 @@ bool HoldsTab(const Paragraph& paragraph) {
 WordTabs WordTabStops(const Paragraph& paragraph, const ParagraphColumns& columns, bool characterTabs,
                       StopColumns& stopColumns) {
   const TabWalk walk = WalkTabs(paragraph, columns.lineStart, columns.leftStart, stopColumns);
-  int32_t columnOf[kTabStopCount], kinds[kTabStopCount];
+  int32_t columnOf[kTabStopCount], layoutKinds[kTabStopCount], kinds[kTabStopCount];
   ColumnsOf(paragraph.layout.tabs, columnOf);
-  StopKinds(paragraph.layout, walk, characterTabs, kinds);
+  LayoutKinds(paragraph.layout.tabs, characterTabs, layoutKinds);
+  StopKinds(walk, characterTabs, layoutKinds, kinds);
   return MakeTabs(columnOf, kinds);
 }
 
 const WordTabs& LatestWordTabs::Of(const Paragraph& paragraph, const ParagraphColumns& columns, bool characterTabs) {
   const TabStops& layoutTabs = paragraph.layout.tabs;
   const TabWalk walk = WalkTabs(paragraph, columns.lineStart, columns.leftStart, stopColumns_);
-  int32_t kinds[kTabStopCount];
-  StopKinds(paragraph.layout, walk, characterTabs, kinds);
-  bool samePositions = made_;
-  for (size_t i = 0; i < layoutTabs.size() && samePositions; ++i) samePositions = layoutTabs[i].position == positions_[i];
-  // The same columns and kinds make the same list.
-  if (samePositions && std::memcmp(kinds, kinds_, sizeof kinds) == 0) return tabs_;
-  if (!samePositions) {
-    for (size_t i = 0; i < layoutTabs.size(); ++i) positions_[i] = layoutTabs[i].position;
+  // The layout's columns and kinds, worked out again for a layout whose stops differ from the
+  // latest's, byte for byte (stops the same but for the bytes between their fields are taken as
+  // others, and make the same again).
+  if (!made_ || characterTabs != characterTabs_ || std::memcmp(layoutTabs.data(), layout_.data(), sizeof(TabStops)) != 0) {
+    std::memcpy(layout_.data(), layoutTabs.data(), sizeof(TabStops));
+    characterTabs_ = characterTabs;
     ColumnsOf(layoutTabs, columns_);
+    LayoutKinds(layoutTabs, characterTabs, layoutKinds_);
+    made_ = false;
   }
+  int32_t kinds[kTabStopCount];
+  StopKinds(walk, characterTabs, layoutKinds_, kinds);
+  // The same columns and kinds make the same list.
+  if (made_ && std::memcmp(kinds, kinds_, sizeof kinds) == 0) return tabs_;
   std::memcpy(kinds_, kinds, sizeof kinds);
   tabs_ = MakeTabs(columns_, kinds);
   made_ = true;

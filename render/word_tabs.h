@@ -53,10 +53,12 @@ class LatestWordTabs {
 
  private:
   StopColumns stopColumns_;
-  bool made_ = false;
-  int32_t positions_[kTabStopCount] = {};  // the layout's stop positions tabs_ was made for
-  int32_t columns_[kTabStopCount] = {};    // their columns
-  int32_t kinds_[kTabStopCount] = {};      // what the paragraph made of each stop
+  TabStops layout_{};                       // the latest layout's stops, byte for byte
+  bool characterTabs_ = false;
+  int32_t columns_[kTabStopCount] = {};     // their columns
+  int32_t layoutKinds_[kTabStopCount] = {};  // their kinds where no tab reaches them
+  bool made_ = false;                       // tabs_ is made for layout_ and kinds_
+  int32_t kinds_[kTabStopCount] = {};       // what the paragraph made of each stop
   WordTabs tabs_{};
 };
 
