@@ -121,6 +121,7 @@ def main() -> None:
     parser.add_argument("--size", type=int, default=50 << 20)
     parser.add_argument("--rounds", type=int, default=9)
     parser.add_argument("--jobs", type=int, default=min(8, os.cpu_count() or 1))
+    parser.add_argument("--cpu", type=int, help="the one core every single-document command runs on (the batch uses all)")
     parser.add_argument("--batch-only", action="store_true", help="only the batch (-j 1 against -j N)")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
@@ -171,7 +172,8 @@ def main() -> None:
               flush=True)
         # The outputs written to a file start from no file: replacing the previous round's (up to a
         # gigabyte) costs the freeing of its pages, which lands on whichever command comes next.
-        t = paired.measure(commands, args.rounds, before=f"rm -f {sh_quote(written)}" if have_python else None)
+        with paired.pinned(args.cpu):
+            t = paired.measure(commands, args.rounds, before=f"rm -f {sh_quote(written)}" if have_python else None)
 
         print("\nmedian seconds")
         columns = ["tr", "iconv", "cat", "host", "host chunks"] + FORMS

@@ -36,6 +36,7 @@ def main() -> None:
     parser.add_argument("--build", required=True)
     parser.add_argument("--size", type=int, default=50 << 20)
     parser.add_argument("--rounds", type=int, default=9)
+    parser.add_argument("--cpu", type=int, help="the one core every command runs on")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     sprintcat = os.path.join(build, "sprintcat")
@@ -52,7 +53,8 @@ def main() -> None:
                     for kind in KINDS for form in FORMS}
         print(f"== {len(commands)} commands, {args.rounds} rounds, documents of {args.size / (1 << 20):.0f} MiB",
               flush=True)
-        t = paired.measure(commands, args.rounds)
+        with paired.pinned(args.cpu):
+            t = paired.measure(commands, args.rounds)
         print(f"\n{'document':8s} {'form':9s} {'median s':>9s} {'MB/s':>7s} {'/ text':>7s}")
         for kind in KINDS:
             mb = os.path.getsize(docs[kind, args.size]) / 1e6

@@ -14,7 +14,9 @@ however busy the machine is), never the best pair.
 """
 
 import argparse
+import contextlib
 import json
+import os
 import statistics
 import subprocess
 import sys
@@ -40,6 +42,22 @@ def run_once(command, quiet: bool = False) -> float:
     if not quiet:
         sys.stderr.write(done.stderr.decode(errors="replace"))
     return seconds
+
+
+@contextlib.contextmanager
+def pinned(cpu):
+    """This process, and so every command it starts, on the one core cpu while the block runs (all
+    cores as before when cpu is None): two commands of a round then meet the same core, where on a
+    shared machine another core may be slower or busier for one of them alone."""
+    if cpu is None:
+        yield
+        return
+    cores = os.sched_getaffinity(0)
+    os.sched_setaffinity(0, {cpu})
+    try:
+        yield
+    finally:
+        os.sched_setaffinity(0, cores)
 
 
 def measure(commands: dict, rounds: int, warmup: int = 1, before: str = None, quiet: bool = False) -> dict:

@@ -11,7 +11,8 @@
 #   PARTS=end-to-end bash bench/run.sh             only sprintcat's part (PARTS=filter: only the filter's)
 #   bash bench/run.sh --benchmark_filter=plain     extra arguments go to read_bench; sprintcat's part is
 #                                                  skipped when any are given
-#   BENCH_CPU=13 bash bench/run.sh                  read_bench pinned to one core (steadier on a busy machine)
+#   BENCH_CPU=13 bash bench/run.sh                  read_bench and every single-document command
+#                                                  pinned to one core (steadier on a shared machine)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${BENCH_BUILD_DIR:-$top/build-bench}
@@ -41,8 +42,8 @@ echo "== machine"
 lscpu | sed -n 's/^Model name: *//p' | head -1
 echo "$(nproc) cores, $(free -g | awk '/^Mem:/ {print $2}') GiB, $(uname -sr), $(c++ --version | head -1)"
 
-pin=()
-[ -z "${BENCH_CPU:-}" ] || pin=(taskset -c "$BENCH_CPU")
+pin=() cpu=()
+[ -z "${BENCH_CPU:-}" ] || pin=(taskset -c "$BENCH_CPU") cpu=(--cpu "$BENCH_CPU")
 if [[ " $parts " == *" filter "* ]]; then
   echo "== the filter against the floor"
   "${pin[@]}" "$build/bench/read_bench" --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true \
@@ -53,9 +54,9 @@ fi
 [[ " $parts " == *" end-to-end "* ]] || exit 0
 
 echo "== sprintcat end to end"
-python3 "$top/bench/end_to_end.py" --build "$build" --size "${SIZE:-52428800}" --rounds "${ROUNDS:-9}"
+python3 "$top/bench/end_to_end.py" --build "$build" --size "${SIZE:-52428800}" --rounds "${ROUNDS:-9}" "${cpu[@]}"
 echo "== every rendered form beside the text form"
-python3 "$top/bench/forms.py" --build "$build" --size "${SIZE:-52428800}" --rounds "${ROUNDS:-9}"
+python3 "$top/bench/forms.py" --build "$build" --size "${SIZE:-52428800}" --rounds "${ROUNDS:-9}" "${cpu[@]}"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
