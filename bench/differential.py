@@ -122,6 +122,12 @@ def batch(sprintcat: str, paths: list, form: str, work: str) -> bytes:
     return b"\0".join(record)
 
 
+def where_they_differ(old: bytes, new: bytes, around: int) -> str:
+    """The first byte at which two outputs differ, and each one's bytes around it."""
+    at = next((i for i, (a, b) in enumerate(zip(old, new)) if a != b), min(len(old), len(new)))
+    return f"at byte {at}: {old[max(0, at - around):at + around]!r} / {new[max(0, at - around):at + around]!r}"
+
+
 def main() -> None:
     parser = argparse.ArgumentParser()
     parser.add_argument("old")
@@ -156,9 +162,8 @@ def main() -> None:
                     checked += 1
                     if old != new:
                         differences += 1
-                        at = next((i for i, (a, b) in enumerate(zip(old, new)) if a != b), min(len(old), len(new)))
-                        print(f"DIFFERS: {os.path.basename(path)} --to {form} {' '.join(options)} at byte {at}: "
-                              f"{old[max(0, at - 40):at + 40]!r} / {new[max(0, at - 40):at + 40]!r}")
+                        print(f"DIFFERS: {os.path.basename(path)} --to {form} {' '.join(options)} "
+                              f"{where_they_differ(old, new, 40)}")
                         if differences == 1:
                             keep = os.path.join(tempfile.gettempdir(), "differential-" + os.path.basename(path))
                             with open(path, "rb") as f, open(keep, "wb") as g:
@@ -169,9 +174,7 @@ def main() -> None:
             checked += 1
             if old != new:
                 differences += 1
-                at = next((i for i, (a, b) in enumerate(zip(old, new)) if a != b), min(len(old), len(new)))
-                print(f"DIFFERS: the batch --to {form} at byte {at}: {old[max(0, at - 60):at + 60]!r} / "
-                      f"{new[max(0, at - 60):at + 60]!r}")
+                print(f"DIFFERS: the batch --to {form} {where_they_differ(old, new, 60)}")
     print(f"{checked} outputs compared ({len(FORMS)} of them batches of {len(paths) + 2} documents), {differences} differ")
     sys.exit(1 if differences else 0)
 
