@@ -39,11 +39,7 @@ TextRenderer::TextRenderer(Output& out, const CodePage& codePage, bool terminalA
 }
 
 void TextRenderer::StartParagraph(const ParagraphLayout& layout) {
-  // Paragraphs mostly keep the indents of the one before, and the columns follow from the indents
-  // alone: they are worked out again only when those change.
-  const std::array<int32_t, 3> indents = {layout.leftIndent, layout.rightIndent, layout.firstIndent};
-  if (!columns_ || indents != columnsIndents_) columns_.emplace(layout), columnsIndents_ = indents;
-  const ParagraphColumns& columns = *columns_;
+  const ParagraphColumns& columns = latestColumns_.Of(layout);
   margin_ = columns.margin;
   leftStart_ = columns.leftStart;
   lineStart_ = columns.lineStart;

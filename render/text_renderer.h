@@ -23,10 +23,10 @@
 #define SPRINTFILTER_RENDER_TEXT_RENDERER_H
 
 #include <array>
-#include <optional>
 #include <string>
 
 #include "code_page.h"
+#include "latest_columns.h"
 #include "output.h"
 #include "renderer.h"
 #include "tab_grid.h"
@@ -103,8 +103,7 @@ class TextRenderer final : public Renderer {
   bool cellHasScript_ = false;  // a cell of cell_ may be raised or lowered
   TextLine placing_, carry_, spread_;  // scratch, kept to spare allocations
   StopColumns stopColumns_;
-  std::optional<ParagraphColumns> columns_;  // of the latest paragraph, whose indents were these:
-  std::array<int32_t, 3> columnsIndents_{};  // left, right, first
+  LatestColumns latestColumns_;
 
   bool paragraphHasLine_ = false;  // the paragraph has content since its last page break
   bool wroteLine_ = false;        // a line has been written (blank lines go between lines)
