@@ -1,11 +1,13 @@
 // routines.h -- the seven output routines of our host, and how a call finds its consumer.
 //
 // Internal to the host side. userData is two 32-bit words, too small for a pointer everywhere:
-// the first word is a slot in a fixed table, the second the slot mixed with a cookie, so that a
-// wrong pair is seen. A lookup is one load, with no lock, so documents convert in parallel.
+// the first word names a slot in a fixed table, the second is the first mixed with a cookie, so
+// that a wrong pair is seen. A slot holds its document's held calls and their owner, so a routine
+// finds where to hold a call in one step, with no lock, and documents convert in parallel.
 #ifndef SPRINTFILTER_HOSTING_ROUTINES_H
 #define SPRINTFILTER_HOSTING_ROUTINES_H
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 
@@ -14,6 +16,20 @@
 #include "sprintfilter.h"
 
 namespace sprintlayout {
+
+class Routines;
+
+// Where a slot's document holds its EmitChar and EmitTabStop calls, up to a limit each. A free
+// slot's pointers are null, so a call on it misses the hold and is looked at the slow way. One slot
+// a cache line: documents converting in parallel threads hold calls without sharing a line.
+struct alignas(64) RoutineSlot {
+  uint8_t* charAt = nullptr;
+  uint8_t* charLimit = nullptr;  // the last character the hold takes hands the run on
+  TabStopRecord* stopAt = nullptr;
+  TabStopRecord* stopLimit = nullptr;
+  uint32_t secondWord = 0;  // the second userData word the slot answers to
+  std::atomic<Routines*> owner{nullptr};
+};
 
 class Routines {
  public:
@@ -42,54 +58,29 @@ class Routines {
   CallSink& sink() const { return sink_; }
 
   // Used by the routines themselves.
-  static Routines* Find(uint32_t user1, uint32_t user2);
   int16_t AnswerBreak(uint32_t kind);
-  // EmitChar calls are held here and handed on as one run, and EmitTabStop calls likewise (a
-  // list comes as thirty of them in a row), before any other call reaches the sink: one kind is
-  // held at a time, so the sink sees the calls in their order. The driver hands on what is left
-  // when a VwStreamRead returns.
-  void HoldChar(uint32_t ch) {
-    // charLimit_ is heldChars_ while stops are held, so the first character hands them on first.
-    if (ch <= 0xFF && charAt_ < charLimit_) {
-      *charAt_++ = static_cast<uint8_t>(ch);
-      return;
-    }
-    HoldCharAtLimit(ch);
-  }
-  void HoldTabStop(const TabStopRecord& stop) {
-    // stopLimit_ is heldStops_ while none are held, so the first stop hands the characters on first.
-    if (stopAt_ < stopLimit_) {
-      *stopAt_++ = stop;
-      return;
-    }
-    HoldFirstTabStop(stop);
-  }
+  // EmitChar calls are held in the slot's hold and handed on as one run, and EmitTabStop calls
+  // likewise (a list comes as thirty of them in a row), before any other call reaches the sink:
+  // one kind is held at a time, so the sink sees the calls in their order. The driver hands on
+  // what is left when a VwStreamRead returns.
+  void HoldCharAtLimit(uint32_t ch);  // a character above 255, the last the hold takes, or stops held
+  void HoldFirstTabStop(const TabStopRecord& stop);  // characters held, or the stops' hold full
   void HandOnHeld() {
-    if (charAt_ != heldChars_ || stopAt_ != heldStops_) HandOnHeldCalls();
+    if (hold_.charAt != heldChars_ || hold_.stopAt != heldStops_) HandOnHeldCalls();
   }
 
  private:
   CallSink& sink_;
-  uint32_t slot_;
+  RoutineSlot& hold_;  // this object's slot
   bool stopAtParagraphs_ = false;
   const Output* watched_ = nullptr;
   BreakAnswer breakAnswer_;
   uint32_t lastBreakKind_ = 0;
-  // Out of line, so that holding a character or a stop needs no registers saved.
-  void HoldCharAtLimit(uint32_t ch);  // a character above 255, the last the hold takes, or stops held
-  void HoldFirstTabStop(const TabStopRecord& stop);  // characters held, or the stops' hold full
   void HandOnHeldCalls();
+  static RoutineSlot& TakeSlot(Routines* owner);
 
   static constexpr size_t kHeldChars = 4096;
   static constexpr size_t kHeldStops = 32;  // a whole list, and a little over
-  // Each hold is filled through a pointer up to a limit, so that holding a call is a compare, a
-  // store and a step. The pointers stand before the holds: just past the characters' hold, 4096
-  // bytes from its start, a pointer's load would seem to the processor to wait for the store of a
-  // run's first characters.
-  uint8_t* charAt_;
-  uint8_t* charLimit_;  // the last character the hold takes hands the run on
-  TabStopRecord* stopAt_;
-  TabStopRecord* stopLimit_;
   TabStopRecord heldStops_[kHeldStops];
   uint8_t heldChars_[kHeldChars];
 };

@@ -206,4 +206,44 @@ TEST(HeldCalls, OnlyAnEndedListAlignsTheTab) {
   EXPECT_EQ(TextOf(cases[5].calls, true), "y    4.0\n");
 }
 
+// Calls whose userData words were never given to a document, or were given to one now closed,
+// reach no document: each is reported, and the document the right words name sees only its own.
+TEST(HeldCalls, WrongWordsReachNoDocument) {
+  StringOutput out;
+  TraceWriter trace(out, true);
+  Routines routines(trace);
+  routines.Install(SetUser, SetSlot, nullptr);
+  const uint32_t user1 = gUser1, user2 = gUser2;
+  uint32_t closed1, closed2;
+  {
+    Routines gone(trace);
+    gone.Install(SetUser, SetSlot, nullptr);
+    closed1 = gUser1, closed2 = gUser2;
+  }
+  const auto emitChar = Slot<EmitCharRoutine>(SF_SLOT_EMIT_CHAR);
+  const auto emitStop = Slot<EmitTabStopRoutine>(SF_SLOT_EMIT_TAB_STOP);
+  const auto setFormat = Slot<SetFormatRoutine>(SF_SLOT_SET_FORMAT);
+  const std::pair<uint32_t, uint32_t> wrong[] = {
+      {user1, user2 ^ 1},  {user1 + 1, user2 + 1}, {user1 + 64, user2}, {user2, user1},
+      {0xFFFFFFFFu, 0xFFFFFFFFu}, {0, 0},            {closed1, closed2},
+  };
+  testing::internal::CaptureStderr();
+  const TabStopRecord stop{SF_TAB_PLAIN, 0, 0, 720};
+  for (const auto& [w1, w2] : wrong) {
+    emitChar('x', w1, w2);
+    emitStop(&stop, w1, w2);
+    setFormat(SF_FORMAT_ALIGNMENT, 2, 0, 0, w1, w2);
+  }
+  const std::string reported = testing::internal::GetCapturedStderr();
+  emitChar('y', user1, user2);
+  routines.HandOnHeld();
+  StringOutput direct;
+  TraceWriter expected(direct, true);
+  expected.EmitChar('y');
+  EXPECT_EQ(out.Take(), direct.Take());
+  size_t reports = 0;
+  for (size_t at = 0; (at = reported.find("unknown userData", at)) != std::string::npos; ++at) ++reports;
+  EXPECT_EQ(reports, std::size(wrong) * 3) << reported;
+}
+
 }  // namespace
