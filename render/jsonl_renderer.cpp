@@ -1,6 +1,9 @@
 // jsonl_renderer.cpp -- one JSON object per line: the document's head, its paragraphs, its counts.
 #include "jsonl_renderer.h"
 
+#include <cstring>
+
+#include "ascii_run.h"
 #include "tab_grid.h"
 #include "utf8.h"
 
@@ -17,6 +20,12 @@ const char* Escape(char32_t c) {
     case '\\': return "\\\\";
     default: return nullptr;
   }
+}
+
+// A word of eight bytes that all stand as themselves in a JSON string, where ASCII is itself:
+// printable ASCII, neither a quotation mark nor a backslash (the marks answer the word exactly).
+bool PlainWord(uint64_t word) {
+  return (OutsidePrintableAsciiMarks(word) | BytesEqualMarks(word, '"') | BytesEqualMarks(word, '\\')) == 0;
 }
 
 }  // namespace
@@ -58,14 +67,24 @@ void JsonlRenderer::Begin() {
   out_.Write("}\n");
 }
 
-void JsonlRenderer::String(std::string_view bytes) {
+void JsonlRenderer::String(Output& to, std::string_view bytes) {
   constexpr size_t kPiece = 4096;  // each byte becomes at most 4 bytes
+  const bool asciiIsItself = codePage_.AsciiIsItself();
   for (size_t from = 0; from < bytes.size(); from += kPiece) {
     size_t count = bytes.size() - from < kPiece ? bytes.size() - from : kPiece;
-    char* start = out_.Reserve(count * 4);
+    char* start = to.Reserve(count * 4);
     char* at = start;
-    for (size_t i = from; i < from + count; ++i) {
-      auto byte = static_cast<uint8_t>(bytes[i]);
+    for (size_t i = from; i < from + count;) {
+      uint64_t word;
+      if (asciiIsItself && i + sizeof word <= from + count) {
+        std::memcpy(&word, bytes.data() + i, sizeof word);
+        if (PlainWord(word)) {
+          std::memcpy(at, &word, sizeof word);
+          at += sizeof word, i += sizeof word;
+          continue;
+        }
+      }
+      auto byte = static_cast<uint8_t>(bytes[i++]);
       if (byte >= 0x80) highBytes_.set(byte - 0x80u);
       if (byte == '"' || byte == '\\') {
         *at++ = '\\';
@@ -74,7 +93,7 @@ void JsonlRenderer::String(std::string_view bytes) {
         at = codePage_.PutUtf8(at, byte);  // no control character comes out of the code page
       }
     }
-    out_.Commit(static_cast<size_t>(at - start));
+    to.Commit(static_cast<size_t>(at - start));
   }
 }
 
@@ -85,7 +104,7 @@ void JsonlRenderer::Render(const Paragraph& paragraph) {
   out_.Write(paragraph.continuesPrevious ? ",\"continuesPrevious\":true" : ",\"continuesPrevious\":false");
   out_.Write(paragraph.continuesNext ? ",\"continuesNext\":true" : ",\"continuesNext\":false");
   out_.Write(",\"layout\":");
-  Layout(paragraph.layout);
+  WriteLayout(paragraph.layout);
   out_.Write(",\"items\":[");
   bool first = true;
   bool runOpen = false;
@@ -125,7 +144,7 @@ void JsonlRenderer::Render(const Paragraph& paragraph) {
       runAttributes = piece.attributes;
     }
     if (piece.kind == PieceKind::kText)
-      String(piece.text);
+      String(out_, piece.text);
     else
       out_.Write(piece.kind == PieceKind::kSoftHyphen ? "\xC2\xAD" : "\xC2\xA0");
   }
@@ -133,59 +152,69 @@ void JsonlRenderer::Render(const Paragraph& paragraph) {
   out_.Write("]}\n");
 }
 
-void JsonlRenderer::Layout(const ParagraphLayout& layout) {
+void JsonlRenderer::WriteLayout(const ParagraphLayout& layout) {
+  if (!haveLayout_ || !(layout == latestLayout_)) {
+    Layout(layoutJson_, layout);
+    latestLayoutJson_ = layoutJson_.Take();
+    latestLayout_ = layout;
+    haveLayout_ = true;
+  }
+  out_.Write(latestLayoutJson_);
+}
+
+void JsonlRenderer::Layout(Output& to, const ParagraphLayout& layout) {
   ParagraphColumns columns(layout);
-  out_.Write("{\"alignment\":\"");
-  out_.Write(kAlignment[static_cast<int>(layout.alignment)]);
-  out_.Write("\",\"twips\":{\"leftIndent\":");
-  out_.Number(layout.leftIndent);
-  out_.Write(",\"rightIndent\":");
-  out_.Number(layout.rightIndent);
-  out_.Write(",\"firstIndent\":");
-  out_.Number(layout.firstIndent);
-  out_.Write(",\"lineHeight\":");
-  out_.Number(layout.lineHeight);
-  out_.Write("},\"columns\":{\"left\":");
-  out_.Number(columns.leftStart);
-  out_.Write(",\"firstLine\":");
-  out_.Number(columns.lineStart);
-  out_.Write(",\"margin\":");
-  out_.Number(columns.margin);
+  to.Write("{\"alignment\":\"");
+  to.Write(kAlignment[static_cast<int>(layout.alignment)]);
+  to.Write("\",\"twips\":{\"leftIndent\":");
+  to.Number(layout.leftIndent);
+  to.Write(",\"rightIndent\":");
+  to.Number(layout.rightIndent);
+  to.Write(",\"firstIndent\":");
+  to.Number(layout.firstIndent);
+  to.Write(",\"lineHeight\":");
+  to.Number(layout.lineHeight);
+  to.Write("},\"columns\":{\"left\":");
+  to.Number(columns.leftStart);
+  to.Write(",\"firstLine\":");
+  to.Number(columns.lineStart);
+  to.Write(",\"margin\":");
+  to.Number(columns.margin);
   // Whole lines, and hundredths where the height is not a whole number of lines.
   int32_t hundredths = ShownLineHeight(layout) * 100 / kTwipsPerLine;
-  out_.Write(",\"lineHeight\":");
-  out_.Number(hundredths / 100);
+  to.Write(",\"lineHeight\":");
+  to.Number(hundredths / 100);
   if (hundredths % 100 != 0) {
-    out_.Put('.');
-    out_.Put(static_cast<char>('0' + hundredths % 100 / 10));
-    if (hundredths % 10 != 0) out_.Put(static_cast<char>('0' + hundredths % 10));
+    to.Put('.');
+    to.Put(static_cast<char>('0' + hundredths % 100 / 10));
+    if (hundredths % 10 != 0) to.Put(static_cast<char>('0' + hundredths % 10));
   }
-  out_.Write("},\"tabs\":[");
+  to.Write("},\"tabs\":[");
   for (size_t i = 0; i < layout.tabs.size(); ++i) {
     const TabStop& stop = layout.tabs[i];
-    out_.Write(i == 0 ? "{\"position\":" : ",{\"position\":");
-    out_.Number(stop.position);
-    out_.Write(",\"column\":");
-    out_.Number(ColumnOfTwips(stop.position));
+    to.Write(i == 0 ? "{\"position\":" : ",{\"position\":");
+    to.Number(stop.position);
+    to.Write(",\"column\":");
+    to.Number(ColumnOfTwips(stop.position));
     if (!stop.aligned) {
-      out_.Write(",\"kind\":\"plain\"}");
+      to.Write(",\"kind\":\"plain\"}");
       continue;
     }
-    out_.Write(",\"kind\":\"aligned\",\"character\":");
+    to.Write(",\"kind\":\"aligned\",\"character\":");
     if (stop.alignChar < 0 || stop.alignChar > 255) {
-      out_.Write("null,\"byte\":null}");  // the data ended where it stood
+      to.Write("null,\"byte\":null}");  // the data ended where it stood
       continue;
     }
-    out_.Put('"');
+    to.Put('"');
     std::bitset<128> seen = highBytes_;  // the stop's character is not the text's
     char byte = static_cast<char>(stop.alignChar);
-    String(std::string_view(&byte, 1));
+    String(to, std::string_view(&byte, 1));
     highBytes_ = seen;
-    out_.Write("\",\"byte\":");
-    out_.Number(stop.alignChar);
-    out_.Put('}');
+    to.Write("\",\"byte\":");
+    to.Number(stop.alignChar);
+    to.Put('}');
   }
-  out_.Write("]}");
+  to.Write("]}");
 }
 
 void JsonlRenderer::End() {

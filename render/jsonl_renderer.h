@@ -17,6 +17,7 @@
 
 #include "code_page.h"
 #include "output.h"
+#include "paragraph.h"
 #include "renderer.h"
 
 namespace sprintlayout {
@@ -34,8 +35,9 @@ class JsonlRenderer final : public Renderer {
   void End() override;
 
  private:
-  void Layout(const ParagraphLayout& layout);
-  void String(std::string_view bytes);  // document bytes, as a JSON string's characters
+  void WriteLayout(const ParagraphLayout& layout);
+  void Layout(Output& to, const ParagraphLayout& layout);
+  void String(Output& to, std::string_view bytes);  // document bytes, as a JSON string's characters
 
   Output& out_;
   const CodePage& codePage_;
@@ -44,6 +46,11 @@ class JsonlRenderer final : public Renderer {
   uint64_t pageBreaks_ = 0;
   std::bitset<128> highBytes_;  // bytes 128 to 255 seen in the text
   ReadingCounts counts_;
+  // Most paragraphs have the layout of the one before: its JSON is made once and written again.
+  bool haveLayout_ = false;
+  ParagraphLayout latestLayout_;
+  std::string latestLayoutJson_;
+  StringOutput layoutJson_;  // where it is made, kept to spare its buffer
 };
 
 }  // namespace sprintlayout

@@ -3,7 +3,8 @@
 #include "markdown_renderer.h"
 
 #include <algorithm>
-#include <cstring>
+#include <array>
+#include <string_view>
 
 #include "tab_grid.h"
 #include "text_renderer.h"
@@ -15,10 +16,36 @@ namespace {
 
 // What CommonMark (and the common extensions: tables, strike-through, super- and subscript,
 // maths, attributes) reads as mark-up anywhere in a line.
-bool AlwaysEscaped(uint8_t c) { return c != 0 && std::strchr("\\`*_[]<>&|~^${}", c) != nullptr; }
+constexpr std::string_view kAlwaysEscaped = "\\`*_[]<>&|~^${}";
 // What it reads as mark-up at the start of a line: headings, list items, block quotes, setext
 // underlines, definitions, fenced divs.
-bool EscapedAtLineStart(uint8_t c) { return c != 0 && std::strchr("#+-=:", c) != nullptr; }
+constexpr std::string_view kEscapedAtLineStart = "#+-=:";
+
+// Each byte's class, looked up once: escaped anywhere, escaped at a line's start, or printable
+// ASCII that stands as itself wherever it falls after a line's start (where ASCII is itself).
+enum ByteClass : uint8_t { kAlways = 1, kAtLineStart = 2, kPlain = 4 };
+constexpr std::array<uint8_t, 256> kByteClass = [] {
+  std::array<uint8_t, 256> table{};
+  for (int c = 0x20; c <= 0x7E; ++c) table[static_cast<size_t>(c)] = kPlain;
+  for (char c : kAlwaysEscaped) table[static_cast<uint8_t>(c)] = kAlways;
+  for (char c : kEscapedAtLineStart) table[static_cast<uint8_t>(c)] |= kAtLineStart;
+  return table;
+}();
+bool AlwaysEscaped(uint8_t c) { return (kByteClass[c] & kAlways) != 0; }
+bool EscapedAtLineStart(uint8_t c) { return (kByteClass[c] & kAtLineStart) != 0; }
+
+// The number of leading bytes of [text, text + count) that are plain: eight at a time, with no
+// branch between them, then the byte that ends the run found one at a time.
+size_t PlainRun(const char* text, size_t count) {
+  size_t at = 0;
+  for (; at + 8 <= count; at += 8) {
+    uint8_t all = kPlain;
+    for (size_t k = 0; k < 8; ++k) all &= kByteClass[static_cast<uint8_t>(text[at + k])];
+    if (all == 0) break;
+  }
+  while (at < count && (kByteClass[static_cast<uint8_t>(text[at])] & kPlain) != 0) ++at;
+  return at;
+}
 
 bool IsAsciiPunctuation(uint8_t c) {
   return (c >= '!' && c <= '/') || (c >= ':' && c <= '@') || (c >= '[' && c <= '`') || (c >= '{' && c <= '~');
@@ -126,7 +153,7 @@ void MarkdownRenderer::Decide() {
           if (piece.kind == PieceKind::kText) column += static_cast<int32_t>(piece.end - piece.begin);
           if (piece.kind == PieceKind::kHardSpace) column += 1;
           if (piece.kind != PieceKind::kTab) continue;
-          TabTarget target = NextStop(row.layout, column);
+          TabTarget target = stopColumns_.Next(row.layout.tabs, column);
           if (target.stop != nullptr && target.stop->aligned) rightAligned_[cell + 1] = true;
           column = target.stop != nullptr ? target.column : column + 1;
           ++cell;
@@ -284,9 +311,17 @@ void MarkdownRenderer::Inline(std::span<const Piece> pieces, bool lineStart) {
       on |= Bit(attribute);
     }
   };
+  const bool asciiIsItself = codePage_.AsciiIsItself();
   auto text = [&](std::string_view bytes, bool decode) {
     size_t begin = escaped.size();
-    for (char ch : bytes) {
+    for (size_t i = 0; i < bytes.size();) {
+      // Past a line's start and its leading spaces, a run of plain bytes is the same bytes.
+      if (decode && asciiIsItself && !leading && start == Start::kDone) {
+        const size_t run = PlainRun(bytes.data() + i, bytes.size() - i);
+        escaped.append(bytes.data() + i, run);
+        if ((i += run) == bytes.size()) break;
+      }
+      const char ch = bytes[i++];
       auto c = static_cast<uint8_t>(ch);
       if (leading && c == ' ') continue;
       leading = false;

@@ -28,6 +28,7 @@
 #include "code_page.h"
 #include "output.h"
 #include "renderer.h"
+#include "tab_grid.h"
 
 namespace sprintlayout {
 
@@ -73,6 +74,7 @@ class MarkdownRenderer final : public Renderer {
   Block div_ = Block::kNone;    // the <div> that is open, if any
   bool inParagraph_ = false;    // a prose paragraph's line is open (one that comes in stretches)
   std::vector<HeldRow> held_;   // table rows waiting for the decision
+  StopColumns stopColumns_;     // where the held rows' tabs go
   size_t heldBytes_ = 0;
   size_t tableCells_ = 0;       // cells of the pipe table being written; 0: none is
   std::vector<bool> rightAligned_;  // its header's columns: right-aligned

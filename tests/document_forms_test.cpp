@@ -83,6 +83,28 @@ TEST(DocumentForms, MarkdownStretchesMakeOneParagraph) {
   EXPECT_EQ(std::count(stretches.begin(), stretches.end(), '\n'), 1) << stretches;
 }
 
+// Markdown and JSON Lines take a run of plain bytes whole: a byte that must be escaped or decoded
+// (mark-up, a quotation mark, a backslash, a control byte, one past ASCII) at every place of runs
+// of 1 to 20 bytes, after words that open the line, is written as when each byte comes alone.
+TEST(DocumentForms, RunsAreWrittenAsByteByByte) {
+  for (const char byte : {'*', '\\', '`', '|', '"', '#', '.', '\x01', '\x7f', '\x82', ' '}) {
+    for (size_t length = 1; length <= 20; ++length) {
+      for (size_t at = 0; at < length; ++at) {
+        std::string run = "Words first ";
+        for (size_t i = 0; i < length; ++i) run += static_cast<char>('a' + i % 26);
+        run[12 + at] = byte;
+        std::vector<Piece> whole = {{PieceKind::kText, 0, run}}, bytewise;
+        for (size_t i = 0; i < run.size(); ++i) bytewise.push_back({PieceKind::kText, 0, std::string_view(run).substr(i, 1)});
+        for (Form form : {Form::kMarkdown, Form::kJsonl}) {
+          SCOPED_TRACE(std::string(InfoOf(form).name) + ", byte " + std::to_string(static_cast<uint8_t>(byte)) +
+                       ", length " + std::to_string(length) + ", at " + std::to_string(at));
+          ASSERT_EQ(Render(form, whole, false), Render(form, bytewise, false));
+        }
+      }
+    }
+  }
+}
+
 TEST(DocumentForms, PackagesBeginWithTheirFirstEntry) {
   std::string odt = Render(Form::kOdt, kPieces, false);
   // ODF: the mimetype entry first, stored, its name and content at byte 30.
