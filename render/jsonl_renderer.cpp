@@ -166,20 +166,17 @@ void JsonlRenderer::Layout(Output& to, const ParagraphLayout& layout) {
   ParagraphColumns columns(layout);
   to.Write("{\"alignment\":\"");
   to.Write(kAlignment[static_cast<int>(layout.alignment)]);
-  to.Write("\",\"twips\":{\"leftIndent\":");
-  to.Number(layout.leftIndent);
-  to.Write(",\"rightIndent\":");
-  to.Number(layout.rightIndent);
-  to.Write(",\"firstIndent\":");
-  to.Number(layout.firstIndent);
-  to.Write(",\"lineHeight\":");
-  to.Number(layout.lineHeight);
-  to.Write("},\"columns\":{\"left\":");
-  to.Number(columns.leftStart);
-  to.Write(",\"firstLine\":");
-  to.Number(columns.lineStart);
-  to.Write(",\"margin\":");
-  to.Number(columns.margin);
+  auto field = [&to](std::string_view key, int32_t value) {  // key: what comes before the number
+    to.Write(key);
+    to.Number(value);
+  };
+  field("\",\"twips\":{\"leftIndent\":", layout.leftIndent);
+  field(",\"rightIndent\":", layout.rightIndent);
+  field(",\"firstIndent\":", layout.firstIndent);
+  field(",\"lineHeight\":", layout.lineHeight);
+  field("},\"columns\":{\"left\":", columns.leftStart);
+  field(",\"firstLine\":", columns.lineStart);
+  field(",\"margin\":", columns.margin);
   // Whole lines, and hundredths where the height is not a whole number of lines.
   int32_t hundredths = ShownLineHeight(layout) * 100 / kTwipsPerLine;
   to.Write(",\"lineHeight\":");
