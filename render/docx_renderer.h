@@ -28,6 +28,7 @@
 #include "renderer.h"
 #include "style_book.h"
 #include "tab_grid.h"
+#include "word_tabs.h"
 #include "zip_writer.h"
 
 namespace sprintlayout {
@@ -70,7 +71,9 @@ class DocxRenderer final : public Renderer {
   bool textOpen_ = false;     // <w:t> is written
   size_t pendingBlanks_ = 0;  // spaces that began the paragraph or its part, not yet written
   std::optional<ParagraphLayout> propertiesFor_;  // the layout properties_ was made for, without a tab
-  StopColumns stopColumns_;
+  LatestWordTabs wordTabs_;
+  bool propertiesMade_ = false;
+  WordParagraphKey propertiesKey_;  // what properties_ and continuation_ were made of
   std::string lastStyle_;     // the properties of the latest paragraph written, and its style
   size_t lastNumber_ = 0;
 };

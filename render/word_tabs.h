@@ -15,6 +15,7 @@
 #ifndef SPRINTFILTER_RENDER_WORD_TABS_H
 #define SPRINTFILTER_RENDER_WORD_TABS_H
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -30,11 +31,30 @@ struct WordTab {
   int32_t column;  // from the page's left edge
   WordTabKind kind;
   uint8_t alignByte;  // kCharacter: the document byte the stop aligns on
+
+  bool operator==(const WordTab&) const = default;
 };
 
 struct WordTabs {
   std::array<WordTab, kTabStopCount> stops;
   size_t count = 0;
+
+  // The same stops, the places past count aside.
+  bool operator==(const WordTabs& other) const {
+    return count == other.count && std::equal(stops.begin(), stops.begin() + static_cast<std::ptrdiff_t>(count), other.stops.begin());
+  }
+};
+
+// What a word processor's paragraph properties are made of: its columns, the alignment it is
+// set with, its line height and its stops. A paragraph with the same as the latest's has its
+// properties already.
+struct WordParagraphKey {
+  int32_t leftStart = 0, lineStart = 0, margin = 0;
+  Alignment alignment = Alignment::kLeft;
+  int32_t lineHeight = 0;
+  WordTabs tabs{};
+
+  bool operator==(const WordParagraphKey&) const = default;
 };
 
 // The stops of a paragraph (its first delivery, for one that comes in stretches); characterTabs:
