@@ -170,14 +170,9 @@ void DocxRenderer::StartParagraph(const Paragraph& paragraph) {
   if (!holdsTab) propertiesFor_ = layout;
   ParagraphColumns columns(layout);
   // A table's rows most often come to the properties of the row before: they stand already.
-  const WordParagraphKey key{columns.leftStart, columns.lineStart, columns.margin,
-                             holdsTab ? Alignment::kLeft : layout.alignment, ShownLineHeight(layout),
-                             wordTabs_.Of(paragraph, columns, false)};
-  if (propertiesMade_ && key == propertiesKey_) return;
-  propertiesKey_ = key;
-  propertiesMade_ = true;
+  if (latestParagraph_.Same(paragraph, columns, holdsTab, false)) return;
   std::string tabs;
-  const WordTabs& stops = propertiesKey_.tabs;
+  const WordTabs& stops = latestParagraph_.tabs();
   if (stops.count != 0) {
     tabs = "<w:tabs>";
     for (size_t i = 0; i < stops.count; ++i) {

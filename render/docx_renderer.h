@@ -71,9 +71,7 @@ class DocxRenderer final : public Renderer {
   bool textOpen_ = false;     // <w:t> is written
   size_t pendingBlanks_ = 0;  // spaces that began the paragraph or its part, not yet written
   std::optional<ParagraphLayout> propertiesFor_;  // the layout properties_ was made for, without a tab
-  LatestWordTabs wordTabs_;
-  bool propertiesMade_ = false;
-  WordParagraphKey propertiesKey_;  // what properties_ and continuation_ were made of
+  LatestWordParagraph latestParagraph_;  // what properties_ and continuation_ were made of
   std::string lastStyle_;     // the properties of the latest paragraph written, and its style
   size_t lastNumber_ = 0;
 };

@@ -145,12 +145,7 @@ void OdtRenderer::StartParagraph(const Paragraph& paragraph) {
   if (!holdsTab) propertiesFor_ = layout;
   ParagraphColumns columns(layout);
   // A table's rows most often come to the properties of the row before: they stand already.
-  const WordParagraphKey key{columns.leftStart, columns.lineStart, columns.margin,
-                             holdsTab ? Alignment::kLeft : layout.alignment, ShownLineHeight(layout),
-                             wordTabs_.Of(paragraph, columns, true)};
-  if (propertiesMade_ && key == propertiesKey_) return;
-  propertiesKey_ = key;
-  propertiesMade_ = true;
+  if (latestParagraph_.Same(paragraph, columns, holdsTab, true)) return;
   auto attributes = [&](std::string& out, int32_t lineStart) {
     out.clear();
     out += "<style:paragraph-properties fo:margin-left=\"";
@@ -171,7 +166,7 @@ void OdtRenderer::StartParagraph(const Paragraph& paragraph) {
   // The stops close the properties; the page break, when there is one, goes before them.
   std::string& stops = scratch_;
   stops = "><style:tab-stops>";
-  const WordTabs& tabs = propertiesKey_.tabs;
+  const WordTabs& tabs = latestParagraph_.tabs();
   for (size_t i = 0; i < tabs.count; ++i) {
     // Counted from the paragraph's indent; no line starts before it, so no tab reaches a stop there.
     const WordTab& stop = tabs.stops[i];

@@ -67,9 +67,7 @@ class OdtRenderer final : public Renderer {
   size_t pendingSpaces_ = 0;    // spaces not yet written, with span_'s attributes
   bool afterCharacter_ = false;  // the latest thing written is a character that is not a space
   std::optional<ParagraphLayout> propertiesFor_;  // the layout properties_ was made for, without a tab
-  LatestWordTabs wordTabs_;
-  bool propertiesMade_ = false;
-  WordParagraphKey propertiesKey_;  // what properties_ and continuation_ were made of
+  LatestWordParagraph latestParagraph_;  // what properties_ and continuation_ were made of
   std::string broken_;         // properties with a page break before
   std::string lastStyle_;      // the properties of the latest paragraph written, and its style
   size_t lastNumber_ = 0;

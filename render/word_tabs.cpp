@@ -199,4 +199,15 @@ const WordTabs& LatestWordTabs::Of(const Paragraph& paragraph, const ParagraphCo
   return tabs_;
 }
 
+bool LatestWordParagraph::Same(const Paragraph& paragraph, const ParagraphColumns& columns, bool holdsTab,
+                               bool characterTabs) {
+  const Key key{columns.leftStart, columns.lineStart, columns.margin,
+                holdsTab ? Alignment::kLeft : paragraph.layout.alignment, ShownLineHeight(paragraph.layout),
+                latestTabs_.Of(paragraph, columns, characterTabs)};
+  if (made_ && key == key_) return true;
+  key_ = key;
+  made_ = true;
+  return false;
+}
+
 }  // namespace sprintlayout

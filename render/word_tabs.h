@@ -45,25 +45,6 @@ struct WordTabs {
   }
 };
 
-// What a word processor's paragraph properties are made of: its columns, the alignment it is
-// set with, its line height and its stops. A paragraph with the same as the latest's has its
-// properties already.
-struct WordParagraphKey {
-  int32_t leftStart = 0, lineStart = 0, margin = 0;
-  Alignment alignment = Alignment::kLeft;
-  int32_t lineHeight = 0;
-  WordTabs tabs{};
-
-  bool operator==(const WordParagraphKey&) const = default;
-};
-
-// The stops of a paragraph (its first delivery, for one that comes in stretches); characterTabs:
-// the format has tabs aligned on any character. Without a tab in the paragraph they are its
-// layout's alone.
-// stopColumns: the renderer's, which keeps the columns of the stops it saw last.
-WordTabs WordTabStops(const Paragraph& paragraph, const ParagraphColumns& columns, bool characterTabs,
-                      StopColumns& stopColumns);
-
 // WordTabStops for a renderer that writes many paragraphs: the latest list kept, and given again
 // for a paragraph whose stops stand where the latest's stood and that makes the same of each (a
 // table's rows), without making it anew. A renderer keeps one.
@@ -80,6 +61,29 @@ class LatestWordTabs {
   bool made_ = false;                       // tabs_ is made for layout_ and kinds_
   int32_t kinds_[kTabStopCount] = {};       // what the paragraph made of each stop
   WordTabs tabs_{};
+};
+
+// What a word processor's paragraph properties are made of, the latest paragraph's kept: its
+// columns, the alignment it is set with, its line height and its stops. A form that writes
+// properties per paragraph keeps one, and makes them again only for a paragraph whose differ.
+class LatestWordParagraph {
+ public:
+  // True when the paragraph's properties are the latest's; else they become the latest.
+  bool Same(const Paragraph& paragraph, const ParagraphColumns& columns, bool holdsTab, bool characterTabs);
+  const WordTabs& tabs() const { return key_.tabs; }  // the latest's stops
+
+ private:
+  struct Key {
+    int32_t leftStart = 0, lineStart = 0, margin = 0;
+    Alignment alignment = Alignment::kLeft;
+    int32_t lineHeight = 0;
+    WordTabs tabs{};
+
+    bool operator==(const Key&) const = default;
+  };
+  LatestWordTabs latestTabs_;
+  bool made_ = false;
+  Key key_;
 };
 
 // A paragraph that holds a tab is set left, as in the text form, which keeps its columns.
