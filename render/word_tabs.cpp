@@ -166,16 +166,6 @@ bool HoldsTab(const Paragraph& paragraph) {
                      [](const Piece& p) { return p.kind == PieceKind::kTab; });
 }
 
-WordTabs WordTabStops(const Paragraph& paragraph, const ParagraphColumns& columns, bool characterTabs,
-                      StopColumns& stopColumns) {
-  const TabWalk walk = WalkTabs(paragraph, columns.lineStart, columns.leftStart, stopColumns);
-  int32_t columnOf[kTabStopCount], layoutKinds[kTabStopCount], kinds[kTabStopCount];
-  ColumnsOf(paragraph.layout.tabs, columnOf);
-  LayoutKinds(paragraph.layout.tabs, characterTabs, layoutKinds);
-  StopKinds(walk, characterTabs, layoutKinds, kinds);
-  return MakeTabs(columnOf, kinds);
-}
-
 const WordTabs& LatestWordTabs::Of(const Paragraph& paragraph, const ParagraphColumns& columns, bool characterTabs) {
   const TabStops& layoutTabs = paragraph.layout.tabs;
   const TabWalk walk = WalkTabs(paragraph, columns.lineStart, columns.leftStart, stopColumns_);

@@ -45,11 +45,14 @@ struct WordTabs {
   }
 };
 
-// WordTabStops for a renderer that writes many paragraphs: the latest list kept, and given again
-// for a paragraph whose stops stand where the latest's stood and that makes the same of each (a
-// table's rows), without making it anew. A renderer keeps one.
+// The stops of a paragraph (its first delivery, for one that comes in stretches), for a renderer
+// that writes many paragraphs: the latest list kept, and given again for a paragraph whose stops
+// stand where the latest's stood and that makes the same of each (a table's rows), without making
+// it anew. A renderer keeps one.
 class LatestWordTabs {
  public:
+  // characterTabs: the format has tabs aligned on any character. Without a tab in the paragraph
+  // they are its layout's alone.
   const WordTabs& Of(const Paragraph& paragraph, const ParagraphColumns& columns, bool characterTabs);
 
  private:
