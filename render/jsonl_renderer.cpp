@@ -153,7 +153,7 @@ void JsonlRenderer::Render(const Paragraph& paragraph) {
 }
 
 void JsonlRenderer::WriteLayout(const ParagraphLayout& layout) {
-  if (!haveLayout_ || !(layout == latestLayout_)) {
+  if (!haveLayout_ || layout != latestLayout_) {
     Layout(layoutJson_, layout);
     latestLayoutJson_ = layoutJson_.Take();
     latestLayout_ = layout;
