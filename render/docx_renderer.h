@@ -20,7 +20,6 @@
 #ifndef SPRINTFILTER_RENDER_DOCX_RENDERER_H
 #define SPRINTFILTER_RENDER_DOCX_RENDERER_H
 
-#include <optional>
 #include <string>
 
 #include "code_page.h"
@@ -70,7 +69,6 @@ class DocxRenderer final : public Renderer {
   AttributeSet runAttributes_ = 0;
   bool textOpen_ = false;     // <w:t> is written
   size_t pendingBlanks_ = 0;  // spaces that began the paragraph or its part, not yet written
-  std::optional<ParagraphLayout> propertiesFor_;  // the layout properties_ was made for, without a tab
   LatestWordParagraph latestParagraph_;  // what properties_ and continuation_ were made of
   std::string lastStyle_;     // the properties of the latest paragraph written, and its style
   size_t lastNumber_ = 0;

@@ -137,14 +137,10 @@ void OdtRenderer::Render(const Paragraph& paragraph) {
 
 void OdtRenderer::StartParagraph(const Paragraph& paragraph) {
   const ParagraphLayout& layout = paragraph.layout;
-  // Paragraphs mostly follow one of the same layout: without a tab, which may make its stops its
-  // own, their properties stand already.
   const bool holdsTab = HoldsTab(paragraph);
-  if (!holdsTab && propertiesFor_ && *propertiesFor_ == layout) return;
-  propertiesFor_.reset();
-  if (!holdsTab) propertiesFor_ = layout;
   ParagraphColumns columns(layout);
-  // A table's rows most often come to the properties of the row before: they stand already.
+  // Paragraphs mostly follow one of the same layout, and a table's rows come to the properties of
+  // the row before: theirs stand already.
   if (latestParagraph_.Same(paragraph, columns, holdsTab, true)) return;
   auto attributes = [&](std::string& out, int32_t lineStart) {
     out.clear();

@@ -18,7 +18,6 @@
 #ifndef SPRINTFILTER_RENDER_ODT_RENDERER_H
 #define SPRINTFILTER_RENDER_ODT_RENDERER_H
 
-#include <optional>
 #include <string>
 
 #include "code_page.h"
@@ -66,7 +65,6 @@ class OdtRenderer final : public Renderer {
   AttributeSet span_ = 0;       // the attributes of the open <text:span>; 0: none is open
   size_t pendingSpaces_ = 0;    // spaces not yet written, with span_'s attributes
   bool afterCharacter_ = false;  // the latest thing written is a character that is not a space
-  std::optional<ParagraphLayout> propertiesFor_;  // the layout properties_ was made for, without a tab
   LatestWordParagraph latestParagraph_;  // what properties_ and continuation_ were made of
   std::string broken_;         // properties with a page break before
   std::string lastStyle_;      // the properties of the latest paragraph written, and its style
