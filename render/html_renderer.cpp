@@ -415,14 +415,20 @@ void HtmlRenderer::PlacePlain(size_t count, AttributeSet attributes, bool endsWo
   out_.Commit(count);
 }
 
+// How many cells from the first are text in its attributes that is written as its own bytes.
+size_t HtmlRenderer::PlainCells(const Cell* cells, size_t count) const {
+  size_t run = 0;
+  while (run < count && cells[run].kind == PieceKind::kText && cells[run].attributes == cells[0].attributes &&
+         plain_[cells[run].byte])
+    ++run;
+  return run;
+}
+
 // Place on each cell, a run of plain characters in one attribute set at once as PlaceRun takes it.
 void HtmlRenderer::PlaceCells(const Cell* cells, size_t count) {
   for (size_t at = 0; at < count;) {
     const Cell first = cells[at];
-    size_t run = 0;
-    while (at + run < count && cells[at + run].kind == PieceKind::kText && cells[at + run].attributes == first.attributes &&
-           plain_[cells[at + run].byte])
-      ++run;
+    size_t run = PlainCells(cells + at, count - at);
     if (!paragraphOpen_) run = 0;  // as in PlaceRun
     run = std::min(run, static_cast<size_t>(std::max(margin_ - column_, 0)));
     if (run == 0) {
@@ -514,10 +520,7 @@ void HtmlRenderer::FlushHeld() {
     BeforeWrite();
     SetAttributes(first.attributes);
     afterSpace_ = false;
-    size_t run = i;
-    while (run < count && held_[run].kind == PieceKind::kText && held_[run].attributes == first.attributes &&
-           plain_[held_[run].byte])
-      ++run;
+    const size_t run = i + PlainCells(held_.data() + i, count - i);
     for (size_t from = i; from < run;) {  // in pieces the buffer can hold at once
       const size_t part = std::min(run - from, Output::kReserveMax);
       char* const to = out_.Reserve(part);

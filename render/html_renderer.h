@@ -80,6 +80,7 @@ class HtmlRenderer final : public Renderer {
   template <typename ByteAt>
   void PlacePlain(size_t count, AttributeSet attributes, bool endsWord, ByteAt byteAt);
   void PlaceCells(const Cell* cells, size_t count);
+  size_t PlainCells(const Cell* cells, size_t count) const;
   void WriteProse(std::string_view text, AttributeSet attributes);
   void FlushHeld();
   void Emit(Cell cell);
