@@ -28,10 +28,4 @@ constexpr std::array<AttributeSet, kAttributeIdLimit> MakeBitOfId() {
 
 constexpr std::array<AttributeSet, kAttributeIdLimit> kAttributeBitOfId = MakeBitOfId();
 
-std::optional<Attribute> AttributeOfId(uint32_t id) {
-  for (const AttributeMeaning& m : kAttributeTable)
-    if (m.id == id) return m.attribute;
-  return std::nullopt;
-}
-
 }  // namespace sprintlayout

@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 
 #include "sprintfilter.h"
 
@@ -51,9 +50,7 @@ static_assert(SF_ATTR_BOLD < kAttributeIdLimit && SF_ATTR_UNDERLINE < kAttribute
 // never sends. A document switches attributes every few words, so an id is one load.
 extern const std::array<AttributeSet, kAttributeIdLimit> kAttributeBitOfId;
 
-// The attribute an id stands for; none for an id the filter never sends.
-std::optional<Attribute> AttributeOfId(uint32_t id);
-// The same as a bit, 0 for none.
+// The bit of the attribute an id stands for; 0 for an id the filter never sends.
 inline AttributeSet AttributeBitOfId(uint32_t id) { return id < kAttributeIdLimit ? kAttributeBitOfId[id] : 0; }
 
 }  // namespace sprintlayout

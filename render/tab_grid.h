@@ -32,7 +32,6 @@ struct TabTarget {
   int32_t column;
 };
 TabTarget NextStop(const TabStops& stops, int32_t column);
-inline TabTarget NextStop(const ParagraphLayout& layout, int32_t column) { return NextStop(layout.tabs, column); }
 
 // NextStop with the stops' columns worked out once for a list and kept while its positions are the
 // same, so that a tab costs a compare of the positions and a look-up, not a division per stop: a
