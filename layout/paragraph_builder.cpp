@@ -41,14 +41,6 @@ void ParagraphBuilder::HoldLayoutStops() {
   tabsChanged_ = false;
 }
 
-void ParagraphBuilder::EmitChar(uint32_t ch) {
-  HoldText();
-  text_[textSize_++] = static_cast<char>(ch & 0xFF);
-  Piece& piece = held_.back();
-  piece.text = std::string_view(piece.text.data(), piece.text.size() + 1);
-  if (textSize_ >= kMaxHeldBytes) Deliver(true);
-}
-
 // Appends characters that fit in the hold to the held text.
 inline void ParagraphBuilder::AppendHeld(const uint8_t* chars, size_t count) {
   HoldText();
@@ -56,6 +48,12 @@ inline void ParagraphBuilder::AppendHeld(const uint8_t* chars, size_t count) {
   textSize_ += count;
   Piece& piece = held_.back();
   piece.text = std::string_view(piece.text.data(), piece.text.size() + count);
+}
+
+void ParagraphBuilder::EmitChar(uint32_t ch) {
+  const auto byte = static_cast<uint8_t>(ch & 0xFF);
+  AppendHeld(&byte, 1);
+  if (textSize_ >= kMaxHeldBytes) Deliver(true);
 }
 
 // A run of characters: as EmitChar for each. The usual run fits in the hold with room to spare,
