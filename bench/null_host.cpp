@@ -11,13 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "failure.h"
-#include "file_stream.h"
-#include "filter_instance.h"
-#include "library_loader.h"
-#include "memory_stream.h"
+#include "layout/failure.h"
+#include "hosting/file_stream.h"
+#include "hosting/filter_instance.h"
+#include "hosting/library_loader.h"
+#include "hosting/memory_stream.h"
 
-namespace layout = sprintlayout;
 
 namespace {
 
@@ -36,8 +35,8 @@ void SF_CDECL NoSpacing(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32
 void SF_CDECL NoFormat(uint32_t, int32_t, int32_t, int32_t, uint32_t, uint32_t) {}
 
 // The chunk loop of sprintcat's reader with nothing behind the routines; false when a chunk failed.
-bool Read(const layout::FilterEntries& vw, HostStream* stream) {
-  layout::FilterInstance doc(vw, stream);
+bool Read(const sprinthosting::FilterEntries& vw, HostStream* stream) {
+  sprinthosting::FilterInstance doc(vw, stream);
   vw.setUser(0, 0, doc.proc);
   vw.setSoRtn(SF_SLOT_EMIT_CHAR, reinterpret_cast<SoRoutine>(NoChar), doc.proc);
   vw.setSoRtn(SF_SLOT_EMIT_SPECIAL, reinterpret_cast<SoRoutine>(NoSpecial), doc.proc);
@@ -83,22 +82,22 @@ int main(int argc, char** argv) {
     }
   }
   try {
-    layout::FilterLibrary library(filterPath.empty() ? layout::DefaultFilterPath() : filterPath);
-    layout::DocumentFile document(path);
+    sprinthosting::FilterLibrary library(filterPath.empty() ? sprinthosting::DefaultFilterPath() : filterPath);
+    sprinthosting::DocumentFile document(path);
     bool read;
     if (inMemory) {
       const std::vector<uint8_t> bytes = Whole(document.file());
-      layout::MemoryStream stream(bytes);
+      sprinthosting::MemoryStream stream(bytes);
       read = Read(library.entries(), &stream.ops);
     } else {
-      layout::FileStream stream(document.file());
+      sprinthosting::FileStream stream(document.file());
       read = Read(library.entries(), &stream.ops);
     }
     if (!read) {
       std::fprintf(stderr, "null_host: the stream of %s failed\n", document.name().c_str());
       return 1;
     }
-  } catch (const layout::Failure& e) {
+  } catch (const sprintlayout::Failure& e) {
     std::fprintf(stderr, "null_host: %s\n", e.what());
     return 1;
   }

@@ -16,19 +16,21 @@
 #include <vector>
 
 #include "bench_document.h"
-#include "code_page.h"
-#include "convert.h"
-#include "document_reader.h"
-#include "filter_entries.h"
-#include "html_renderer.h"
-#include "memory_stream.h"
-#include "paragraph_builder.h"
-#include "rtf_renderer.h"
-#include "text_renderer.h"
+#include "render/shared/code_page.h"
+#include "hosting/convert.h"
+#include "hosting/document_reader.h"
+#include "hosting/filter_entries.h"
+#include "render/html/html_renderer.h"
+#include "hosting/memory_stream.h"
+#include "layout/paragraph_builder.h"
+#include "render/word/rtf_renderer.h"
+#include "render/text/text_renderer.h"
 
 namespace {
 
 using namespace sprintlayout;
+using namespace sprintrender;
+using namespace sprinthosting;
 
 const FilterEntries kEntries{VwStreamOpen, VwStreamSection, VwStreamRead, VwStreamTell, VwStreamSeek,
                              VwGetInfo,    VwGetData,       VwSetData,    VwLocalUp,    VwLocalDown,

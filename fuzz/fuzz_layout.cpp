@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "convert.h"
+#include "hosting/convert.h"
 #include "linked_entries.h"
-#include "memory_stream.h"
+#include "hosting/memory_stream.h"
 #include "sprintfilter.h"
 
 namespace {
@@ -26,10 +26,10 @@ constexpr size_t kTextPerByte = 4 * 1000 + 16;
 constexpr size_t kPackageParts = 16 * 1024;
 
 // The rendered forms (all but the trace), in the table's order.
-std::vector<sprintlayout::Form> RenderedForms() {
-  std::vector<sprintlayout::Form> forms;
-  for (const sprintlayout::FormInfo& f : sprintlayout::Forms())
-    if (f.form != sprintlayout::Form::kTrace) forms.push_back(f.form);
+std::vector<sprintrender::Form> RenderedForms() {
+  std::vector<sprintrender::Form> forms;
+  for (const sprintrender::FormInfo& f : sprintrender::Forms())
+    if (f.form != sprintrender::Form::kTrace) forms.push_back(f.form);
   return forms;
 }
 
@@ -39,10 +39,10 @@ void Check(bool ok, const char* what) {
   std::abort();
 }
 
-std::string Text(const std::vector<uint8_t>& document, sprintlayout::ConvertOptions options) {
-  sprintlayout::MemoryStream stream(document);
-  sprintlayout::StringOutput out;
-  sprintlayout::Convert(sprinttest::kLinkedEntries, &stream.ops, options, out, "fuzz input");
+std::string Text(const std::vector<uint8_t>& document, sprinthosting::ConvertOptions options) {
+  sprinthosting::MemoryStream stream(document);
+  sprintrender::StringOutput out;
+  sprinthosting::Convert(sprinttest::kLinkedEntries, &stream.ops, options, out, "fuzz input");
   return out.Take();
 }
 
@@ -52,13 +52,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   const uint8_t mode = data[0];
   std::vector<uint8_t> document(data + 1, data + size);
-  sprintlayout::ConvertOptions options;
+  sprinthosting::ConvertOptions options;
   options.read.stopAtBreaks = (mode & 1) != 0;
   options.read.resume = (mode & 2) != 0;
   options.showFormatLines = (mode & 4) != 0;
   options.terminalAttributes = (mode & 8) != 0;
   options.encoding = (mode & 16) != 0 ? "CP1252" : "CP437";
-  static const std::vector<sprintlayout::Form> forms = RenderedForms();
+  static const std::vector<sprintrender::Form> forms = RenderedForms();
   options.form = forms[static_cast<size_t>(mode >> 5) % forms.size()];
   std::string text = Text(document, options);
   Check(text.size() <= kTextPerByte * (document.size() + 1) + kPackageParts, "the output outgrew its bound");

@@ -1,7 +1,7 @@
 // batch.cpp -- the batch: output names decided up front, then worker threads that look at every
 // output's name and FILE and then convert, taking the FILEs largest first from a shared counter,
 // and one reporter for standard error.
-#include "batch.h"
+#include "host/batch.h"
 
 #include <algorithm>
 #include <atomic>
@@ -20,13 +20,13 @@
 #include <thread>
 #include <vector>
 
-#include "code_page.h"
-#include "convert.h"
-#include "convert_document.h"
-#include "failure.h"
-#include "file_name.h"
-#include "identify.h"
-#include "output_file.h"
+#include "render/shared/code_page.h"
+#include "hosting/convert.h"
+#include "host/convert_document.h"
+#include "host/failure.h"
+#include "hosting/file_name.h"
+#include "hosting/identify.h"
+#include "hosting/output_file.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -36,12 +36,11 @@
 
 namespace sprintcat {
 
-namespace layout = sprintlayout;
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string Quoted(const std::string& text) { return layout::QuotedName(text); }
+std::string Quoted(const std::string& text) { return sprinthosting::QuotedName(text); }
 
 struct Job {
   std::string input;
@@ -137,7 +136,7 @@ std::optional<fs::path> FolderUnderCurrent(const std::string& input) {
 // with --keep-folders a FILE outside the current directory, are refused (a FILE its own output
 // would replace, by RefusalOfItself).
 std::vector<Job> PlanJobs(const Options& options) {
-  const char* extension = layout::FormExtension(options.convert.form);
+  const char* extension = sprintrender::FormExtension(options.convert.form);
   std::vector<Job> jobs;
   std::map<std::string, std::string> taken;  // output -> the FILE that gives it
   for (const std::string& input : options.documentPaths) {
@@ -221,36 +220,36 @@ void MakeFolders(const Job& job, const std::string& dir, const std::string& forI
     folder /= part;
     std::error_code ec;
     if (fs::is_symlink(folder, ec))
-      throw Failure("cannot write into " + Quoted(folder.string()) + ": it is a link, and its outputs would not be under " +
+      throw sprintlayout::Failure("cannot write into " + Quoted(folder.string()) + ": it is a link, and its outputs would not be under " +
                     Quoted(dir) + forInput);
     fs::create_directory(folder, ec);
-    if (ec) throw Failure("cannot make the folder " + Quoted(folder.string()) + ": " + ec.message() + forInput);
+    if (ec) throw sprintlayout::Failure("cannot make the folder " + Quoted(folder.string()) + ": " + ec.message() + forInput);
   }
 }
 
 // One document into its output, whole or not at all; throws Failure naming what failed. Only a
 // regular file is read, and only a regular file is written, beside its name and renamed there.
-void ConvertOne(const Job& job, const Options& options, const layout::FilterEntries& vw) {
+void ConvertOne(const Job& job, const Options& options, const sprinthosting::FilterEntries& vw) {
   // The output side's failures name the output; say which FILE it was for.
   const std::string forInput = " (converting " + Quoted(job.input) + ")";
   if (options.keepFolders) MakeFolders(job, options.outputDir, forInput);
-  std::unique_ptr<OutputFile> file;
-  auto makeTarget = [&](const OutputSource& source) {
+  std::unique_ptr<sprinthosting::OutputFile> file;
+  auto makeTarget = [&](const sprinthosting::OutputSource& source) {
     try {
-      file = std::make_unique<OutputFile>(job.output, OutputName::kDerived, source);
-    } catch (const Failure& e) {
-      throw Failure(e.what() + forInput);
+      file = std::make_unique<sprinthosting::OutputFile>(job.output, sprinthosting::OutputName::kDerived, source);
+    } catch (const sprintlayout::Failure& e) {
+      throw sprintlayout::Failure(e.what() + forInput);
     }
     return file->file();
   };
-  layout::ConvertOptions convert = options.convert;
+  sprinthosting::ConvertOptions convert = options.convert;
   convert.terminalAttributes = options.color == Color::kAlways;
-  ConvertDocument(vw, job.input, layout::DocumentKind::kRegularFile, options.force, convert, makeTarget,
+  ConvertDocument(vw, job.input, sprinthosting::DocumentKind::kRegularFile, options.force, convert, makeTarget,
                   Quoted(job.output), forInput);
   try {
     file->Commit();
-  } catch (const Failure& e) {
-    throw Failure(e.what() + forInput);
+  } catch (const sprintlayout::Failure& e) {
+    throw sprintlayout::Failure(e.what() + forInput);
   }
 }
 
@@ -264,11 +263,11 @@ bool IsTerminal(std::FILE* file) {
 #endif
 }
 
-int RunBatch(const Options& options, const layout::FilterLibrary& filter) {
+int RunBatch(const Options& options, const sprinthosting::FilterLibrary& filter) {
   std::error_code ec;
   fs::create_directories(options.outputDir, ec);
   if (ec || !fs::is_directory(options.outputDir))
-    throw Failure("cannot make the output directory " + Quoted(options.outputDir) + ": " +
+    throw sprintlayout::Failure("cannot make the output directory " + Quoted(options.outputDir) + ": " +
                   (ec ? ec.message() : "a file of that name is in the way"));
 
   std::vector<Job> jobs = PlanJobs(options);
@@ -302,7 +301,7 @@ int RunBatch(const Options& options, const layout::FilterLibrary& filter) {
           ConvertOne(jobs[i], options, filter.entries());
         } catch (const NotSprintDocument& e) {
           outcome = Outcome::kRefused, message = e.what();
-        } catch (const layout::UnknownEncoding& e) {
+        } catch (const sprintrender::UnknownEncoding& e) {
           outcome = Outcome::kFailed, message = e.what();
         } catch (const std::bad_alloc&) {
           outcome = Outcome::kFailed, message = "out of memory converting " + Quoted(jobs[i].input);

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <string>
 
-#include "file_stream.h"
-#include "library_loader.h"
-#include "options.h"
+#include "hosting/file_stream.h"
+#include "hosting/library_loader.h"
+#include "host/options.h"
 
 namespace sprintcat {
 
@@ -16,7 +16,7 @@ namespace sprintcat {
 // fails is named on standard error and the others go on; "N converted, M failed" ends the run,
 // and a progress line is kept on standard error while it is a terminal. Returns the exit status:
 // 0, or kExitFailure when any FILE failed or was refused. Throws Failure when DIR cannot be made.
-int RunBatch(const Options& options, const sprintlayout::FilterLibrary& filter);
+int RunBatch(const Options& options, const sprinthosting::FilterLibrary& filter);
 
 // Whether file is a terminal (isatty, or _isatty on Windows).
 bool IsTerminal(std::FILE* file);

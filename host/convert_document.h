@@ -6,16 +6,16 @@
 #include <functional>
 #include <string>
 
-#include "convert.h"
-#include "file_stream.h"
-#include "filter_entries.h"
-#include "output_file.h"
+#include "hosting/convert.h"
+#include "hosting/file_stream.h"
+#include "hosting/filter_entries.h"
+#include "hosting/output_file.h"
 
 namespace sprintcat {
 
 // Throws NotSprintDocument naming the document unless it looks like a Sprint document; leaves it
 // at its start.
-void RefuseUnlessSprint(const sprintlayout::DocumentFile& document);
+void RefuseUnlessSprint(const sprinthosting::DocumentFile& document);
 
 // The HTML and RTF title: the document's file name without its directory.
 std::string DocumentTitle(const std::string& path);
@@ -23,11 +23,11 @@ std::string DocumentTitle(const std::string& path);
 // Makes the output once its document is open and has passed as a Sprint document, so that a
 // document that cannot be read leaves nothing behind, not even a temporary; throws Failure when
 // it cannot (the output is then the source itself, say).
-using MakeTarget = std::function<std::FILE*(const OutputSource& source)>;
+using MakeTarget = std::function<std::FILE*(const sprinthosting::OutputSource& source)>;
 
 // The target standard output is: refused when it is the document's own file (sprintcat d.spr
 // >> d.spr), as cat refuses it.
-std::FILE* StandardOutputFor(const OutputSource& source);
+std::FILE* StandardOutputFor(const sprinthosting::OutputSource& source);
 
 // Converts the document at path (refused unless it looks like one, or force; refused unless a
 // regular file when kind says so) into the target makeTarget gives, which messages call
@@ -35,8 +35,8 @@ std::FILE* StandardOutputFor(const OutputSource& source);
 // part-way is "cannot read DOCUMENT: ...", a failed write "cannot write OUTPUTNAME: ..." followed
 // by note, and ClosedStandardOutput when the target is standard output and its reader has gone.
 // The caller commits or discards the target.
-void ConvertDocument(const sprintlayout::FilterEntries& vw, const std::string& path, sprintlayout::DocumentKind kind,
-                     bool force, sprintlayout::ConvertOptions convert, const MakeTarget& makeTarget,
+void ConvertDocument(const sprinthosting::FilterEntries& vw, const std::string& path, sprinthosting::DocumentKind kind,
+                     bool force, sprinthosting::ConvertOptions convert, const MakeTarget& makeTarget,
                      const std::string& outputName, const std::string& note = "");
 
 }  // namespace sprintcat

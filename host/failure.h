@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "../layout/failure.h"
+#include "layout/failure.h"
 
 namespace sprintcat {
 
@@ -18,14 +18,14 @@ struct UsageError : std::runtime_error {
 
 // A FILE that does not look like a Sprint document, converted without --force; main exits with
 // kExitNotSprint.
-struct NotSprintDocument : Failure {
-  using Failure::Failure;
+struct NotSprintDocument : sprintlayout::Failure {
+  using sprintlayout::Failure::Failure;
 };
 
 // Standard output whose reader has gone (sprintcat big.spr | head): main ends quietly, as the
 // closed pipe's signal would end it.
-struct ClosedStandardOutput : Failure {
-  using Failure::Failure;
+struct ClosedStandardOutput : sprintlayout::Failure {
+  using sprintlayout::Failure::Failure;
 };
 
 constexpr int kExitFailure = 1;

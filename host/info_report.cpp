@@ -1,12 +1,12 @@
 // info_report.cpp -- asking VwGetInfo codes 1 to 13 and reading each answer by its shape.
-#include "info_report.h"
+#include "host/info_report.h"
 
 #include <cstdio>
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "file_name.h"
+#include "hosting/file_name.h"
 
 namespace sprintcat {
 
@@ -70,7 +70,7 @@ std::string MarkerText(uint32_t marker) {
 
 }  // namespace
 
-std::string InfoReport(const FilterLibrary& filter) {
+std::string InfoReport(const sprinthosting::FilterLibrary& filter) {
   VwGetInfoFn getInfo = filter.entries().getInfo;
   std::vector<unsigned char> answer(kAnswerBytes);
 
@@ -78,7 +78,7 @@ std::string InfoReport(const FilterLibrary& filter) {
   uint16_t formatCount = 1;
   if (getInfo(answer.data(), kFormatCountCode) == 1) formatCount = Word<uint16_t>(answer.data());
 
-  std::string report = "filter library: " + sprintlayout::ShownName(filter.path()) + "\n";
+  std::string report = "filter library: " + sprinthosting::ShownName(filter.path()) + "\n";
   for (const Query& q : kQueries) {
     std::fill(answer.begin(), answer.end(), 0);
     char head[48];

@@ -4,15 +4,15 @@
 
 #include <string>
 
-#include "library_loader.h"
+#include "hosting/library_loader.h"
 
 namespace sprintcat {
 
-using sprintlayout::FilterLibrary;
-using sprintlayout::FilterEntries;
+using sprinthosting::FilterLibrary;
+using sprinthosting::FilterEntries;
 
 // One line per query code 1 to 13: the code, what it asks, and the filter's answer.
-std::string InfoReport(const FilterLibrary& filter);
+std::string InfoReport(const sprinthosting::FilterLibrary& filter);
 
 }  // namespace sprintcat
 

@@ -1,7 +1,7 @@
 // options.cpp -- parsing sprintcat's command line with getopt_long (the C library's; mingw-w64's
 // run time has it too): -tFORM, -t FORM, --to=FORM, --to FORM, unique abbreviations of long
 // options, options after the FILEs, and "--" before FILEs that start with '-'.
-#include "options.h"
+#include "host/options.h"
 
 #include <getopt.h>
 
@@ -9,11 +9,11 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "code_page.h"
-#include "failure.h"
-#include "file_name.h"
-#include "library_loader.h"
-#include "text_renderer.h"
+#include "render/shared/code_page.h"
+#include "host/failure.h"
+#include "hosting/file_name.h"
+#include "hosting/library_loader.h"
+#include "render/text/text_renderer.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -27,7 +27,6 @@ namespace sprintcat {
 
 namespace {
 
-namespace layout = sprintlayout;
 
 // The long options' codes past every character a short option can be.
 enum LongOnly : int {
@@ -74,7 +73,7 @@ constexpr option kLongOptions[] = {
 };
 
 // Arguments are shown with no byte that can act on a terminal: they may be file names.
-std::string Quoted(std::string_view text) { return sprintlayout::QuotedName(text); }
+std::string Quoted(std::string_view text) { return sprinthosting::QuotedName(text); }
 
 // The option as the user wrote it, for messages: "--to" for "--to=x" and for "--t", "-t" for
 // "-tx" and for the t in "-ft".
@@ -113,28 +112,28 @@ std::string LongOptionsStartingWith(std::string_view written) {
 }
 
 // The form an output file's name asks for by its extension (-o page.html), if any.
-std::optional<layout::Form> FormOfOutputName(const std::string& path) {
+std::optional<sprintrender::Form> FormOfOutputName(const std::string& path) {
   size_t slash = path.find_last_of("/\\");
   size_t dot = path.rfind('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::nullopt;
   std::string extension;
   for (char c : path.substr(dot)) extension += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  std::string names = layout::FormNames();
+  std::string names = sprintrender::FormNames();
   for (size_t start = 0; start < names.size();) {
     size_t comma = names.find(", ", start);
     std::string name = names.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-    if (auto form = layout::FormNamed(name); form && extension == layout::FormExtension(*form)) return form;
+    if (auto form = sprintrender::FormNamed(name); form && extension == sprintrender::FormExtension(*form)) return form;
     start = comma == std::string::npos ? names.size() : comma + 2;
   }
   return std::nullopt;
 }
 
 // A form whose output is a package of binary parts, never meant for a terminal.
-bool IsBinaryForm(layout::Form form) { return layout::InfoOf(form).content == layout::FormContent::kBinary; }
+bool IsBinaryForm(sprintrender::Form form) { return sprintrender::InfoOf(form).content == sprintrender::FormContent::kBinary; }
 
 // A form whose documents cannot follow one another in one output: a page has one head and one end.
-bool IsWholePageForm(layout::Form form) {
-  return form == layout::Form::kHtml || form == layout::Form::kRtf || IsBinaryForm(form);
+bool IsWholePageForm(sprintrender::Form form) {
+  return form == sprintrender::Form::kHtml || form == sprintrender::Form::kRtf || IsBinaryForm(form);
 }
 
 }  // namespace
@@ -194,10 +193,10 @@ Options ParseOptions(int argc, const char* const* argv, const Surroundings& surr
         options.filterPath = value;
         break;
       case 't': {
-        auto named = layout::FormNamed(value);
+        auto named = sprintrender::FormNamed(value);
         if (!named)
           throw UsageError("unknown output form " + Quoted(value) + " for " + Quoted(name) + " (one of " +
-                           layout::FormNames() + ")");
+                           sprintrender::FormNames() + ")");
         options.convert.form = *named;
         documentOption = formOption = name;
         break;
@@ -231,7 +230,7 @@ Options ParseOptions(int argc, const char* const* argv, const Surroundings& surr
         break;
       case kWidth:
         options.convert.textWidth.width = static_cast<int32_t>(ParseCount(
-            name, value, layout::TextRenderer::kMinLineWidth, layout::TextRenderer::kMaxColumn, "columns"));
+            name, value, sprintrender::TextRenderer::kMinLineWidth, sprintrender::TextRenderer::kMaxColumn, "columns"));
         documentOption = name;
         break;
       case kShowFormatLines:
@@ -313,10 +312,10 @@ Options ParseOptions(int argc, const char* const* argv, const Surroundings& surr
     files.emplace_back("-");
   }
   if (files.size() > 1 && IsWholePageForm(options.convert.form))
-    throw UsageError("the " + std::string(layout::FormExtension(options.convert.form)).substr(1) +
+    throw UsageError("the " + std::string(sprintrender::FormExtension(options.convert.form)).substr(1) +
                      " form makes one page of one document: several FILEs go with '-O DIR'");
   if (options.outputPath.empty() && surroundings.stdoutIsTerminal && IsBinaryForm(options.convert.form))
-    throw UsageError("the " + std::string(layout::FormExtension(options.convert.form)).substr(1) +
+    throw UsageError("the " + std::string(sprintrender::FormExtension(options.convert.form)).substr(1) +
                      " form is binary and is not written to a terminal (use '-o OUT', or a pipe)");
   return options;
 }
@@ -337,7 +336,7 @@ std::string UsageText() {
              "converts every FILE into the directory DIR, several at once.\n"
              "\n"
              "  -t, --to FORM        the output form, one of: ") +
-         layout::FormNames() +
+         sprintrender::FormNames() +
          "\n"
          "                       (default text: UTF-8 text on the document's column grid; trace:\n"
          "                       every call the filter makes; html: a web page; rtf, odt, docx:\n"
@@ -350,7 +349,7 @@ std::string UsageText() {
          "  -j, --jobs N         with -O: convert N documents at once (default: one per core)\n"
          "  --force              convert a FILE even when it does not look like a Sprint document\n"
          "  --encoding NAME      the code page of bytes 128 to 255 (default " +
-         layout::kDefaultEncoding +
+         sprintrender::kDefaultEncoding +
          ", as on DOS;\n"
          "                       see --list-encodings)\n"
          "  --color[=WHEN]       show bold, italic, underline, ... as terminal attributes:\n"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "convert.h"
+#include "hosting/convert.h"
 
 namespace sprintcat {
 
@@ -24,7 +24,7 @@ struct Options {
   unsigned jobs = 0;         // kBatch: documents converted at once; 0: one per core
   bool force = false;        // convert what does not look like a Sprint document too
   Color color = Color::kAuto;  // kAuto already answered by NO_COLOR when that is set
-  sprintlayout::ConvertOptions convert;  // form, encoding, format lines, chunked reading, width
+  sprinthosting::ConvertOptions convert;  // form, encoding, format lines, chunked reading, width
 };
 
 // The most documents a batch converts at once.

@@ -9,19 +9,19 @@
 #include <string>
 #include <vector>
 
-#include "batch.h"
-#include "convert_document.h"
-#include "code_page.h"
-#include "code_page_names.h"
-#include "convert.h"
-#include "failure.h"
-#include "file_name.h"
-#include "file_stream.h"
-#include "identify.h"
-#include "info_report.h"
-#include "library_loader.h"
-#include "options.h"
-#include "output_file.h"
+#include "host/batch.h"
+#include "host/convert_document.h"
+#include "render/shared/code_page.h"
+#include "render/shared/code_page_names.h"
+#include "hosting/convert.h"
+#include "host/failure.h"
+#include "hosting/file_name.h"
+#include "hosting/file_stream.h"
+#include "hosting/identify.h"
+#include "host/info_report.h"
+#include "hosting/library_loader.h"
+#include "host/options.h"
+#include "hosting/output_file.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -34,7 +34,6 @@
 namespace {
 
 using namespace sprintcat;
-namespace layout = sprintlayout;
 
 // Bytes in and out unchanged, so that output made on Windows is identical with Linux's; and a
 // closed pipe is a failed write, not a signal: one named by -o is an error to report, and
@@ -65,10 +64,10 @@ void PrepareStdio() {
 }
 
 // Throws the failure of a write to standard output: quiet when its reader has gone.
-[[noreturn]] void FailStandardOutput(const layout::FileOutput& out) {
-  const std::string message = "cannot write standard output: " + layout::ErrorText(out.error(), "write error");
+[[noreturn]] void FailStandardOutput(const sprintrender::FileOutput& out) {
+  const std::string message = "cannot write standard output: " + sprintlayout::ErrorText(out.error(), "write error");
   if (out.error() == EPIPE) throw ClosedStandardOutput(message);
-  throw Failure(message);
+  throw sprintlayout::Failure(message);
 }
 
 int Fail(const std::string& message, int status) {
@@ -78,40 +77,40 @@ int Fail(const std::string& message, int status) {
 
 // Writes text whole to standard output, or throws.
 void Print(const std::string& text) {
-  layout::FileOutput out(stdout);
+  sprintrender::FileOutput out(stdout);
   out.Write(text);
   if (!out.Finish()) FailStandardOutput(out);
 }
 
-FilterLibrary LoadFilter(const Options& options) {
-  return FilterLibrary(options.filterPath.empty() ? layout::DefaultFilterPath() : options.filterPath);
+sprinthosting::FilterLibrary LoadFilter(const Options& options) {
+  return sprinthosting::FilterLibrary(options.filterPath.empty() ? sprinthosting::DefaultFilterPath() : options.filterPath);
 }
 
 // Each FILE in turn into standard output or -o, as cat joins files. A FILE that fails is named and
 // the others go on; then the status is that of the worst (a failure over a refusal), and -o is
 // left untouched. Returns 0, kExitNotSprint or kExitFailure.
 int Convert(const Options& options) {
-  layout::SharedCodePage(options.convert.encoding);  // an unknown name is a usage error before any work
-  FilterLibrary filter = LoadFilter(options);
+  sprintrender::SharedCodePage(options.convert.encoding);  // an unknown name is a usage error before any work
+  sprinthosting::FilterLibrary filter = LoadFilter(options);
 
   // The output is made once the first FILE has opened and passed, and no FILE is the output.
-  std::unique_ptr<OutputFile> file;
-  auto makeTarget = [&](const OutputSource& source) {
+  std::unique_ptr<sprinthosting::OutputFile> file;
+  auto makeTarget = [&](const sprinthosting::OutputSource& source) {
     if (options.outputPath.empty()) return StandardOutputFor(source);
     if (file)
       file->RefuseSource(source);
     else
-      file = std::make_unique<OutputFile>(options.outputPath, OutputName::kGiven, source);
+      file = std::make_unique<sprinthosting::OutputFile>(options.outputPath, sprinthosting::OutputName::kGiven, source);
     return file->file();
   };
-  layout::ConvertOptions convert = options.convert;
+  sprinthosting::ConvertOptions convert = options.convert;
   convert.terminalAttributes = options.color == Color::kAlways ||
                                (options.color == Color::kAuto && options.outputPath.empty() && IsTerminal(stdout));
   const std::string outputName =
-      options.outputPath.empty() ? "standard output" : layout::QuotedName(options.outputPath);
+      options.outputPath.empty() ? "standard output" : sprinthosting::QuotedName(options.outputPath);
   const std::vector<std::string>& paths = options.documentPaths;
   if (paths.size() == 1) {  // one document: its failure is the run's, with its own status
-    ConvertDocument(filter.entries(), paths[0], layout::DocumentKind::kAny, options.force, convert, makeTarget,
+    ConvertDocument(filter.entries(), paths[0], sprinthosting::DocumentKind::kAny, options.force, convert, makeTarget,
                     outputName);
     if (file) file->Commit();
     return 0;
@@ -119,14 +118,14 @@ int Convert(const Options& options) {
   int status = 0;
   for (const std::string& path : paths) {
     try {
-      ConvertDocument(filter.entries(), path, layout::DocumentKind::kAny, options.force, convert, makeTarget,
+      ConvertDocument(filter.entries(), path, sprinthosting::DocumentKind::kAny, options.force, convert, makeTarget,
                       outputName);
     } catch (const ClosedStandardOutput&) {
       throw;
     } catch (const NotSprintDocument& e) {
       Fail(e.what(), kExitNotSprint);
       if (status == 0) status = kExitNotSprint;
-    } catch (const Failure& e) {
+    } catch (const sprintlayout::Failure& e) {
       Fail(e.what(), kExitFailure);
       status = kExitFailure;
       std::FILE* target = options.outputPath.empty() ? stdout : file ? file->file() : nullptr;
@@ -140,18 +139,18 @@ int Convert(const Options& options) {
 // One line per FILE: its name, the verdict and the reason. Returns 0, kExitNotSprint when any
 // FILE is not a Sprint document, or kExitFailure when any could not be read.
 int Identify(const Options& options) {
-  layout::FileOutput out(stdout);
+  sprintrender::FileOutput out(stdout);
   bool unreadable = false, other = false;
   for (const std::string& path : options.documentPaths) {
     try {
-      layout::DocumentFile document(path);
-      layout::Identification id = layout::IdentifyFile(document.file(), document.name());
+      sprinthosting::DocumentFile document(path);
+      sprinthosting::Identification id = sprinthosting::IdentifyFile(document.file(), document.name());
       other = other || !id.sprint;
-      out.Write(path == "-" ? "standard input" : layout::ShownName(path));
+      out.Write(path == "-" ? "standard input" : sprinthosting::ShownName(path));
       out.Write(id.sprint ? ": Sprint document (" : ": not a Sprint document (");
       out.Write(id.reason);
       out.Write(")\n");
-    } catch (const Failure& e) {
+    } catch (const sprintlayout::Failure& e) {
       out.Flush();
       std::fflush(stdout);
       Fail(e.what(), kExitFailure);
@@ -164,7 +163,7 @@ int Identify(const Options& options) {
 
 // The forms' names one a line, from the list --to checks, so a new form shows by itself.
 std::string FormList() {
-  std::string names = layout::FormNames(), text;
+  std::string names = sprintrender::FormNames(), text;
   for (size_t start = 0; start < names.size();) {
     size_t comma = names.find(", ", start);
     size_t end = comma == std::string::npos ? names.size() : comma;
@@ -176,7 +175,7 @@ std::string FormList() {
 
 std::string EncodingList() {
   std::string text;
-  for (const std::string& name : layout::AvailableCodePages()) text += name + "\n";
+  for (const std::string& name : sprintrender::AvailableCodePages()) text += name + "\n";
   return text;
 }
 
@@ -184,14 +183,14 @@ std::string EncodingList() {
 std::string VersionText(const Options& options) {
   std::string text = "sprintcat " SPRINTCAT_VERSION "\n";
   try {
-    FilterLibrary filter = LoadFilter(options);
+    sprinthosting::FilterLibrary filter = LoadFilter(options);
     char date[SF_INFO_ANSWER_MIN + 1] = {}, time[SF_INFO_ANSWER_MIN + 1] = {};
     bool dated = filter.entries().getInfo(date, SF_INFO_BUILD_DATE) == 1 &&
                  filter.entries().getInfo(time, SF_INFO_BUILD_TIME) == 1;
-    text += "filter library: " + layout::ShownName(filter.path());
+    text += "filter library: " + sprinthosting::ShownName(filter.path());
     if (dated) text += ", built " + std::string(date) + " " + time;
     text += "\n";
-  } catch (const Failure& e) {
+  } catch (const sprintlayout::Failure& e) {
     text += std::string("filter library: none loaded (") + e.what() + ")\n";
   }
   return text;
@@ -208,12 +207,12 @@ int Run(int argc, char** argv) {
     case Mode::kListEncodings: Print(EncodingList()); break;
     case Mode::kIdentify: return Identify(options);
     case Mode::kBatch: {
-      layout::SharedCodePage(options.convert.encoding);  // an unknown name is a usage error before any work
-      RemoveTemporariesOnSignals();
+      sprintrender::SharedCodePage(options.convert.encoding);  // an unknown name is a usage error before any work
+      sprinthosting::RemoveTemporariesOnSignals();
       return RunBatch(options, LoadFilter(options));
     }
     case Mode::kConvert:
-      RemoveTemporariesOnSignals();
+      sprinthosting::RemoveTemporariesOnSignals();
       return Convert(options);
   }
   return 0;
@@ -226,13 +225,13 @@ int main(int argc, char** argv) {
     return Run(argc, argv);
   } catch (const UsageError& e) {
     return Fail(std::string(e.what()) + " (see 'sprintcat --help')", kExitUsage);
-  } catch (const layout::UnknownEncoding& e) {
+  } catch (const sprintrender::UnknownEncoding& e) {
     return Fail(std::string(e.what()) + " for '--encoding' (see 'sprintcat --help')", kExitUsage);
   } catch (const ClosedStandardOutput&) {
     EndAsClosedPipe();
   } catch (const NotSprintDocument& e) {
     return Fail(e.what(), kExitNotSprint);
-  } catch (const Failure& e) {
+  } catch (const sprintlayout::Failure& e) {
     return Fail(e.what(), kExitFailure);
   } catch (const std::bad_alloc&) {
     return Fail("out of memory", kExitFailure);

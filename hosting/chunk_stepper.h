@@ -10,19 +10,19 @@
 #include <cstdint>
 #include <string>
 
-#include "call_sink.h"
-#include "document_reader.h"
-#include "filter_instance.h"
-#include "filter_entries.h"
-#include "routines.h"
+#include "layout/call_sink.h"
+#include "hosting/document_reader.h"
+#include "hosting/filter_instance.h"
+#include "hosting/filter_entries.h"
+#include "hosting/routines.h"
 
-namespace sprintlayout {
+namespace sprinthosting {
 
 class ChunkStepper {
  public:
   // Binds the stream and opens the document (VwStreamOpen, VwStreamSection); nothing is read yet.
   // Throws Failure when the filter cannot allocate.
-  ChunkStepper(const FilterEntries& vw, HostStream* stream, CallSink& sink, std::string documentName);
+  ChunkStepper(const FilterEntries& vw, HostStream* stream, sprintlayout::CallSink& sink, std::string documentName);
   ChunkStepper(const ChunkStepper&) = delete;
   ChunkStepper& operator=(const ChunkStepper&) = delete;
 
@@ -37,7 +37,7 @@ class ChunkStepper {
 
  private:
   const FilterEntries& vw_;
-  CallSink& sink_;
+  sprintlayout::CallSink& sink_;
   std::string documentName_;
   Routines routines_;    // before the instance: its slot outlives every call the filter makes
   FilterInstance doc_;
@@ -46,6 +46,6 @@ class ChunkStepper {
   ReadOutcome outcome_ = ReadOutcome::kComplete;
 };
 
-}  // namespace sprintlayout
+}  // namespace sprinthosting
 
 #endif

@@ -1,13 +1,13 @@
 // convert.cpp -- picking the consumer of the calls: the trace, or the form's renderer over the paragraphs.
-#include "convert.h"
+#include "hosting/convert.h"
 
 #include <memory>
 
-#include "code_page.h"
-#include "paragraph_builder.h"
-#include "trace_writer.h"
+#include "render/shared/code_page.h"
+#include "layout/paragraph_builder.h"
+#include "render/data/trace_writer.h"
 
-namespace sprintlayout {
+namespace sprinthosting {
 
 // A viewer stops at every paragraph, and each chunk start tells all of the layout in force: the
 // indents of a format line whose L or R follows its I, the margins a line without L or R resets,
@@ -18,16 +18,16 @@ ReadSettings RenderedReading(ReadSettings asked) {
   return asked;
 }
 
-ReadOutcome Convert(const FilterEntries& vw, HostStream* stream, const ConvertOptions& options, Output& out,
+ReadOutcome Convert(const FilterEntries& vw, HostStream* stream, const ConvertOptions& options, sprintrender::Output& out,
                     const std::string& documentName) {
-  if (options.form == Form::kTrace) {
-    TraceWriter trace(out, options.read.stopAtBreaks);
+  if (options.form == sprintrender::Form::kTrace) {
+    sprintrender::TraceWriter trace(out, options.read.stopAtBreaks);
     return ReadDocument(vw, stream, trace, options.read, &out, documentName);
   }
-  const std::shared_ptr<const CodePage> codePage = SharedCodePage(options.encoding);
-  std::unique_ptr<Renderer> renderer = MakeRenderer(options.form, out, *codePage, {options.title, options.terminalAttributes, options.textWidth});
-  ParagraphBuilder builder(*renderer, options.showFormatLines);
+  const std::shared_ptr<const sprintrender::CodePage> codePage = sprintrender::SharedCodePage(options.encoding);
+  std::unique_ptr<sprintlayout::Renderer> renderer = sprintrender::MakeRenderer(options.form, out, *codePage, {options.title, options.terminalAttributes, options.textWidth});
+  sprintlayout::ParagraphBuilder builder(*renderer, options.showFormatLines);
   return ReadDocument(vw, stream, builder, RenderedReading(options.read), &out, documentName);
 }
 
-}  // namespace sprintlayout
+}  // namespace sprinthosting

@@ -7,21 +7,21 @@
 #include <string>
 #include <string_view>
 
-#include "code_page.h"
-#include "document_reader.h"
-#include "filter_entries.h"
-#include "forms.h"
-#include "output.h"
-#include "text_renderer.h"
+#include "render/shared/code_page.h"
+#include "hosting/document_reader.h"
+#include "hosting/filter_entries.h"
+#include "render/forms.h"
+#include "render/shared/output.h"
+#include "render/text/text_renderer.h"
 
-namespace sprintlayout {
+namespace sprinthosting {
 
 struct ConvertOptions {
-  Form form = Form::kText;
-  std::string encoding = kDefaultEncoding;  // the code page of bytes 128 to 255
+  sprintrender::Form form = sprintrender::Form::kText;
+  std::string encoding = sprintrender::kDefaultEncoding;  // the code page of bytes 128 to 255
   bool terminalAttributes = false;  // text: attributes as terminal escape sequences
   bool showFormatLines = false;     // keep format lines' text
-  TextWidth textWidth;              // text: where lines break
+  sprintrender::TextWidth textWidth;              // text: where lines break
   ReadSettings read;                // chunked reading, resuming at every boundary
   std::string title;                // the title of the forms that carry one (the document's file name)
 };
@@ -33,9 +33,9 @@ ReadSettings RenderedReading(ReadSettings asked);
 // Converts the document read through stream into out. Throws Failure naming documentName (or
 // UnknownEncoding) when it cannot; a failed write is left in out.failed() for the caller, which
 // knows the output's name. Returns the reading's outcome.
-ReadOutcome Convert(const FilterEntries& vw, HostStream* stream, const ConvertOptions& options, Output& out,
+ReadOutcome Convert(const FilterEntries& vw, HostStream* stream, const ConvertOptions& options, sprintrender::Output& out,
                     const std::string& documentName);
 
-}  // namespace sprintlayout
+}  // namespace sprinthosting
 
 #endif

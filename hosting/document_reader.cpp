@@ -1,11 +1,11 @@
 // document_reader.cpp -- the chunk loop, with save blocks kept and put back as a viewer does.
-#include "document_reader.h"
+#include "hosting/document_reader.h"
 
-#include "failure.h"
-#include "filter_instance.h"
-#include "routines.h"
+#include "layout/failure.h"
+#include "hosting/filter_instance.h"
+#include "hosting/routines.h"
 
-namespace sprintlayout {
+namespace sprinthosting {
 
 namespace {
 
@@ -17,8 +17,8 @@ struct Boundary {
 
 }  // namespace
 
-ReadOutcome ReadDocument(const FilterEntries& vw, HostStream* stream, CallSink& sink, ReadSettings settings,
-                         const Output* out, const std::string& documentName) {
+ReadOutcome ReadDocument(const FilterEntries& vw, HostStream* stream, sprintlayout::CallSink& sink, ReadSettings settings,
+                         const sprintrender::Output* out, const std::string& documentName) {
   Routines routines(sink);
   routines.StopAtParagraphs(settings.stopAtBreaks);
   routines.Watch(out);
@@ -35,7 +35,7 @@ ReadOutcome ReadDocument(const FilterEntries& vw, HostStream* stream, CallSink& 
     if (resumed) {
       vw.setData(saved.block, doc.proc);
       if (vw.streamSeek(doc.buffer, &saved.offset) != 0)
-        throw Failure("the filter could not seek back to offset " + std::to_string(saved.offset) + " of " +
+        throw sprintlayout::Failure("the filter could not seek back to offset " + std::to_string(saved.offset) + " of " +
                       documentName);
     }
     const uint32_t start = doc.Tell();
@@ -48,7 +48,7 @@ ReadOutcome ReadDocument(const FilterEntries& vw, HostStream* stream, CallSink& 
     // byte: a filter that stands still has lost its way.
     const uint32_t end = doc.Tell();
     if (end <= start)
-      throw Failure("the filter made no progress at offset " + std::to_string(start) + " of " + documentName);
+      throw sprintlayout::Failure("the filter made no progress at offset " + std::to_string(start) + " of " + documentName);
     if (settings.resume) {
       vw.getData(saved.block, doc.proc);
       saved.offset = end;
@@ -59,4 +59,4 @@ ReadOutcome ReadDocument(const FilterEntries& vw, HostStream* stream, CallSink& 
   return outcome;
 }
 
-}  // namespace sprintlayout
+}  // namespace sprinthosting

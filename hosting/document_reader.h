@@ -7,11 +7,11 @@
 
 #include <string>
 
-#include "call_sink.h"
-#include "filter_entries.h"
-#include "output.h"
+#include "layout/call_sink.h"
+#include "hosting/filter_entries.h"
+#include "render/shared/output.h"
 
-namespace sprintlayout {
+namespace sprinthosting {
 
 struct ReadSettings {
   bool stopAtBreaks = false;  // answer 1 to paragraph breaks: one VwStreamRead per chunk
@@ -27,9 +27,9 @@ enum class ReadOutcome {
 // Reads the document in stream into sink. out, when given, is watched: once it has failed, every
 // break is answered 1 and no further chunk is read. Throws Failure, naming documentName, when the
 // filter cannot allocate, cannot seek back to a boundary, or makes no progress.
-ReadOutcome ReadDocument(const FilterEntries& vw, HostStream* stream, CallSink& sink, ReadSettings settings,
-                         const Output* out, const std::string& documentName);
+ReadOutcome ReadDocument(const FilterEntries& vw, HostStream* stream, sprintlayout::CallSink& sink, ReadSettings settings,
+                         const sprintrender::Output* out, const std::string& documentName);
 
-}  // namespace sprintlayout
+}  // namespace sprinthosting
 
 #endif

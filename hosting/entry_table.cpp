@@ -1,12 +1,12 @@
 // entry_table.cpp -- VwGetRtns's table turned into the entries a host calls, and the marker check.
-#include "entry_table.h"
+#include "hosting/entry_table.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "failure.h"
+#include "layout/failure.h"
 
-namespace sprintlayout {
+namespace sprinthosting {
 
 namespace {
 
@@ -37,7 +37,7 @@ FilterEntries EntriesFromTable(VwGetRtnsFn getRtns, const std::string& libraryNa
   };
   for (const Slot& s : kUsed)
     if (table[s.index] == nullptr)
-      throw Failure("the filter library " + libraryName + " gives no " + s.name + " (entry " +
+      throw sprintlayout::Failure("the filter library " + libraryName + " gives no " + s.name + " (entry " +
                     std::to_string(s.index) + " of VwGetRtns's table)");
 
   FilterEntries entries{};
@@ -62,15 +62,15 @@ FilterEntries EntriesFromTable(VwGetRtnsFn getRtns, const std::string& libraryNa
 void CheckMarker(const FilterEntries& entries, const std::string& libraryName) {
   unsigned char answer[SF_INFO_ANSWER_MIN] = {};
   if (entries.getInfo(answer, SF_INFO_MARKER) != 1)
-    throw Failure("the library " + libraryName + " is not a Sprint filter: it gives no marker");
+    throw sprintlayout::Failure("the library " + libraryName + " is not a Sprint filter: it gives no marker");
   uint32_t marker = 0;
   std::memcpy(&marker, answer, sizeof marker);
   if (marker != SF_FILTER_MARKER) {
     char text[96];
     std::snprintf(text, sizeof text, "its marker is 0x%08X, not 0x%08X", static_cast<unsigned>(marker),
                   static_cast<unsigned>(SF_FILTER_MARKER));
-    throw Failure("the library " + libraryName + " is not a Sprint filter: " + text);
+    throw sprintlayout::Failure("the library " + libraryName + " is not a Sprint filter: " + text);
   }
 }
 
-}  // namespace sprintlayout
+}  // namespace sprinthosting

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <string>
 
-#include "filter_entries.h"
+#include "hosting/filter_entries.h"
 #include "sprintfilter.h"
 
-namespace sprintlayout {
+namespace sprinthosting {
 
 // The interface level this host speaks: VwGetRtns then fills all SF_ENTRY_COUNT entries.
 constexpr uint16_t kInterfaceLevel = 22;
@@ -22,6 +22,6 @@ FilterEntries EntriesFromTable(VwGetRtnsFn getRtns, const std::string& libraryNa
 // Throws Failure naming the library unless its VwGetInfo answers SF_FILTER_MARKER.
 void CheckMarker(const FilterEntries& entries, const std::string& libraryName);
 
-}  // namespace sprintlayout
+}  // namespace sprinthosting
 
 #endif

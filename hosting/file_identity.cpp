@@ -1,5 +1,5 @@
 // file_identity.cpp -- fstat and stat, or the file information of a Windows handle.
-#include "file_identity.h"
+#include "hosting/file_identity.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #endif
 
-namespace sprintlayout {
+namespace sprinthosting {
 
 #ifdef _WIN32
 
@@ -68,4 +68,4 @@ FileIdentity IdentityOfName(const std::string& path) {
 
 #endif
 
-}  // namespace sprintlayout
+}  // namespace sprinthosting

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-namespace sprintlayout {
+namespace sprinthosting {
 
 struct FileIdentity {
   bool known = false;    // false: nothing there, or the system would not say
@@ -34,6 +34,6 @@ inline bool SameFile(const FileIdentity& a, const FileIdentity& b) {
   return a.known && b.known && a.device == b.device && a.number == b.number;
 }
 
-}  // namespace sprintlayout
+}  // namespace sprinthosting
 
 #endif

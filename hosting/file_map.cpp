@@ -1,5 +1,5 @@
 // file_map.cpp -- mapping a document file, and the copy out of the map that survives the file shrinking.
-#include "file_map.h"
+#include "hosting/file_map.h"
 
 #include <algorithm>
 #include <atomic>
@@ -15,7 +15,7 @@
 #include <unistd.h>
 #endif
 
-namespace sprintlayout {
+namespace sprinthosting {
 
 namespace {
 
@@ -137,4 +137,4 @@ bool FileMap::CopyOut(void* to, uint64_t offset, size_t count) {
 #endif
 }
 
-}  // namespace sprintlayout
+}  // namespace sprinthosting

@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 
-namespace sprintlayout {
+namespace sprinthosting {
 
 class FileMap {
  public:
@@ -47,6 +47,6 @@ class FileMap {
   uint64_t backFrom_ = UINT64_MAX;   // but for those read again since, from this offset on
 };
 
-}  // namespace sprintlayout
+}  // namespace sprinthosting
 
 #endif

@@ -1,9 +1,9 @@
 // file_name.cpp -- escaping the bytes of a file name that a terminal would act on.
-#include "file_name.h"
+#include "hosting/file_name.h"
 
 #include <cstdint>
 
-namespace sprintlayout {
+namespace sprinthosting {
 
 namespace {
 
@@ -72,4 +72,4 @@ std::string ShownName(std::string_view name) {
 
 std::string QuotedName(std::string_view name) { return "'" + ShownName(name) + "'"; }
 
-}  // namespace sprintlayout
+}  // namespace sprinthosting

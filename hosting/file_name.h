@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace sprintlayout {
+namespace sprinthosting {
 
 // 'name', with C0 and C1 controls, DEL and bytes outside well-formed UTF-8 escaped inside it:
 // \n, \t, \r as such, the others in octal (\033).
@@ -19,6 +19,6 @@ std::string QuotedName(std::string_view name);
 // The same escapes without the quotes, for a name that stands alone (--identify's lines).
 std::string ShownName(std::string_view name);
 
-}  // namespace sprintlayout
+}  // namespace sprinthosting
 
 #endif

@@ -1,13 +1,13 @@
 // file_stream.cpp -- the host stream over a file's map or over stdio with 64-bit seeks, and
 // opening or spooling a document.
-#include "file_stream.h"
+#include "hosting/file_stream.h"
 
 #include <cerrno>
 #include <cstring>
 
-#include "failure.h"
-#include "file_name.h"
-#include "stream_ops.h"
+#include "layout/failure.h"
+#include "hosting/file_name.h"
+#include "hosting/stream_ops.h"
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -23,7 +23,7 @@
 #define SPRINT_FTELL ftello
 #endif
 
-namespace sprintlayout {
+namespace sprinthosting {
 
 namespace {
 
@@ -115,7 +115,7 @@ int32_t SF_CDECL HeldTell(HostStream* stream, uint32_t* position) {
   return kOk;
 }
 
-std::string Reason(int error) { return ErrorText(error, "read error"); }
+std::string Reason(int error) { return sprintlayout::ErrorText(error, "read error"); }
 
 std::string TooLarge(const std::string& name, const std::string& size) {
   return "cannot convert " + name + ": it has " + size + " bytes, more than the " +
@@ -192,20 +192,20 @@ DocumentFile::DocumentFile(const std::string& path, DocumentKind kind) {
 
 void DocumentFile::Open(const std::string& path, DocumentKind kind) {
   if (path.find('\0') != std::string::npos)
-    throw FileFailure("cannot open " + name_ + ": a file name cannot hold a NUL byte", EINVAL);
+    throw sprintlayout::FileFailure("cannot open " + name_ + ": a file name cannot hold a NUL byte", EINVAL);
   errno = 0;
   std::FILE* opened = OpenForReading(path, kind);
   if (opened == nullptr) {
     int error = errno;
-    throw FileFailure("cannot open " + name_ + ": " + Reason(error), error != 0 ? error : -1);
+    throw sprintlayout::FileFailure("cannot open " + name_ + ": " + Reason(error), error != 0 ? error : -1);
   }
   identity_ = IdentityOf(opened);
   if (kind == DocumentKind::kRegularFile && identity_.known && !identity_.regular) {
     const bool directory = IsDirectory(opened);
     const std::string kindName = KindOf(opened);
     std::fclose(opened);
-    if (directory) throw FileFailure("cannot read " + name_ + ": " + Reason(EISDIR), EISDIR);
-    throw FileFailure("cannot convert " + name_ + ": it is " + kindName + ", and a batch converts regular files only", -1);
+    if (directory) throw sprintlayout::FileFailure("cannot read " + name_ + ": " + Reason(EISDIR), EISDIR);
+    throw sprintlayout::FileFailure("cannot convert " + name_ + ": it is " + kindName + ", and a batch converts regular files only", -1);
   }
   // A pipe or a terminal given by name (`sprintcat <(...)`) cannot seek: copy it, as stdin.
   if (SPRINT_FSEEK(opened, 0, SEEK_END) != 0 || SPRINT_FSEEK(opened, 0, SEEK_SET) != 0) {
@@ -226,7 +226,7 @@ void DocumentFile::Open(const std::string& path, DocumentKind kind) {
     if (size > static_cast<int64_t>(kMaxDocumentBytes)) {
       std::fclose(file_);
       file_ = nullptr;
-      throw FileFailure(TooLarge(name_, std::to_string(size)), EFBIG);
+      throw sprintlayout::FileFailure(TooLarge(name_, std::to_string(size)), EFBIG);
     }
   }
   std::rewind(file_);
@@ -237,7 +237,7 @@ void DocumentFile::Open(const std::string& path, DocumentKind kind) {
     int error = errno;
     std::fclose(file_);
     file_ = nullptr;
-    throw FileFailure("cannot read " + name_ + ": " + Reason(error), error != 0 ? error : -1);
+    throw sprintlayout::FileFailure("cannot read " + name_ + ": " + Reason(error), error != 0 ? error : -1);
   }
   std::rewind(file_);
 }
@@ -246,7 +246,7 @@ void DocumentFile::Spool(std::FILE* from) {
   auto fail = [&](const std::string& what, int error) {
     if (file_ != nullptr) std::fclose(file_);
     file_ = nullptr;
-    throw FileFailure(what, error != 0 ? error : -1);
+    throw sprintlayout::FileFailure(what, error != 0 ? error : -1);
   };
   auto failWithErrno = [&](const std::string& what) {
     int error = errno;
@@ -277,4 +277,4 @@ DocumentFile::~DocumentFile() {
   if (file_ != nullptr) std::fclose(file_);
 }
 
-}  // namespace sprintlayout
+}  // namespace sprinthosting

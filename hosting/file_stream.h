@@ -12,11 +12,11 @@
 #include <cstdio>
 #include <string>
 
-#include "file_identity.h"
-#include "file_map.h"
+#include "hosting/file_identity.h"
+#include "hosting/file_map.h"
 #include "sprintfilter.h"
 
-namespace sprintlayout {
+namespace sprinthosting {
 
 struct FileStream {
   HostStream ops;  // first: the filter holds the stream by this record's address
@@ -67,6 +67,6 @@ class DocumentFile {
   FileIdentity identity_;
 };
 
-}  // namespace sprintlayout
+}  // namespace sprinthosting
 
 #endif

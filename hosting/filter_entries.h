@@ -5,7 +5,7 @@
 
 #include "sprintfilter.h"
 
-namespace sprintlayout {
+namespace sprinthosting {
 
 // The entries a host calls, taken from the table that the library's VwGetRtns fills.
 struct FilterEntries {
@@ -26,6 +26,6 @@ struct FilterEntries {
   VwNothingFn streamClose;
 };
 
-}  // namespace sprintlayout
+}  // namespace sprinthosting
 
 #endif

@@ -6,20 +6,20 @@
 #ifndef SPRINTFILTER_HOSTING_FILTER_INSTANCE_H
 #define SPRINTFILTER_HOSTING_FILTER_INSTANCE_H
 
-#include "failure.h"
-#include "filter_entries.h"
+#include "layout/failure.h"
+#include "hosting/filter_entries.h"
 
-namespace sprintlayout {
+namespace sprinthosting {
 
 class FilterInstance {
  public:
   FilterInstance(const FilterEntries& vw, HostStream* stream) : vw_(vw) {
     proc = vw_.allocProc();
-    if (proc == nullptr) throw Failure("the filter could not allocate an instance (VwAllocProc)");
+    if (proc == nullptr) throw sprintlayout::Failure("the filter could not allocate an instance (VwAllocProc)");
     vw_.localUp(stream, &buffer, proc);
     if (buffer == nullptr) {
       vw_.freeProc(proc);
-      throw Failure("the filter could not allocate its read window (VwLocalUp)");
+      throw sprintlayout::Failure("the filter could not allocate its read window (VwLocalUp)");
     }
   }
   ~FilterInstance() {
@@ -43,6 +43,6 @@ class FilterInstance {
   const FilterEntries& vw_;
 };
 
-}  // namespace sprintlayout
+}  // namespace sprinthosting
 
 #endif

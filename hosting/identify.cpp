@@ -1,6 +1,6 @@
 // identify.cpp -- the rules of identify.h over a file's first bytes: signatures, NULs, control
 // bytes without a meaning, line ends and format lines.
-#include "identify.h"
+#include "hosting/identify.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "failure.h"
+#include "layout/failure.h"
 
-namespace sprintlayout {
+namespace sprinthosting {
 
 namespace {
 
@@ -205,14 +205,14 @@ Identification IdentifyFile(std::FILE* file, const std::string& name) {
   size_t got = std::fread(prefix.data(), 1, prefix.size(), file);
   if (got < prefix.size() && std::ferror(file)) {
     int error = errno;
-    throw Failure("cannot read " + name + ": " + ErrorText(error, "read error"));
+    throw sprintlayout::Failure("cannot read " + name + ": " + sprintlayout::ErrorText(error, "read error"));
   }
   errno = 0;
   if (std::fseek(file, 0, SEEK_SET) != 0) {
     int error = errno;
-    throw Failure("cannot read " + name + ": " + ErrorText(error, "cannot seek back"));
+    throw sprintlayout::Failure("cannot read " + name + ": " + sprintlayout::ErrorText(error, "cannot seek back"));
   }
   return Identify(std::span<const uint8_t>(prefix.data(), got), got <= kIdentifyPrefixBytes);
 }
 
-}  // namespace sprintlayout
+}  // namespace sprinthosting

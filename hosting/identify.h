@@ -33,7 +33,7 @@
 #include <span>
 #include <string>
 
-namespace sprintlayout {
+namespace sprinthosting {
 
 // The most of a file the verdict looks at.
 constexpr size_t kIdentifyPrefixBytes = 64 * 1024;
@@ -51,6 +51,6 @@ Identification Identify(std::span<const uint8_t> prefix, bool complete);
 // its start again. Throws Failure naming name when the file cannot be read or rewound.
 Identification IdentifyFile(std::FILE* file, const std::string& name);
 
-}  // namespace sprintlayout
+}  // namespace sprinthosting
 
 #endif

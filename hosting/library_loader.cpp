@@ -1,13 +1,13 @@
 // library_loader.cpp -- loading the filter library by file name with dlopen or LoadLibrary.
-#include "library_loader.h"
+#include "hosting/library_loader.h"
 
 #include <cstdio>
 #include <cstring>
 #include <iterator>
 
-#include "entry_table.h"
-#include "failure.h"
-#include "file_name.h"
+#include "hosting/entry_table.h"
+#include "layout/failure.h"
+#include "hosting/file_name.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -16,7 +16,7 @@
 #include <unistd.h>
 #endif
 
-namespace sprintlayout {
+namespace sprinthosting {
 
 namespace {
 
@@ -103,7 +103,7 @@ Fn Typed(VwEntry entry) {
 FilterLibrary::FilterLibrary(const std::string& path) : path_(path) {
   std::string why;
   handle_ = OpenLibrary(AsFilePath(path), &why);
-  if (handle_ == nullptr) throw Failure("cannot load the filter library " + Quoted(path) + ": " + why);
+  if (handle_ == nullptr) throw sprintlayout::Failure("cannot load the filter library " + Quoted(path) + ": " + why);
   try {
     TakeEntries();
     CheckMarker(entries_, Quoted(path));
@@ -120,7 +120,7 @@ void FilterLibrary::TakeEntries() {
   for (const char* name : kEntryNames)
     if (FindExport(handle_, name) == nullptr) missing += (missing.empty() ? "" : ", ") + std::string(name);
   if (!missing.empty())
-    throw Failure("the library " + Quoted(path_) + " is not a Sprint filter: it lacks the entry point" +
+    throw sprintlayout::Failure("the library " + Quoted(path_) + " is not a Sprint filter: it lacks the entry point" +
                   (missing.find(',') != std::string::npos ? "s " : " ") + missing);
 
   entries_ = EntriesFromTable(Typed<VwGetRtnsFn>(FindExport(handle_, "VwGetRtns")), Quoted(path_));
@@ -130,14 +130,14 @@ std::string DefaultFilterPath() {
 #ifdef _WIN32
   char self[MAX_PATH + 1];
   DWORD n = GetModuleFileNameA(nullptr, self, sizeof self);
-  if (n == 0 || n >= sizeof self) throw Failure("cannot find sprintcat's own directory: " + LastErrorText());
+  if (n == 0 || n >= sizeof self) throw sprintlayout::Failure("cannot find sprintcat's own directory: " + LastErrorText());
   std::string dir(self, n);
   size_t cut = dir.find_last_of("\\/");
 #else
   char self[4096];
   ssize_t n = readlink("/proc/self/exe", self, sizeof self);
   if (n <= 0 || static_cast<size_t>(n) >= sizeof self)
-    throw Failure("cannot find sprintcat's own directory through /proc/self/exe");
+    throw sprintlayout::Failure("cannot find sprintcat's own directory through /proc/self/exe");
   std::string dir(self, static_cast<size_t>(n));
   size_t cut = dir.find_last_of('/');
 #endif
@@ -153,4 +153,4 @@ std::string DefaultFilterPath() {
   return beside;
 }
 
-}  // namespace sprintlayout
+}  // namespace sprinthosting

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "filter_entries.h"
+#include "hosting/filter_entries.h"
 
 #ifdef _WIN32
 #define SPRINTCAT_DEFAULT_LIBRARY "sprintfilter.dll"
@@ -12,7 +12,7 @@
 #define SPRINTCAT_DEFAULT_LIBRARY "libsprintfilter.so"
 #endif
 
-namespace sprintlayout {
+namespace sprinthosting {
 
 class FilterLibrary {
  public:
@@ -40,6 +40,6 @@ class FilterLibrary {
 // directory, e.g. "../lib"), that one.
 std::string DefaultFilterPath();
 
-}  // namespace sprintlayout
+}  // namespace sprinthosting
 
 #endif

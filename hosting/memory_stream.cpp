@@ -1,11 +1,11 @@
 // memory_stream.cpp -- Read, Seek and Tell of the in-memory host stream.
-#include "memory_stream.h"
+#include "hosting/memory_stream.h"
 
 #include <cstring>
 
-#include "stream_ops.h"
+#include "hosting/stream_ops.h"
 
-namespace sprintlayout {
+namespace sprinthosting {
 
 namespace {
 
@@ -46,4 +46,4 @@ int32_t SF_CDECL Tell(HostStream* stream, uint32_t* position) {
 MemoryStream::MemoryStream(const uint8_t* bytes, uint32_t length)
     : ops{Unused, Read, Unused, Seek, Tell}, data(bytes), size(length), position(0) {}
 
-}  // namespace sprintlayout
+}  // namespace sprinthosting

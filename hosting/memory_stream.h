@@ -7,7 +7,7 @@
 
 #include "sprintfilter.h"
 
-namespace sprintlayout {
+namespace sprinthosting {
 
 // Read, Seek (origin 0 from the start, 2 from the end) and Tell over bytes that outlive it.
 // The position may stand past the end; a Read there gives 0 bytes.
@@ -23,6 +23,6 @@ struct MemoryStream {
       : MemoryStream(document.data(), static_cast<uint32_t>(document.size())) {}
 };
 
-}  // namespace sprintlayout
+}  // namespace sprinthosting
 
 #endif

@@ -1,6 +1,6 @@
 // output_file.cpp -- what stands at an output's name, the temporary beside it, the rename, and the
 // list of live temporaries that an interrupting signal clears; on POSIX and on Windows.
-#include "output_file.h"
+#include "hosting/output_file.h"
 
 #include <atomic>
 #include <cerrno>
@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "failure.h"
-#include "file_name.h"
+#include "layout/failure.h"
+#include "hosting/file_name.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -31,13 +31,12 @@
 #include <unistd.h>
 #endif
 
-namespace sprintcat {
+namespace sprinthosting {
 
-namespace layout = sprintlayout;
 
 namespace {
 
-std::string Reason(int error) { return layout::ErrorText(error, "write error"); }
+std::string Reason(int error) { return sprintlayout::ErrorText(error, "write error"); }
 
 // The temporaries that exist now. Made and registered, renamed and unregistered, under one lock,
 // so that the signal's cleanup, which takes the lock and never gives it back, sees every one.
@@ -124,8 +123,8 @@ const char* KindOfMode(mode_t mode) {
 OutputFile::OutputFile(const std::string& path, OutputName how, const OutputSource& source,
                        const std::string& temporary)
     : path_(path), target_(path) {
-  const std::string name = layout::QuotedName(path);
-  const auto refuse = [&](const std::string& why) { throw Failure("cannot write " + name + ": " + why); };
+  const std::string name = QuotedName(path);
+  const auto refuse = [&](const std::string& why) { throw sprintlayout::Failure("cannot write " + name + ": " + why); };
   if (path.find('\0') != std::string::npos) refuse("a file name cannot hold a NUL byte");
 
 #ifdef _WIN32
@@ -209,11 +208,11 @@ bool OutputFile::MakeUnnamed() {
 // it, as the named way does.
 void OutputFile::LinkUnnamed() {
 #if defined(O_TMPFILE) && !defined(_WIN32)
-  const std::string name = layout::QuotedName(path_);
+  const std::string name = QuotedName(path_);
   const int fd = fileno(file_);
   errno = 0;
   if (LinkDescriptor(fd, target_.c_str()) == 0) return;
-  if (errno != EEXIST) throw Failure("cannot write " + name + ": " + Reason(errno));
+  if (errno != EEXIST) throw sprintlayout::Failure("cannot write " + name + ": " + Reason(errno));
   std::lock_guard<std::mutex> hold(Live().lock);
   static std::mt19937_64 random{std::random_device{}() ^ static_cast<uint64_t>(getpid())};  // under the lock
   constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -225,7 +224,7 @@ void OutputFile::LinkUnnamed() {
     const int error = errno;
     if (error != EEXIST || attempt == 100) {
       temporary_.clear();
-      throw Failure("cannot write " + name + ": " + Reason(error));
+      throw sprintlayout::Failure("cannot write " + name + ": " + Reason(error));
     }
   }
   Live().Add(temporary_);
@@ -234,7 +233,7 @@ void OutputFile::LinkUnnamed() {
     std::remove(temporary_.c_str());
     Live().Drop(temporary_);
     temporary_.clear();
-    throw Failure("cannot write " + name + ": " + Reason(error));
+    throw sprintlayout::Failure("cannot write " + name + ": " + Reason(error));
   }
   Live().Drop(temporary_);
   temporary_.clear();
@@ -242,13 +241,13 @@ void OutputFile::LinkUnnamed() {
 }
 
 void OutputFile::RefuseSource(const OutputSource& source) const {
-  if (!SameFile(layout::IdentityOfName(target_), source.identity)) return;
-  throw Failure("cannot write " + layout::QuotedName(path_) + ": it is " +
+  if (!SameFile(IdentityOfName(target_), source.identity)) return;
+  throw sprintlayout::Failure("cannot write " + QuotedName(path_) + ": it is " +
                 (source.name.empty() ? std::string("the document") : source.name) + " itself, which would be lost");
 }
 
 void OutputFile::MakeTemporary(const std::string& requested) {
-  const std::string name = layout::QuotedName(path_);
+  const std::string name = QuotedName(path_);
   int fd = -1;
   int error = 0;
   {
@@ -285,7 +284,7 @@ void OutputFile::MakeTemporary(const std::string& requested) {
   }
   if (fd < 0) {
     temporary_.clear();
-    throw Failure("cannot write " + name + ": " + Reason(error));
+    throw sprintlayout::Failure("cannot write " + name + ": " + Reason(error));
   }
 #ifdef _WIN32
   file_ = _fdopen(fd, "wb");
@@ -311,7 +310,7 @@ void OutputFile::MakeTemporary(const std::string& requested) {
     std::remove(temporary_.c_str());
     Live().Drop(temporary_);
     temporary_.clear();
-    throw Failure("cannot write " + name + ": " + Reason(error));
+    throw sprintlayout::Failure("cannot write " + name + ": " + Reason(error));
   }
 }
 
@@ -325,11 +324,11 @@ OutputFile::~OutputFile() {
 }
 
 void OutputFile::Commit() {
-  const std::string name = layout::QuotedName(path_);
+  const std::string name = QuotedName(path_);
   if (unnamed_) {
     // Everything written out before the name is given; the file goes with its descriptor if not.
     errno = 0;
-    if (std::fflush(file_) != 0 || std::ferror(file_) != 0) throw Failure("cannot write " + name + ": " + Reason(errno));
+    if (std::fflush(file_) != 0 || std::ferror(file_) != 0) throw sprintlayout::Failure("cannot write " + name + ": " + Reason(errno));
     LinkUnnamed();
     errno = 0;
     const int closed = std::fclose(file_);
@@ -338,14 +337,14 @@ void OutputFile::Commit() {
     if (closed != 0) {
       const int error = errno;
       std::remove(target_.c_str());  // ours: nothing stood there before the link
-      throw Failure("cannot write " + name + ": " + Reason(error));
+      throw sprintlayout::Failure("cannot write " + name + ": " + Reason(error));
     }
     return;
   }
   errno = 0;
   int closed = std::fclose(file_);
   file_ = nullptr;
-  if (closed != 0) throw Failure("cannot write " + name + ": " + Reason(errno));
+  if (closed != 0) throw sprintlayout::Failure("cannot write " + name + ": " + Reason(errno));
   if (temporary_.empty()) {
     committed_ = true;  // written straight to a device or a pipe
     return;
@@ -353,9 +352,9 @@ void OutputFile::Commit() {
   std::lock_guard<std::mutex> hold(Live().lock);
 #ifdef _WIN32
   if (!MoveFileExA(temporary_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING))
-    throw Failure("cannot write " + name + ": cannot rename the temporary file over it");
+    throw sprintlayout::Failure("cannot write " + name + ": cannot rename the temporary file over it");
 #else
-  if (std::rename(temporary_.c_str(), target_.c_str()) != 0) throw Failure("cannot write " + name + ": " + Reason(errno));
+  if (std::rename(temporary_.c_str(), target_.c_str()) != 0) throw sprintlayout::Failure("cannot write " + name + ": " + Reason(errno));
 #endif
   Live().Drop(temporary_);
   committed_ = true;
@@ -413,4 +412,4 @@ void RemoveTemporariesOnSignals() {
 
 #endif
 
-}  // namespace sprintcat
+}  // namespace sprinthosting

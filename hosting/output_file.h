@@ -35,9 +35,9 @@
 #include <cstdio>
 #include <string>
 
-#include "file_identity.h"
+#include "hosting/file_identity.h"
 
-namespace sprintcat {
+namespace sprinthosting {
 
 // How the output's name came to be.
 enum class OutputName {
@@ -47,7 +47,7 @@ enum class OutputName {
 
 // The document the output is made from, so that the output is never that file.
 struct OutputSource {
-  sprintlayout::FileIdentity identity;
+  FileIdentity identity;
   std::string name;  // as messages name it: 'report.spr', standard input
 };
 
@@ -91,6 +91,6 @@ class OutputFile {
 // would have. Call it before any other thread starts.
 void RemoveTemporariesOnSignals();
 
-}  // namespace sprintcat
+}  // namespace sprinthosting
 
 #endif

@@ -1,11 +1,11 @@
 // routines.cpp -- the seven output routines: find the consumer by userData, decode, pass on.
-#include "routines.h"
+#include "hosting/routines.h"
 
 #include <atomic>
 #include <cstdio>
 #include <stdexcept>
 
-namespace sprintlayout {
+namespace sprinthosting {
 
 namespace {
 
@@ -112,7 +112,7 @@ RoutineSlot& Routines::TakeSlot(Routines* owner) {
   throw std::runtime_error("too many documents open at once");
 }
 
-Routines::Routines(CallSink& sink) : sink_(sink), hold_(TakeSlot(this)) {
+Routines::Routines(sprintlayout::CallSink& sink) : sink_(sink), hold_(TakeSlot(this)) {
   hold_.secondWord = SecondWord(hold_);
   hold_.charAt = heldChars_;
   hold_.charLimit = heldChars_ + kHeldChars - 1;
@@ -180,4 +180,4 @@ int16_t Routines::AnswerBreak(uint32_t kind) {
   return stopAtParagraphs_ && kind == SF_BREAK_PARAGRAPH ? int16_t{SF_BREAK_STOP} : int16_t{0};
 }
 
-}  // namespace sprintlayout
+}  // namespace sprinthosting

@@ -11,11 +11,11 @@
 #include <cstdint>
 #include <functional>
 
-#include "call_sink.h"
-#include "output.h"
+#include "layout/call_sink.h"
+#include "render/shared/output.h"
 #include "sprintfilter.h"
 
-namespace sprintlayout {
+namespace sprinthosting {
 
 class Routines;
 
@@ -37,7 +37,7 @@ class Routines {
   using BreakAnswer = std::function<int16_t(uint32_t kind)>;
 
   // Takes a free slot; throws std::runtime_error when every slot is in use.
-  explicit Routines(CallSink& sink);
+  explicit Routines(sprintlayout::CallSink& sink);
   ~Routines();
   Routines(const Routines&) = delete;
   Routines& operator=(const Routines&) = delete;
@@ -50,12 +50,12 @@ class Routines {
   void StopAtParagraphs(bool stop) { stopAtParagraphs_ = stop; }
   void SetBreakAnswer(BreakAnswer answer) { breakAnswer_ = std::move(answer); }
   // Once out has failed, every break is answered 1, so the filter returns as soon as it can.
-  void Watch(const Output* out) { watched_ = out; }
+  void Watch(const sprintrender::Output* out) { watched_ = out; }
 
   // Kind of the latest EmitBreak (0 before the first): a VwStreamRead call whose latest break was
   // SF_BREAK_DOCUMENT has reached the end of the data.
   uint32_t lastBreakKind() const { return lastBreakKind_; }
-  CallSink& sink() const { return sink_; }
+  sprintlayout::CallSink& sink() const { return sink_; }
 
   // Used by the routines themselves.
   int16_t AnswerBreak(uint32_t kind);
@@ -70,10 +70,10 @@ class Routines {
   }
 
  private:
-  CallSink& sink_;
+  sprintlayout::CallSink& sink_;
   RoutineSlot& hold_;  // this object's slot
   bool stopAtParagraphs_ = false;
-  const Output* watched_ = nullptr;
+  const sprintrender::Output* watched_ = nullptr;
   BreakAnswer breakAnswer_;
   uint32_t lastBreakKind_ = 0;
   void HandOnHeldCalls();
@@ -85,6 +85,6 @@ class Routines {
   uint8_t heldChars_[kHeldChars];
 };
 
-}  // namespace sprintlayout
+}  // namespace sprinthosting
 
 #endif

@@ -11,7 +11,7 @@
 
 #include "sprintfilter.h"
 
-namespace sprintlayout::stream_ops {
+namespace stream_ops {
 
 constexpr int32_t kOk = 0;
 constexpr int32_t kFailed = -1;
@@ -28,6 +28,6 @@ Stream* Self(HostStream* stream) {
   return reinterpret_cast<Stream*>(stream);
 }
 
-}  // namespace sprintlayout::stream_ops
+}  // namespace sprinthosting::stream_ops
 
 #endif

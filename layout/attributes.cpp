@@ -1,5 +1,5 @@
 // attributes.cpp -- the one table that gives the filter's attribute ids their meaning.
-#include "attributes.h"
+#include "layout/attributes.h"
 
 #include <array>
 

@@ -10,7 +10,7 @@
 #include <span>
 #include <string_view>
 
-#include "attributes.h"
+#include "layout/attributes.h"
 
 namespace sprintlayout {
 

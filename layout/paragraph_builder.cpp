@@ -1,5 +1,5 @@
 // paragraph_builder.cpp -- layout state from the calls; text held per paragraph and handed on.
-#include "paragraph_builder.h"
+#include "layout/paragraph_builder.h"
 
 #include <algorithm>
 #include <cstring>

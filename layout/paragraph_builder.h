@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "call_sink.h"
-#include "renderer.h"
+#include "layout/call_sink.h"
+#include "layout/renderer.h"
 
 namespace sprintlayout {
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "paragraph.h"
+#include "layout/paragraph.h"
 
 namespace sprintlayout {
 

@@ -18,24 +18,23 @@
 #include <utility>
 #include <vector>
 
-#include "attributes.h"
-#include "chunk_stepper.h"
-#include "code_page.h"
-#include "convert.h"
-#include "failure.h"
-#include "file_name.h"
-#include "file_stream.h"
-#include "identify.h"
+#include "layout/attributes.h"
+#include "hosting/chunk_stepper.h"
+#include "render/shared/code_page.h"
+#include "hosting/convert.h"
+#include "layout/failure.h"
+#include "hosting/file_name.h"
+#include "hosting/file_stream.h"
+#include "hosting/identify.h"
 #include "interrupt_watch.h"
-#include "library_loader.h"
-#include "memory_stream.h"
-#include "output.h"
-#include "output_file.h"
-#include "paragraph_builder.h"
+#include "hosting/library_loader.h"
+#include "hosting/memory_stream.h"
+#include "render/shared/output.h"
+#include "hosting/output_file.h"
+#include "layout/paragraph_builder.h"
 #include "writer_output.h"
 
 namespace py = pybind11;
-namespace layout = sprintlayout;
 using sprintpython::InterruptWatch;
 using sprintpython::WatchedStream;
 
@@ -66,20 +65,20 @@ py::object& NotSprintType() {
 }
 
 // sprintcat's verdict on an open document file (left at its start), or on bytes.
-layout::Identification IdentifyOpen(const layout::DocumentFile& document) {
+sprinthosting::Identification IdentifyOpen(const sprinthosting::DocumentFile& document) {
   try {
-    return layout::IdentifyFile(document.file(), document.name());
-  } catch (const layout::Failure& e) {
+    return sprinthosting::IdentifyFile(document.file(), document.name());
+  } catch (const sprintlayout::Failure& e) {
     throw OsFailure(e.what(), 0);  // the file failed between opening and reading
   }
 }
-layout::Identification IdentifyBytes(const uint8_t* bytes, size_t length) {
-  size_t looked = length < layout::kIdentifyPrefixBytes ? length : layout::kIdentifyPrefixBytes;
-  return layout::Identify(std::span<const uint8_t>(bytes, looked), length <= layout::kIdentifyPrefixBytes);
+sprinthosting::Identification IdentifyBytes(const uint8_t* bytes, size_t length) {
+  size_t looked = length < sprinthosting::kIdentifyPrefixBytes ? length : sprinthosting::kIdentifyPrefixBytes;
+  return sprinthosting::Identify(std::span<const uint8_t>(bytes, looked), length <= sprinthosting::kIdentifyPrefixBytes);
 }
 
 // sprintcat's refusal, with the package's way of forcing.
-void RefuseUnlessSprint(const layout::Identification& id, const std::string& name) {
+void RefuseUnlessSprint(const sprinthosting::Identification& id, const std::string& name) {
   if (!id.sprint)
     throw NotSprint(name + " is not a Sprint document: " + id.reason + " (use force=True to convert it anyway)");
 }
@@ -92,10 +91,10 @@ void RaiseOsError(const std::string& message, int error) {
   PyErr_SetObject(type.ptr(), exception.ptr());
 }
 
-layout::Form FormOf(const std::string& name) {
-  std::optional<layout::Form> form = layout::FormNamed(name);
+sprintrender::Form FormOf(const std::string& name) {
+  std::optional<sprintrender::Form> form = sprintrender::FormNamed(name);
   if (!form)
-    throw py::value_error("unknown output form '" + name + "' (one of " + layout::FormNames() + ")");
+    throw py::value_error("unknown output form '" + name + "' (one of " + sprintrender::FormNames() + ")");
   return *form;
 }
 
@@ -104,21 +103,21 @@ class Filter {
  public:
   explicit Filter(const std::string& path) : library_(path) {}
   const std::string& path() const { return library_.path(); }
-  const layout::FilterEntries& entries() const { return library_.entries(); }
+  const sprinthosting::FilterEntries& entries() const { return library_.entries(); }
 
  private:
-  layout::FilterLibrary library_;
+  sprinthosting::FilterLibrary library_;
 };
 
 // width: the text form's widest line, 0 for the document's margins (--width); wrap false: one line
 // a paragraph (--wrap=none).
-layout::ConvertOptions Options(const std::string& to, const std::string& encoding, bool showFormatLines,
+sprinthosting::ConvertOptions Options(const std::string& to, const std::string& encoding, bool showFormatLines,
                                bool stopAtBreaks, bool resume, bool color, const std::string& title, bool wrap = true,
                                int width = 0) {
-  if (width != 0 && (width < layout::TextRenderer::kMinLineWidth || width > layout::TextRenderer::kMaxColumn))
-    throw py::value_error("width must be from " + std::to_string(layout::TextRenderer::kMinLineWidth) + " to " +
-                          std::to_string(layout::TextRenderer::kMaxColumn) + " columns, not " + std::to_string(width));
-  layout::ConvertOptions options;
+  if (width != 0 && (width < sprintrender::TextRenderer::kMinLineWidth || width > sprintrender::TextRenderer::kMaxColumn))
+    throw py::value_error("width must be from " + std::to_string(sprintrender::TextRenderer::kMinLineWidth) + " to " +
+                          std::to_string(sprintrender::TextRenderer::kMaxColumn) + " columns, not " + std::to_string(width));
+  sprinthosting::ConvertOptions options;
   options.form = FormOf(to);
   options.encoding = encoding;
   options.showFormatLines = showFormatLines;
@@ -134,10 +133,10 @@ layout::ConvertOptions Options(const std::string& to, const std::string& encodin
 // so that the output is held once: a str of ASCII characters (the trace always, the text and
 // HTML forms mostly) or bytes (RTF and the packages). Text with characters outside ASCII is decoded from it at the
 // end, into the str it must become.
-class PythonOutput final : public layout::Output {
+class PythonOutput final : public sprintrender::Output {
  public:
   // Needs the interpreter lock, as does the destructor; the writing does not.
-  explicit PythonOutput(layout::Form form) : bytes_(layout::InfoOf(form).content != layout::FormContent::kText) { Grow(0); }
+  explicit PythonOutput(sprintrender::Form form) : bytes_(sprintrender::InfoOf(form).content != sprintrender::FormContent::kText) { Grow(0); }
   ~PythonOutput() override { Py_XDECREF(object_); }  // an output not taken is dropped
 
   // The output as the Python object; raises MemoryError when it could not grow. Needs the lock.
@@ -217,16 +216,16 @@ class PythonOutput final : public layout::Output {
 };
 
 // A document whose stream failed part-way: VwStreamRead said so, or the stream itself knows.
-void CheckStream(layout::ReadOutcome outcome, const layout::FileStream& stream, const std::string& name) {
-  if (outcome == layout::ReadOutcome::kStreamFailed || stream.error != 0)
+void CheckStream(sprinthosting::ReadOutcome outcome, const sprinthosting::FileStream& stream, const std::string& name) {
+  if (outcome == sprinthosting::ReadOutcome::kStreamFailed || stream.error != 0)
     throw OsFailure("cannot read " + name + ": " + sprintlayout::ErrorText(stream.error, "the document's stream failed part-way"),
                     stream.error > 0 ? stream.error : 0);
 }
 
 void CheckSize(size_t size) {
-  if (size > layout::kMaxDocumentBytes)
+  if (size > sprinthosting::kMaxDocumentBytes)
     throw py::value_error("cannot convert the document: it has " + std::to_string(size) + " bytes, more than the " +
-                          std::to_string(layout::kMaxDocumentBytes) + " (4 GiB less one) that 32-bit stream offsets reach");
+                          std::to_string(sprinthosting::kMaxDocumentBytes) + " (4 GiB less one) that 32-bit stream offsets reach");
 }
 
 // The file name of a path, as sprintcat titles a page (HTML, RTF) after it.
@@ -238,16 +237,16 @@ std::string FileName(const std::string& path) {
 py::object ConvertPath(const Filter& filter, const std::string& path, const std::string& to,
                        const std::string& encoding, bool showFormatLines, bool stopAtBreaks, bool resume, bool color, bool wrap, int width,
                        const std::string& title, bool force) {
-  layout::ConvertOptions options = Options(to, encoding, showFormatLines, stopAtBreaks, resume, color, title, wrap, width);
+  sprinthosting::ConvertOptions options = Options(to, encoding, showFormatLines, stopAtBreaks, resume, color, title, wrap, width);
   InterruptWatch watch;
   PythonOutput out(options.form);
   out.Watch(&watch);
   watch.RunUnlocked([&] {
-    layout::DocumentFile document(path);
+    sprinthosting::DocumentFile document(path);
     if (!force) RefuseUnlessSprint(IdentifyOpen(document), document.name());
-    layout::FileStream stream(document.file());
+    sprinthosting::FileStream stream(document.file());
     WatchedStream watched(&stream.ops, &watch);
-    layout::ReadOutcome outcome = layout::Convert(filter.entries(), &watched.ops, options, out, document.name());
+    sprinthosting::ReadOutcome outcome = sprinthosting::Convert(filter.entries(), &watched.ops, options, out, document.name());
     CheckStream(outcome, stream, document.name());
     out.Flush();
   });
@@ -258,7 +257,7 @@ py::object ConvertPath(const Filter& filter, const std::string& path, const std:
 py::object ConvertBytes(const Filter& filter, const py::bytes& data, const std::string& name, const std::string& to,
                         const std::string& encoding, bool showFormatLines, bool stopAtBreaks, bool resume,
                         bool color, bool wrap, int width, const std::string& title, bool force) {
-  layout::ConvertOptions options = Options(to, encoding, showFormatLines, stopAtBreaks, resume, color, title, wrap, width);
+  sprinthosting::ConvertOptions options = Options(to, encoding, showFormatLines, stopAtBreaks, resume, color, title, wrap, width);
   char* bytes = nullptr;
   Py_ssize_t length = 0;
   PyBytes_AsStringAndSize(data.ptr(), &bytes, &length);
@@ -269,10 +268,10 @@ py::object ConvertBytes(const Filter& filter, const py::bytes& data, const std::
   // bytes cannot change, and data holds them while the lock is released.
   watch.RunUnlocked([&] {
     if (!force) RefuseUnlessSprint(IdentifyBytes(reinterpret_cast<const uint8_t*>(bytes), static_cast<size_t>(length)), name);
-    layout::MemoryStream stream(reinterpret_cast<const uint8_t*>(bytes), static_cast<uint32_t>(length));
+    sprinthosting::MemoryStream stream(reinterpret_cast<const uint8_t*>(bytes), static_cast<uint32_t>(length));
     WatchedStream watched(&stream.ops, &watch);
-    if (layout::Convert(filter.entries(), &watched.ops, options, out, name) == layout::ReadOutcome::kStreamFailed)
-      throw layout::Failure("cannot read " + name + ": interrupted");  // only the watch fails this stream
+    if (sprinthosting::Convert(filter.entries(), &watched.ops, options, out, name) == sprinthosting::ReadOutcome::kStreamFailed)
+      throw sprintlayout::Failure("cannot read " + name + ": interrupted");  // only the watch fails this stream
     out.Flush();
   });
   out.Watch(nullptr);
@@ -285,29 +284,29 @@ py::object ConvertBytes(const Filter& filter, const py::bytes& data, const std::
 void ConvertFile(const Filter& filter, const std::string& path, const std::string& outputPath,
                  const std::string& temporary, const std::string& to, const std::string& encoding,
                  bool showFormatLines, bool force) {
-  layout::ConvertOptions options = Options(to, encoding, showFormatLines, false, false, false, FileName(path));
+  sprinthosting::ConvertOptions options = Options(to, encoding, showFormatLines, false, false, false, FileName(path));
   py::gil_scoped_release unlocked;
-  layout::DocumentFile document(path, layout::DocumentKind::kRegularFile);
+  sprinthosting::DocumentFile document(path, sprinthosting::DocumentKind::kRegularFile);
   if (!force) RefuseUnlessSprint(IdentifyOpen(document), document.name());
-  layout::FileStream stream(document.file());
-  std::unique_ptr<sprintcat::OutputFile> file;
+  sprinthosting::FileStream stream(document.file());
+  std::unique_ptr<sprinthosting::OutputFile> file;
   try {
-    file = std::make_unique<sprintcat::OutputFile>(outputPath, sprintcat::OutputName::kDerived,
-                                                   sprintcat::OutputSource{document.identity(), document.name()},
+    file = std::make_unique<sprinthosting::OutputFile>(outputPath, sprinthosting::OutputName::kDerived,
+                                                   sprinthosting::OutputSource{document.identity(), document.name()},
                                                    temporary);
-  } catch (const layout::Failure& e) {
+  } catch (const sprintlayout::Failure& e) {
     throw OsFailure(e.what(), 0);
   }
-  layout::FileOutput out(file->file());
-  layout::ReadOutcome outcome = layout::Convert(filter.entries(), &stream.ops, options, out, document.name());
+  sprintrender::FileOutput out(file->file());
+  sprinthosting::ReadOutcome outcome = sprinthosting::Convert(filter.entries(), &stream.ops, options, out, document.name());
   bool written = out.Finish();
   CheckStream(outcome, stream, document.name());
   if (!written)
-    throw OsFailure("cannot write " + layout::QuotedName(outputPath) + ": " + layout::ErrorText(out.error(), "write error"),
+    throw OsFailure("cannot write " + sprinthosting::QuotedName(outputPath) + ": " + sprintlayout::ErrorText(out.error(), "write error"),
                     out.error());
   try {
     file->Commit();
-  } catch (const layout::Failure& e) {
+  } catch (const sprintlayout::Failure& e) {
     throw OsFailure(e.what(), 0);
   }
 }
@@ -320,23 +319,23 @@ void ConvertFile(const Filter& filter, const std::string& path, const std::strin
 // and ConvertBytes do. Without the lock.
 template <typename MakeOutput>
 void ConvertInto(const Filter& filter, const std::optional<std::string>& path, const char* bytes, size_t length,
-                 const std::string& name, const layout::ConvertOptions& options, bool force, InterruptWatch& watch,
+                 const std::string& name, const sprinthosting::ConvertOptions& options, bool force, InterruptWatch& watch,
                  MakeOutput&& makeOutput) {
   if (path) {
-    layout::DocumentFile document(*path);
+    sprinthosting::DocumentFile document(*path);
     if (!force) RefuseUnlessSprint(IdentifyOpen(document), document.name());
-    layout::FileStream stream(document.file());
+    sprinthosting::FileStream stream(document.file());
     WatchedStream watched(&stream.ops, &watch);
-    layout::Output& out = makeOutput(sprintcat::OutputSource{document.identity(), document.name()});
-    layout::ReadOutcome outcome = layout::Convert(filter.entries(), &watched.ops, options, out, document.name());
+    sprintrender::Output& out = makeOutput(sprinthosting::OutputSource{document.identity(), document.name()});
+    sprinthosting::ReadOutcome outcome = sprinthosting::Convert(filter.entries(), &watched.ops, options, out, document.name());
     CheckStream(outcome, stream, document.name());
   } else {
     if (!force) RefuseUnlessSprint(IdentifyBytes(reinterpret_cast<const uint8_t*>(bytes), length), name);
-    layout::MemoryStream stream(reinterpret_cast<const uint8_t*>(bytes), static_cast<uint32_t>(length));
+    sprinthosting::MemoryStream stream(reinterpret_cast<const uint8_t*>(bytes), static_cast<uint32_t>(length));
     WatchedStream watched(&stream.ops, &watch);
-    layout::Output& out = makeOutput(sprintcat::OutputSource{{}, name});
-    if (layout::Convert(filter.entries(), &watched.ops, options, out, name) == layout::ReadOutcome::kStreamFailed)
-      throw layout::Failure("cannot read " + name + ": interrupted");  // only the watch fails this stream
+    sprintrender::Output& out = makeOutput(sprinthosting::OutputSource{{}, name});
+    if (sprinthosting::Convert(filter.entries(), &watched.ops, options, out, name) == sprinthosting::ReadOutcome::kStreamFailed)
+      throw sprintlayout::Failure("cannot read " + name + ": interrupted");  // only the watch fails this stream
   }
 }
 
@@ -356,28 +355,28 @@ void ConvertToPath(const Filter& filter, const std::optional<std::string>& path,
                    const std::string& name, const std::string& outputPath, const std::string& to,
                    const std::string& encoding, bool showFormatLines, bool stopAtBreaks, bool resume, bool color, bool wrap, int width,
                    const std::string& title, bool force) {
-  layout::ConvertOptions options = Options(to, encoding, showFormatLines, stopAtBreaks, resume, color, title, wrap, width);
+  sprinthosting::ConvertOptions options = Options(to, encoding, showFormatLines, stopAtBreaks, resume, color, title, wrap, width);
   const std::pair<char*, size_t> bytes = BytesOf(data);  // clang takes no binding into a lambda
   InterruptWatch watch;
   watch.RunUnlocked([&] {
-    std::unique_ptr<sprintcat::OutputFile> file;  // before out: out goes first, into the file
-    std::unique_ptr<layout::FileOutput> out;
+    std::unique_ptr<sprinthosting::OutputFile> file;  // before out: out goes first, into the file
+    std::unique_ptr<sprintrender::FileOutput> out;
     ConvertInto(filter, path, bytes.first, bytes.second, name, options, force, watch,
-                [&](const sprintcat::OutputSource& source) -> layout::Output& {
+                [&](const sprinthosting::OutputSource& source) -> sprintrender::Output& {
                   try {
-                    file = std::make_unique<sprintcat::OutputFile>(outputPath, sprintcat::OutputName::kGiven, source);
-                  } catch (const layout::Failure& e) {
+                    file = std::make_unique<sprinthosting::OutputFile>(outputPath, sprinthosting::OutputName::kGiven, source);
+                  } catch (const sprintlayout::Failure& e) {
                     throw OsFailure(e.what(), 0);
                   }
-                  out = std::make_unique<layout::FileOutput>(file->file());
+                  out = std::make_unique<sprintrender::FileOutput>(file->file());
                   return *out;
                 });
     if (!out->Finish())
-      throw OsFailure("cannot write " + layout::QuotedName(outputPath) + ": " + layout::ErrorText(out->error(), "write error"),
+      throw OsFailure("cannot write " + sprinthosting::QuotedName(outputPath) + ": " + sprintlayout::ErrorText(out->error(), "write error"),
                       out->error());
     try {
       file->Commit();
-    } catch (const layout::Failure& e) {
+    } catch (const sprintlayout::Failure& e) {
       throw OsFailure(e.what(), 0);
     }
   });
@@ -388,13 +387,13 @@ void ConvertToWriter(const Filter& filter, const std::optional<std::string>& pat
                      const std::string& name, const py::object& writer, const std::string& to,
                      const std::string& encoding, bool showFormatLines, bool stopAtBreaks, bool resume, bool color, bool wrap, int width,
                      const std::string& title, bool force) {
-  layout::ConvertOptions options = Options(to, encoding, showFormatLines, stopAtBreaks, resume, color, title, wrap, width);
+  sprinthosting::ConvertOptions options = Options(to, encoding, showFormatLines, stopAtBreaks, resume, color, title, wrap, width);
   const std::pair<char*, size_t> bytes = BytesOf(data);  // clang takes no binding into a lambda
   sprintpython::WriterOutput out(writer.attr("write"));
   InterruptWatch watch;
   watch.RunUnlocked([&] {
     ConvertInto(filter, path, bytes.first, bytes.second, name, options, force, watch,
-                [&](const sprintcat::OutputSource&) -> layout::Output& { return out; });
+                [&](const sprinthosting::OutputSource&) -> sprintrender::Output& { return out; });
     out.Flush();
   });
   out.RaiseIfWriteRaised();
@@ -404,18 +403,18 @@ void ConvertToWriter(const Filter& filter, const std::optional<std::string>& pat
 // ---- paragraphs, one chunk at a time ----
 
 struct StoredPiece {
-  layout::PieceKind kind;
-  layout::AttributeSet attributes;
+  sprintlayout::PieceKind kind;
+  sprintlayout::AttributeSet attributes;
   std::string text;  // UTF-8, through the code page
 };
 
 struct StoredParagraph {
-  layout::ParagraphLayout layout;
+  sprintlayout::ParagraphLayout layout;
   std::vector<StoredPiece> pieces;
   bool continuesPrevious, continuesNext;
 };
 
-bool SameLayout(const layout::ParagraphLayout& a, const layout::ParagraphLayout& b) {
+bool SameLayout(const sprintlayout::ParagraphLayout& a, const sprintlayout::ParagraphLayout& b) {
   if (a.alignment != b.alignment || a.leftIndent != b.leftIndent || a.rightIndent != b.rightIndent ||
       a.firstIndent != b.firstIndent || a.lineHeight != b.lineHeight)
     return false;
@@ -427,14 +426,14 @@ bool SameLayout(const layout::ParagraphLayout& a, const layout::ParagraphLayout&
 }
 
 // Keeps each delivery, its text decoded, until Python takes it.
-class Collector final : public layout::Renderer {
+class Collector final : public sprintlayout::Renderer {
  public:
-  explicit Collector(const layout::CodePage& codePage) : codePage_(codePage) {}
+  explicit Collector(const sprintrender::CodePage& codePage) : codePage_(codePage) {}
 
-  void Render(const layout::Paragraph& p) override {
+  void Render(const sprintlayout::Paragraph& p) override {
     StoredParagraph& stored = ready.emplace_back(StoredParagraph{p.layout, {}, p.continuesPrevious, p.continuesNext});
     stored.pieces.reserve(p.pieces.size());
-    for (const layout::Piece& piece : p.pieces) {
+    for (const sprintlayout::Piece& piece : p.pieces) {
       std::string text;
       for (char byte : piece.text) text += codePage_.Utf8(static_cast<uint8_t>(byte));
       stored.pieces.push_back({piece.kind, piece.attributes, std::move(text)});
@@ -444,7 +443,7 @@ class Collector final : public layout::Renderer {
   std::deque<StoredParagraph> ready;
 
  private:
-  const layout::CodePage& codePage_;
+  const sprintrender::CodePage& codePage_;
 };
 
 // The iterator behind sprintfilter.paragraphs: each next() steps the filter until a paragraph is
@@ -458,12 +457,12 @@ class ParagraphReader {
     const Filter& f = filterObject_.cast<const Filter&>();
     if (path) {
       watch_.RunUnlocked([&] {
-        document_ = std::make_unique<layout::DocumentFile>(*path);
+        document_ = std::make_unique<sprinthosting::DocumentFile>(*path);
         if (!force) RefuseUnlessSprint(IdentifyOpen(*document_), document_->name());
-        fileStream_ = std::make_unique<layout::FileStream>(document_->file());
+        fileStream_ = std::make_unique<sprinthosting::FileStream>(document_->file());
         watched_ = std::make_unique<WatchedStream>(&fileStream_->ops, &watch_);
         name_ = document_->name();
-        stepper_ = std::make_unique<layout::ChunkStepper>(f.entries(), &watched_->ops, builder_, name_);
+        stepper_ = std::make_unique<sprinthosting::ChunkStepper>(f.entries(), &watched_->ops, builder_, name_);
       });
     } else {
       data_ = std::move(*data);
@@ -472,11 +471,11 @@ class ParagraphReader {
       PyBytes_AsStringAndSize(data_.ptr(), &bytes, &length);
       CheckSize(static_cast<size_t>(length));
       if (!force) RefuseUnlessSprint(IdentifyBytes(reinterpret_cast<const uint8_t*>(bytes), static_cast<size_t>(length)), name);
-      memoryStream_ = std::make_unique<layout::MemoryStream>(reinterpret_cast<const uint8_t*>(bytes),
+      memoryStream_ = std::make_unique<sprinthosting::MemoryStream>(reinterpret_cast<const uint8_t*>(bytes),
                                                              static_cast<uint32_t>(length));
       watched_ = std::make_unique<WatchedStream>(&memoryStream_->ops, &watch_);
       name_ = name;
-      stepper_ = std::make_unique<layout::ChunkStepper>(f.entries(), &watched_->ops, builder_, name_);
+      stepper_ = std::make_unique<sprinthosting::ChunkStepper>(f.entries(), &watched_->ops, builder_, name_);
     }
   }
 
@@ -505,7 +504,7 @@ class ParagraphReader {
     collector_.ready.pop_front();
     if (!lastLayout_ || !SameLayout(p.layout, lastLayoutValue_)) {
       py::list tabs;
-      for (const layout::TabStop& t : p.layout.tabs) tabs.append(py::make_tuple(t.position, t.aligned, t.alignChar));
+      for (const sprintlayout::TabStop& t : p.layout.tabs) tabs.append(py::make_tuple(t.position, t.aligned, t.alignChar));
       lastLayout_ = py::make_tuple(static_cast<int>(p.layout.alignment), p.layout.leftIndent, p.layout.rightIndent,
                                    p.layout.firstIndent, p.layout.lineHeight, py::tuple(tabs));
       lastLayoutValue_ = p.layout;
@@ -520,18 +519,18 @@ class ParagraphReader {
  private:
   py::object filterObject_;  // keeps the library loaded while the reader lives
   py::bytes data_;
-  std::unique_ptr<layout::DocumentFile> document_;
-  std::unique_ptr<layout::FileStream> fileStream_;
-  std::unique_ptr<layout::MemoryStream> memoryStream_;
+  std::unique_ptr<sprinthosting::DocumentFile> document_;
+  std::unique_ptr<sprinthosting::FileStream> fileStream_;
+  std::unique_ptr<sprinthosting::MemoryStream> memoryStream_;
   InterruptWatch watch_;
   std::unique_ptr<WatchedStream> watched_;  // the stream the filter reads: Ctrl-C ends it
   std::string name_;
-  layout::CodePage codePage_;
+  sprintrender::CodePage codePage_;
   Collector collector_;
-  layout::ParagraphBuilder builder_;
-  std::unique_ptr<layout::ChunkStepper> stepper_;  // last: it goes first, before what it reads
+  sprintlayout::ParagraphBuilder builder_;
+  std::unique_ptr<sprinthosting::ChunkStepper> stepper_;  // last: it goes first, before what it reads
   std::optional<py::tuple> lastLayout_;
-  layout::ParagraphLayout lastLayoutValue_;
+  sprintlayout::ParagraphLayout lastLayoutValue_;
   bool busy_ = false;
   bool failureRaised_ = false;
 };
@@ -544,15 +543,15 @@ PYBIND11_MODULE(_native, m) {
   py::register_exception_translator([](std::exception_ptr thrown) {
     try {
       if (thrown) std::rethrow_exception(thrown);
-    } catch (const layout::FileFailure& e) {
+    } catch (const sprintlayout::FileFailure& e) {
       RaiseOsError(e.what(), e.error);
     } catch (const OsFailure& e) {
       RaiseOsError(e.what(), e.error);
     } catch (const NotSprint& e) {
       PyErr_SetString(NotSprintType() ? NotSprintType().ptr() : PyExc_ValueError, e.what());
-    } catch (const layout::UnknownEncoding& e) {
+    } catch (const sprintrender::UnknownEncoding& e) {
       PyErr_SetString(PyExc_ValueError, e.what());
-    } catch (const layout::Failure& e) {
+    } catch (const sprintlayout::Failure& e) {
       PyErr_SetString(ErrorType() ? ErrorType().ptr() : PyExc_RuntimeError, e.what());
     }
   });
@@ -566,9 +565,9 @@ PYBIND11_MODULE(_native, m) {
 
   m.def("identify_path", [](const std::string& path) {
     InterruptWatch watch;  // a FIFO without a writer holds the open until Ctrl-C
-    layout::Identification id;
+    sprinthosting::Identification id;
     watch.RunUnlocked([&] {
-      layout::DocumentFile document(path);
+      sprinthosting::DocumentFile document(path);
       id = IdentifyOpen(document);
     });
     return std::make_pair(id.sprint, id.reason);
@@ -578,7 +577,7 @@ PYBIND11_MODULE(_native, m) {
     Py_ssize_t length = 0;
     PyBytes_AsStringAndSize(data.ptr(), &bytes, &length);
     py::gil_scoped_release unlocked;
-    layout::Identification id = IdentifyBytes(reinterpret_cast<const uint8_t*>(bytes), static_cast<size_t>(length));
+    sprinthosting::Identification id = IdentifyBytes(reinterpret_cast<const uint8_t*>(bytes), static_cast<size_t>(length));
     return std::make_pair(id.sprint, id.reason);
   }, py::arg("data"));
 
@@ -586,26 +585,26 @@ PYBIND11_MODULE(_native, m) {
       .def(py::init<const std::string&>(), py::arg("path"))
       .def_property_readonly("path", &Filter::path);
 
-  m.def("form_extension", [](const std::string& to) { return std::string(layout::FormExtension(FormOf(to))); },
+  m.def("form_extension", [](const std::string& to) { return std::string(sprintrender::FormExtension(FormOf(to))); },
         py::arg("to"));
-  m.def("form_names", [] { return std::string(layout::FormNames()); });
+  m.def("form_names", [] { return std::string(sprintrender::FormNames()); });
   m.def("form_table", [] {
     // (name, extension, media type, "text", "bytes" or "binary"), in the usage's order.
     std::vector<std::tuple<std::string, std::string, std::string, std::string>> forms;
-    for (const layout::FormInfo& f : layout::Forms())
+    for (const sprintrender::FormInfo& f : sprintrender::Forms())
       forms.emplace_back(f.name, f.extension, f.mediaType,
-                         f.content == layout::FormContent::kText    ? "text"
-                         : f.content == layout::FormContent::kBytes ? "bytes"
+                         f.content == sprintrender::FormContent::kText    ? "text"
+                         : f.content == sprintrender::FormContent::kBytes ? "bytes"
                                                                     : "binary");
     return forms;
   });
   m.def("attribute_names", [] {
     std::vector<std::string> names;  // in the order of the attribute bits
-    for (const layout::AttributeMeaning& meaning : layout::kAttributeTable) names.emplace_back(meaning.name);
+    for (const sprintlayout::AttributeMeaning& meaning : sprintlayout::kAttributeTable) names.emplace_back(meaning.name);
     return names;
   });
   m.def("check_form", [](const std::string& to) { FormOf(to); }, py::arg("to"));
-  m.def("check_encoding", [](const std::string& encoding) { layout::CodePage{encoding}; }, py::arg("encoding"));
+  m.def("check_encoding", [](const std::string& encoding) { sprintrender::CodePage{encoding}; }, py::arg("encoding"));
 
   m.def("convert_path", &ConvertPath, py::arg("filter"), py::arg("path"), py::arg("to"), py::arg("encoding"),
         py::arg("show_format_lines"), py::arg("stop_at_breaks"), py::arg("resume"), py::arg("color"), py::arg("wrap"), py::arg("width"),

@@ -11,11 +11,11 @@
 
 #include <cerrno>
 
-#include "output.h"
+#include "render/shared/output.h"
 
 namespace sprintpython {
 
-class WriterOutput final : public sprintlayout::Output {
+class WriterOutput final : public sprintrender::Output {
  public:
   // Needs the interpreter lock, as does the destructor; write is the file's bound write method.
   explicit WriterOutput(pybind11::object write) : write_(std::move(write)) {}

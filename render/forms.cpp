@@ -1,15 +1,15 @@
 // forms.cpp -- the table of forms, and the renderer each one names.
-#include "forms.h"
+#include "render/forms.h"
 
-#include "docx_renderer.h"
-#include "html_renderer.h"
-#include "jsonl_renderer.h"
-#include "markdown_renderer.h"
-#include "odt_renderer.h"
-#include "rtf_renderer.h"
-#include "text_renderer.h"
+#include "render/word/docx_renderer.h"
+#include "render/html/html_renderer.h"
+#include "render/data/jsonl_renderer.h"
+#include "render/markdown/markdown_renderer.h"
+#include "render/word/odt_renderer.h"
+#include "render/word/rtf_renderer.h"
+#include "render/text/text_renderer.h"
 
-namespace sprintlayout {
+namespace sprintrender {
 
 namespace {
 
@@ -57,7 +57,7 @@ const char* FormNames() {
   return names.c_str();
 }
 
-std::unique_ptr<Renderer> MakeRenderer(Form form, Output& out, const CodePage& codePage, const RenderSettings& settings) {
+std::unique_ptr<sprintlayout::Renderer> MakeRenderer(Form form, Output& out, const CodePage& codePage, const RenderSettings& settings) {
   switch (form) {
     case Form::kText: return std::make_unique<TextRenderer>(out, codePage, settings.terminalAttributes, settings.textWidth);
     case Form::kHtml: return std::make_unique<HtmlRenderer>(out, codePage, settings.title);
@@ -71,4 +71,4 @@ std::unique_ptr<Renderer> MakeRenderer(Form form, Output& out, const CodePage& c
   return nullptr;
 }
 
-}  // namespace sprintlayout
+}  // namespace sprintrender

@@ -12,12 +12,12 @@
 #include <string>
 #include <string_view>
 
-#include "code_page.h"
-#include "output.h"
-#include "renderer.h"
-#include "text_renderer.h"
+#include "render/shared/code_page.h"
+#include "render/shared/output.h"
+#include "layout/renderer.h"
+#include "render/text/text_renderer.h"
 
-namespace sprintlayout {
+namespace sprintrender {
 
 enum class Form { kText, kTrace, kHtml, kRtf, kOdt, kDocx, kMarkdown, kJsonl };
 
@@ -56,8 +56,8 @@ struct RenderSettings {
 };
 
 // The renderer of a form over the paragraphs; none for the trace, which is written from the calls.
-std::unique_ptr<Renderer> MakeRenderer(Form form, Output& out, const CodePage& codePage, const RenderSettings& settings);
+std::unique_ptr<sprintlayout::Renderer> MakeRenderer(Form form, Output& out, const CodePage& codePage, const RenderSettings& settings);
 
-}  // namespace sprintlayout
+}  // namespace sprintrender
 
 #endif

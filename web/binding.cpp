@@ -11,15 +11,14 @@
 #include <span>
 #include <string>
 
-#include "code_page.h"
-#include "convert.h"
-#include "entry_table.h"
-#include "failure.h"
-#include "identify.h"
-#include "memory_stream.h"
-#include "output.h"
+#include "render/shared/code_page.h"
+#include "hosting/convert.h"
+#include "hosting/entry_table.h"
+#include "layout/failure.h"
+#include "hosting/identify.h"
+#include "hosting/memory_stream.h"
+#include "render/shared/output.h"
 
-namespace layout = sprintlayout;
 
 // Hands the page each piece of output as the buffer lets it go, with how far the reading has come:
 // the page keeps the pieces (and shows progress), so the module never holds the whole output.
@@ -41,32 +40,32 @@ std::string& Message() {
   return message;
 }
 
-class PageOutput final : public layout::Output {
+class PageOutput final : public sprintrender::Output {
  public:
-  explicit PageOutput(const layout::MemoryStream& stream) : stream_(stream) {}
+  explicit PageOutput(const sprinthosting::MemoryStream& stream) : stream_(stream) {}
   ~PageOutput() override { Flush(); }
 
  protected:
   void Send(const char* data, size_t count) override { TakeOutput(data, count, stream_.position, stream_.size); }
 
  private:
-  const layout::MemoryStream& stream_;
+  const sprinthosting::MemoryStream& stream_;
 };
 
 // The filter's entries from its own VwGetRtns, as sprintcat takes them from a loaded library.
-const layout::FilterEntries& LinkedFilter() {
-  static const layout::FilterEntries entries = [] {
+const sprinthosting::FilterEntries& LinkedFilter() {
+  static const sprinthosting::FilterEntries entries = [] {
     const std::string name = "'sprintfilter (linked in)'";
-    layout::FilterEntries found = layout::EntriesFromTable(VwGetRtns, name);
-    layout::CheckMarker(found, name);
+    sprinthosting::FilterEntries found = sprinthosting::EntriesFromTable(VwGetRtns, name);
+    sprinthosting::CheckMarker(found, name);
     return found;
   }();
   return entries;
 }
 
-layout::Identification IdentifyBytes(const uint8_t* bytes, size_t length) {
-  size_t looked = length < layout::kIdentifyPrefixBytes ? length : layout::kIdentifyPrefixBytes;
-  return layout::Identify(std::span<const uint8_t>(bytes, looked), length <= layout::kIdentifyPrefixBytes);
+sprinthosting::Identification IdentifyBytes(const uint8_t* bytes, size_t length) {
+  size_t looked = length < sprinthosting::kIdentifyPrefixBytes ? length : sprinthosting::kIdentifyPrefixBytes;
+  return sprinthosting::Identify(std::span<const uint8_t>(bytes, looked), length <= sprinthosting::kIdentifyPrefixBytes);
 }
 
 // How the messages name a document, as sprintcat names a FILE; without a name, as it names
@@ -90,22 +89,22 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* sf_forms() {
   static const std::string lines = [] {
     std::string text;
-    for (const layout::FormInfo& form : layout::Forms())
+    for (const sprintrender::FormInfo& form : sprintrender::Forms())
       text += std::string(form.name) + " " + form.extension +
-              (form.content == layout::FormContent::kText ? " text\n" : " bytes\n");
+              (form.content == sprintrender::FormContent::kText ? " text\n" : " bytes\n");
     return text;
   }();
   return lines.c_str();
 }
 
-EMSCRIPTEN_KEEPALIVE const char* sf_default_encoding() { return layout::kDefaultEncoding; }
+EMSCRIPTEN_KEEPALIVE const char* sf_default_encoding() { return sprintrender::kDefaultEncoding; }
 
 // The last call's message: the reason of a verdict, or what failed.
 EMSCRIPTEN_KEEPALIVE const char* sf_message() { return Message().c_str(); }
 
 // 1 when the bytes look like a Sprint document, else 0; the reason is sf_message's.
 EMSCRIPTEN_KEEPALIVE int sf_identify(const uint8_t* bytes, size_t length) {
-  layout::Identification id = IdentifyBytes(bytes, length);
+  sprinthosting::Identification id = IdentifyBytes(bytes, length);
   Message() = id.reason;
   return id.sprint ? 1 : 0;
 }
@@ -117,14 +116,14 @@ EMSCRIPTEN_KEEPALIVE int sf_convert(const uint8_t* bytes, size_t length, const c
                                     const char* name) {
   Message().clear();
   try {
-    std::optional<layout::Form> form = layout::FormNamed(formName);
+    std::optional<sprintrender::Form> form = sprintrender::FormNamed(formName);
     if (!form) {
-      Message() = std::string("unknown output form '") + formName + "' (one of " + layout::FormNames() + ")";
+      Message() = std::string("unknown output form '") + formName + "' (one of " + sprintrender::FormNames() + ")";
       return kUsage;
     }
-    layout::CodePage{encoding};  // an unknown name is refused before any work, as in sprintcat
+    sprintrender::CodePage{encoding};  // an unknown name is refused before any work, as in sprintcat
     const std::string documentName = MessageName(name);
-    layout::Identification id = IdentifyBytes(bytes, length);
+    sprinthosting::Identification id = IdentifyBytes(bytes, length);
     if (!id.sprint) {
       Message() = documentName + " is not a Sprint document: " + id.reason;
       return kNotSprint;
@@ -133,23 +132,23 @@ EMSCRIPTEN_KEEPALIVE int sf_convert(const uint8_t* bytes, size_t length, const c
       Message() = "cannot read " + documentName + ": it is 4 GiB or larger";
       return kFailed;
     }
-    layout::ConvertOptions options;
+    sprinthosting::ConvertOptions options;
     options.form = *form;
     options.encoding = encoding;
     options.title = Title(name);
-    layout::MemoryStream stream(bytes, static_cast<uint32_t>(length));
+    sprinthosting::MemoryStream stream(bytes, static_cast<uint32_t>(length));
     PageOutput out(stream);
-    layout::ReadOutcome outcome = layout::Convert(LinkedFilter(), &stream.ops, options, out, documentName);
+    sprinthosting::ReadOutcome outcome = sprinthosting::Convert(LinkedFilter(), &stream.ops, options, out, documentName);
     out.Flush();
-    if (outcome == layout::ReadOutcome::kStreamFailed) {
+    if (outcome == sprinthosting::ReadOutcome::kStreamFailed) {
       Message() = "cannot read " + documentName + ": the document's stream failed part-way";
       return kFailed;
     }
     return kConverted;
-  } catch (const layout::UnknownEncoding& e) {
+  } catch (const sprintrender::UnknownEncoding& e) {
     Message() = e.what();
     return kUsage;
-  } catch (const layout::Failure& e) {
+  } catch (const sprintlayout::Failure& e) {
     Message() = e.what();
     return kFailed;
   } catch (const std::bad_alloc&) {

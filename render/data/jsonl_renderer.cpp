@@ -1,13 +1,13 @@
 // jsonl_renderer.cpp -- one JSON object per line: the document's head, its paragraphs, its counts.
-#include "jsonl_renderer.h"
+#include "render/data/jsonl_renderer.h"
 
 #include <cstring>
 
-#include "ascii_run.h"
-#include "tab_grid.h"
-#include "utf8.h"
+#include "render/shared/ascii_run.h"
+#include "render/shared/tab_grid.h"
+#include "render/shared/utf8.h"
 
-namespace sprintlayout {
+namespace sprintrender {
 
 namespace {
 
@@ -59,11 +59,11 @@ void JsonlRenderer::Begin() {
   });
   out_.Write(encoded);
   out_.Write("\",\"twipsPerColumn\":");
-  out_.Number(kTwipsPerColumn);
+  out_.Number(sprintlayout::kTwipsPerColumn);
   out_.Write(",\"twipsPerLine\":");
-  out_.Number(kTwipsPerLine);
+  out_.Number(sprintlayout::kTwipsPerLine);
   out_.Write(",\"pageWidthTwips\":");
-  out_.Number(kPageWidthTwips);
+  out_.Number(sprintlayout::kPageWidthTwips);
   out_.Write("}\n");
 }
 
@@ -97,7 +97,7 @@ void JsonlRenderer::String(Output& to, std::string_view bytes) {
   }
 }
 
-void JsonlRenderer::Render(const Paragraph& paragraph) {
+void JsonlRenderer::Render(const sprintlayout::Paragraph& paragraph) {
   if (!paragraph.continuesPrevious) ++paragraphs_;
   out_.Write("{\"type\":\"paragraph\",\"index\":");
   out_.Number(paragraphs_ - 1);
@@ -108,13 +108,13 @@ void JsonlRenderer::Render(const Paragraph& paragraph) {
   out_.Write(",\"items\":[");
   bool first = true;
   bool runOpen = false;
-  AttributeSet runAttributes = 0;
+  sprintlayout::AttributeSet runAttributes = 0;
   auto closeRun = [&] {
     if (!runOpen) return;
     out_.Write("\",\"attributes\":[");
     bool firstName = true;
-    for (const AttributeMeaning& meaning : kAttributeTable) {
-      if (!Has(runAttributes, meaning.attribute)) continue;
+    for (const sprintlayout::AttributeMeaning& meaning : sprintlayout::kAttributeTable) {
+      if (!sprintlayout::Has(runAttributes, meaning.attribute)) continue;
       out_.Write(firstName ? "\"" : ",\"");
       out_.Write(meaning.name);
       out_.Put('"');
@@ -129,10 +129,10 @@ void JsonlRenderer::Render(const Paragraph& paragraph) {
     out_.Write(json);
     first = false;
   };
-  for (const Piece& piece : paragraph.pieces) {
+  for (const sprintlayout::Piece& piece : paragraph.pieces) {
     switch (piece.kind) {
-      case PieceKind::kTab: item("{\"type\":\"tab\"}"); continue;
-      case PieceKind::kPageBreak:
+      case sprintlayout::PieceKind::kTab: item("{\"type\":\"tab\"}"); continue;
+      case sprintlayout::PieceKind::kPageBreak:
         item("{\"type\":\"pageBreak\"}");
         ++pageBreaks_;
         continue;
@@ -143,16 +143,16 @@ void JsonlRenderer::Render(const Paragraph& paragraph) {
       runOpen = true;
       runAttributes = piece.attributes;
     }
-    if (piece.kind == PieceKind::kText)
+    if (piece.kind == sprintlayout::PieceKind::kText)
       String(out_, piece.text);
     else
-      out_.Write(piece.kind == PieceKind::kSoftHyphen ? "\xC2\xAD" : "\xC2\xA0");
+      out_.Write(piece.kind == sprintlayout::PieceKind::kSoftHyphen ? "\xC2\xAD" : "\xC2\xA0");
   }
   closeRun();
   out_.Write("]}\n");
 }
 
-void JsonlRenderer::WriteLayout(const ParagraphLayout& layout) {
+void JsonlRenderer::WriteLayout(const sprintlayout::ParagraphLayout& layout) {
   if (!haveLayout_ || layout != latestLayout_) {
     Layout(layoutJson_, layout);
     latestLayoutJson_ = layoutJson_.Take();
@@ -162,7 +162,7 @@ void JsonlRenderer::WriteLayout(const ParagraphLayout& layout) {
   out_.Write(latestLayoutJson_);
 }
 
-void JsonlRenderer::Layout(Output& to, const ParagraphLayout& layout) {
+void JsonlRenderer::Layout(Output& to, const sprintlayout::ParagraphLayout& layout) {
   ParagraphColumns columns(layout);
   to.Write("{\"alignment\":\"");
   to.Write(kAlignment[static_cast<int>(layout.alignment)]);
@@ -178,7 +178,7 @@ void JsonlRenderer::Layout(Output& to, const ParagraphLayout& layout) {
   field(",\"firstLine\":", columns.lineStart);
   field(",\"margin\":", columns.margin);
   // Whole lines, and hundredths where the height is not a whole number of lines.
-  int32_t hundredths = ShownLineHeight(layout) * 100 / kTwipsPerLine;
+  int32_t hundredths = ShownLineHeight(layout) * 100 / sprintlayout::kTwipsPerLine;
   to.Write(",\"lineHeight\":");
   to.Number(hundredths / 100);
   if (hundredths % 100 != 0) {
@@ -188,7 +188,7 @@ void JsonlRenderer::Layout(Output& to, const ParagraphLayout& layout) {
   }
   to.Write("},\"tabs\":[");
   for (size_t i = 0; i < layout.tabs.size(); ++i) {
-    const TabStop& stop = layout.tabs[i];
+    const sprintlayout::TabStop& stop = layout.tabs[i];
     to.Write(i == 0 ? "{\"position\":" : ",{\"position\":");
     to.Number(stop.position);
     to.Write(",\"column\":");
@@ -234,4 +234,4 @@ void JsonlRenderer::End() {
   out_.Write("]}\n");
 }
 
-}  // namespace sprintlayout
+}  // namespace sprintrender

@@ -15,14 +15,14 @@
 #include <bitset>
 #include <string>
 
-#include "code_page.h"
-#include "output.h"
-#include "paragraph.h"
-#include "renderer.h"
+#include "render/shared/code_page.h"
+#include "render/shared/output.h"
+#include "layout/paragraph.h"
+#include "layout/renderer.h"
 
-namespace sprintlayout {
+namespace sprintrender {
 
-class JsonlRenderer final : public Renderer {
+class JsonlRenderer final : public sprintlayout::Renderer {
  public:
   static constexpr int kVersion = 1;
 
@@ -30,13 +30,13 @@ class JsonlRenderer final : public Renderer {
   JsonlRenderer(Output& out, const CodePage& codePage, std::string name);
 
   void Begin() override;
-  void Render(const Paragraph& paragraph) override;
-  void Counted(const ReadingCounts& counts) override { counts_ = counts; }
+  void Render(const sprintlayout::Paragraph& paragraph) override;
+  void Counted(const sprintlayout::ReadingCounts& counts) override { counts_ = counts; }
   void End() override;
 
  private:
-  void WriteLayout(const ParagraphLayout& layout);
-  void Layout(Output& to, const ParagraphLayout& layout);
+  void WriteLayout(const sprintlayout::ParagraphLayout& layout);
+  void Layout(Output& to, const sprintlayout::ParagraphLayout& layout);
   void String(Output& to, std::string_view bytes);  // document bytes, as a JSON string's characters
 
   Output& out_;
@@ -45,14 +45,14 @@ class JsonlRenderer final : public Renderer {
   uint64_t paragraphs_ = 0;
   uint64_t pageBreaks_ = 0;
   std::bitset<128> highBytes_;  // bytes 128 to 255 seen in the text
-  ReadingCounts counts_;
+  sprintlayout::ReadingCounts counts_;
   // Most paragraphs have the layout of the one before: its JSON is made once and written again.
   bool haveLayout_ = false;
-  ParagraphLayout latestLayout_;
+  sprintlayout::ParagraphLayout latestLayout_;
   std::string latestLayoutJson_;
   StringOutput layoutJson_;  // where it is made, kept to spare its buffer
 };
 
-}  // namespace sprintlayout
+}  // namespace sprintrender
 
 #endif

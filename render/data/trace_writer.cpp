@@ -1,10 +1,10 @@
 // trace_writer.cpp -- one line per routine call, formatted straight into the output buffer.
-#include "trace_writer.h"
+#include "render/data/trace_writer.h"
 
 #include <charconv>
 #include <cstring>
 
-namespace sprintlayout {
+namespace sprintrender {
 
 namespace {
 
@@ -119,4 +119,4 @@ void TraceWriter::ChunkStart(uint64_t chunk, uint32_t offset, const uint8_t* res
   out_.Put('\n');
 }
 
-}  // namespace sprintlayout
+}  // namespace sprintrender

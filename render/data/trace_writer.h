@@ -13,12 +13,12 @@
 #ifndef SPRINTFILTER_RENDER_TRACE_WRITER_H
 #define SPRINTFILTER_RENDER_TRACE_WRITER_H
 
-#include "call_sink.h"
-#include "output.h"
+#include "layout/call_sink.h"
+#include "render/shared/output.h"
 
-namespace sprintlayout {
+namespace sprintrender {
 
-class TraceWriter final : public CallSink {
+class TraceWriter final : public sprintlayout::CallSink {
  public:
   TraceWriter(Output& out, bool markChunks);
 
@@ -49,6 +49,6 @@ class TraceWriter final : public CallSink {
   CharLine charLines_[kCharLines];
 };
 
-}  // namespace sprintlayout
+}  // namespace sprintrender
 
 #endif

@@ -1,17 +1,17 @@
 // html_renderer.cpp -- paragraphs as <p> elements on a ch grid, streamed between a fixed head and
 // tail.
-#include "html_renderer.h"
+#include "render/html/html_renderer.h"
 
 #include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cstring>
 
-#include "markup_run.h"
-#include "text_renderer.h"
-#include "utf8.h"
+#include "render/shared/markup_run.h"
+#include "render/text/text_renderer.h"
+#include "render/shared/utf8.h"
 
-namespace sprintlayout {
+namespace sprintrender {
 
 namespace {
 
@@ -39,7 +39,7 @@ struct AttributeElement {
   Tag open;
   Tag close;
 };
-constexpr AttributeElement kElements[kAttributeCount] = {
+constexpr AttributeElement kElements[sprintlayout::kAttributeCount] = {
     {MakeTag("<b>"), MakeTag("</b>")},
     {MakeTag("<u>"), MakeTag("</u>")},
     {MakeTag("<i>"), MakeTag("</i>")},
@@ -49,7 +49,7 @@ constexpr AttributeElement kElements[kAttributeCount] = {
     {MakeTag("<u class=\"double\">"), MakeTag("</u>")},
 };
 
-constexpr int32_t kPageColumns = kPageWidthTwips / kTwipsPerColumn;
+constexpr int32_t kPageColumns = sprintlayout::kPageWidthTwips / sprintlayout::kTwipsPerColumn;
 
 // One column is 1ch of the page's font; a raised or lowered run is set smaller, and its letter
 // spacing makes up the difference, so it keeps the grid: a hair less than a third of its own ch,
@@ -98,19 +98,19 @@ constexpr const char* kHead =
 // Whether every space of the paragraph must stand as it is: a run of spaces, a space that begins
 // it or a part after a page break, or a tab (its spaces). Judged by its first delivery; a later
 // stretch of a paragraph judged otherwise writes a space after a space as a no-break space.
-bool KeepsItsSpaces(const Paragraph& paragraph) {
+bool KeepsItsSpaces(const sprintlayout::Paragraph& paragraph) {
   bool afterSpace = true;  // the start counts as one: a space there is leading
-  const Piece* const end = paragraph.pieces.data() + paragraph.pieces.size();
-  for (const Piece* piece = paragraph.pieces.data(); piece != end; ++piece) {
+  const sprintlayout::Piece* const end = paragraph.pieces.data() + paragraph.pieces.size();
+  for (const sprintlayout::Piece* piece = paragraph.pieces.data(); piece != end; ++piece) {
     switch (piece->kind) {
-      case PieceKind::kTab: return true;
-      case PieceKind::kPageBreak: afterSpace = true; break;
-      case PieceKind::kText: {
+      case sprintlayout::PieceKind::kTab: return true;
+      case sprintlayout::PieceKind::kPageBreak: afterSpace = true; break;
+      case sprintlayout::PieceKind::kText: {
         // Texts that follow one another where they are held (the same words in other
         // attributes) are looked at as one, the space before each being the byte before it.
         const char* const from = piece->text.data();
         const char* to = from + piece->text.size();
-        for (; piece + 1 != end && piece[1].kind == PieceKind::kText && piece[1].text.data() == to; ++piece)
+        for (; piece + 1 != end && piece[1].kind == sprintlayout::PieceKind::kText && piece[1].text.data() == to; ++piece)
           to += piece[1].text.size();
         const auto size = static_cast<size_t>(to - from);
         if (HoldsSpaceAfterSpace(from, size, afterSpace)) return true;
@@ -123,9 +123,9 @@ bool KeepsItsSpaces(const Paragraph& paragraph) {
   return false;
 }
 
-bool IsBlank(const Piece& piece) {
-  return piece.kind == PieceKind::kTab ||
-         (piece.kind == PieceKind::kText && piece.text.find_first_not_of(' ') == std::string_view::npos);
+bool IsBlank(const sprintlayout::Piece& piece) {
+  return piece.kind == sprintlayout::PieceKind::kTab ||
+         (piece.kind == sprintlayout::PieceKind::kText && piece.text.find_first_not_of(' ') == std::string_view::npos);
 }
 
 constexpr std::string_view kAlignment[] = {"", "left", "right", "center", "justify"};
@@ -161,38 +161,38 @@ void HtmlRenderer::Begin() {
 
 void HtmlRenderer::End() { out_.Write("</div>\n</body>\n</html>\n"); }
 
-void HtmlRenderer::Render(const Paragraph& paragraph) {
+void HtmlRenderer::Render(const sprintlayout::Paragraph& paragraph) {
   size_t tabsLeft = static_cast<size_t>(std::count_if(paragraph.pieces.begin(), paragraph.pieces.end(),
-                                                      [](const Piece& p) { return p.kind == PieceKind::kTab; }));
+                                                      [](const sprintlayout::Piece& p) { return p.kind == sprintlayout::PieceKind::kTab; }));
   if (!paragraph.continuesPrevious) {
     StartParagraph(paragraph.layout, tabsLeft > 0);
     keepSpaces_ = KeepsItsSpaces(paragraph);
   }
   tabsAhead_ = tabsLeft > 0;
-  for (const Piece& piece : paragraph.pieces) {
+  for (const sprintlayout::Piece& piece : paragraph.pieces) {
     if (!partHasContent_ && IsBlank(piece)) {
       heldBlanks_.push_back(piece);  // blanks alone make no line before a page break
       continue;
     }
-    if (piece.kind != PieceKind::kPageBreak && !partHasContent_) PlayHeldBlanks(paragraph.layout, tabsLeft);
+    if (piece.kind != sprintlayout::PieceKind::kPageBreak && !partHasContent_) PlayHeldBlanks(paragraph.layout, tabsLeft);
     switch (piece.kind) {
-      case PieceKind::kText:
+      case sprintlayout::PieceKind::kText:
         if (!cellActive_ && row_ == Row::kNone && !tabsAhead_ && held_.empty()) {
           WriteProse(piece.text, piece.attributes);
           break;
         }
         PutText(piece.text, piece.attributes, EndsWord(paragraph, &piece));
         break;
-      case PieceKind::kTab: PlayTab(piece, paragraph.layout, tabsLeft); break;
-      case PieceKind::kPageBreak:
-        for (const Piece& blank : heldBlanks_)
-          if (blank.kind == PieceKind::kTab) --tabsLeft;  // dropped with the blanks
+      case sprintlayout::PieceKind::kTab: PlayTab(piece, paragraph.layout, tabsLeft); break;
+      case sprintlayout::PieceKind::kPageBreak:
+        for (const sprintlayout::Piece& blank : heldBlanks_)
+          if (blank.kind == sprintlayout::PieceKind::kTab) --tabsLeft;  // dropped with the blanks
         if (tabsLeft == 0) tabsAhead_ = false;
         heldBlanks_.clear();
         PageBreak();
         break;
-      case PieceKind::kSoftHyphen: SoftHyphen(piece.attributes); break;
-      case PieceKind::kHardSpace: PutCell({PieceKind::kHardSpace, ' ', piece.attributes}); break;
+      case sprintlayout::PieceKind::kSoftHyphen: SoftHyphen(piece.attributes); break;
+      case sprintlayout::PieceKind::kHardSpace: PutCell({sprintlayout::PieceKind::kHardSpace, ' ', piece.attributes}); break;
     }
   }
   // The held blanks' text lives only for this call: written now, unless a page break follows
@@ -201,8 +201,8 @@ void HtmlRenderer::Render(const Paragraph& paragraph) {
   if (!paragraph.continuesNext) EndParagraph();
 }
 
-void HtmlRenderer::PlayTab(const Piece& piece, const ParagraphLayout& layout, size_t& tabsLeft) {
-  Tab(StopsOf(piece, layout));
+void HtmlRenderer::PlayTab(const sprintlayout::Piece& piece, const sprintlayout::ParagraphLayout& layout, size_t& tabsLeft) {
+  Tab(sprintlayout::StopsOf(piece, layout));
   if (--tabsLeft == 0) {
     tabsAhead_ = false;
     if (row_ == Row::kOpen) row_ = Row::kClosing, rowWord_ = false;
@@ -210,10 +210,10 @@ void HtmlRenderer::PlayTab(const Piece& piece, const ParagraphLayout& layout, si
 }
 
 // The blanks that began the part, now that something follows them on its line.
-void HtmlRenderer::PlayHeldBlanks(const ParagraphLayout& layout, size_t& tabsLeft) {
+void HtmlRenderer::PlayHeldBlanks(const sprintlayout::ParagraphLayout& layout, size_t& tabsLeft) {
   partHasContent_ = true;
-  for (const Piece& blank : heldBlanks_) {
-    if (blank.kind == PieceKind::kTab)
+  for (const sprintlayout::Piece& blank : heldBlanks_) {
+    if (blank.kind == sprintlayout::PieceKind::kTab)
       PlayTab(blank, layout, tabsLeft);
     else
       PutText(blank.text, blank.attributes, false);
@@ -221,11 +221,11 @@ void HtmlRenderer::PlayHeldBlanks(const ParagraphLayout& layout, size_t& tabsLef
   heldBlanks_.clear();
 }
 
-void HtmlRenderer::StartParagraph(const ParagraphLayout& layout, bool hasTab) {
+void HtmlRenderer::StartParagraph(const sprintlayout::ParagraphLayout& layout, bool hasTab) {
   const ParagraphColumns& columns = latestColumns_.Of(layout);
   margin_ = columns.margin, leftStart_ = columns.leftStart, firstStart_ = columns.lineStart;
   lineHeight_ = ShownLineHeight(layout);
-  alignment_ = hasTab ? Alignment::kLeft : layout.alignment;  // a table row keeps its columns
+  alignment_ = hasTab ? sprintlayout::Alignment::kLeft : layout.alignment;  // a table row keeps its columns
   hasLine_ = true, hadText_ = false;
   rowsGivenUp_ = false, wordLength_ = 0;
   partHasContent_ = false;
@@ -261,8 +261,8 @@ void HtmlRenderer::MakeOpening(const OpeningKey& key) {
   if (key.leftStart != 0) property("margin-left:"), number(key.leftStart), to += "ch";
   if (key.margin != kPageColumns) property("margin-right:"), number(kPageColumns - key.margin), to += "ch";
   if (key.start != key.leftStart) property("text-indent:"), number(key.start - key.leftStart), to += "ch";
-  if (key.alignment != Alignment::kLeft) property("text-align:"), to += kAlignment[static_cast<int>(key.alignment)];
-  if (key.lineHeight != kTwipsPerLine) {
+  if (key.alignment != sprintlayout::Alignment::kLeft) property("text-align:"), to += kAlignment[static_cast<int>(key.alignment)];
+  if (key.lineHeight != sprintlayout::kTwipsPerLine) {
     property("--line:");
     number(key.lineHeight / 20);
     if (int32_t hundredths = key.lineHeight % 20 * 5) {
@@ -291,14 +291,14 @@ void HtmlRenderer::CloseRow() {
 
 void HtmlRenderer::Collect(Cell cell) {
   cell_.push_back(cell);
-  if (cell.kind == PieceKind::kText && cell.byte == cellAlignChar_)
+  if (cell.kind == sprintlayout::PieceKind::kText && cell.byte == cellAlignChar_)
     FlushAlignedCell(true);
   else if (static_cast<int32_t>(cell_.size()) > cellStop_ - column_)
     FlushAlignedCell(false);  // no longer fits before the stop: it starts where the tab stood
 }
 
 void HtmlRenderer::Place(Cell cell) {
-  bool space = cell.kind == PieceKind::kText && cell.byte == ' ';
+  bool space = cell.kind == sprintlayout::PieceKind::kText && cell.byte == ' ';
   if (row_ == Row::kClosing) {
     if (space && rowWord_)
       CloseRow();  // the line may break here, after the last tab's first word
@@ -330,7 +330,7 @@ void HtmlRenderer::Place(Cell cell) {
 
 // Text in a row or an aligned cell, as PutCell takes it character by character; a run that Collect
 // or Place would take alike goes at once.
-void HtmlRenderer::PutText(std::string_view text, AttributeSet attributes, bool endsWord) {
+void HtmlRenderer::PutText(std::string_view text, sprintlayout::AttributeSet attributes, bool endsWord) {
   const char* at = text.data();
   const char* const end = at + text.size();
   while (at != end) {
@@ -341,17 +341,17 @@ void HtmlRenderer::PutText(std::string_view text, AttributeSet attributes, bool 
 
 // Whether the last word of a text piece ends with it: a tab, a page break or the paragraph's end
 // follows, each of which writes the held characters before anything else.
-bool HtmlRenderer::EndsWord(const Paragraph& paragraph, const Piece* text) {
-  const Piece* const next = text + 1;
+bool HtmlRenderer::EndsWord(const sprintlayout::Paragraph& paragraph, const sprintlayout::Piece* text) {
+  const sprintlayout::Piece* const next = text + 1;
   if (next == paragraph.pieces.data() + paragraph.pieces.size()) return !paragraph.continuesNext;
-  return next->kind == PieceKind::kTab || next->kind == PieceKind::kPageBreak;
+  return next->kind == sprintlayout::PieceKind::kTab || next->kind == sprintlayout::PieceKind::kPageBreak;
 }
 
 // Collect on each of the leading bytes up to the one that ends the cell: its alignment character,
 // or the first that no longer fits before the stop. Returns the number taken. A cell that begins
 // and ends in the text is not collected: its place is found, and then the text from its start is
 // placed as it stands, which is what placing the cells collected and then the rest does.
-size_t HtmlRenderer::CollectRun(const char* text, size_t count, AttributeSet attributes) {
+size_t HtmlRenderer::CollectRun(const char* text, size_t count, sprintlayout::AttributeSet attributes) {
   const size_t collected = cell_.size();
   // The cell's width before the stop, and one more: the collect that finds it too wide.
   const auto room = static_cast<size_t>(cellStop_ - column_) + 1 - collected;
@@ -364,14 +364,14 @@ size_t HtmlRenderer::CollectRun(const char* text, size_t count, AttributeSet att
     EndAlignedCell(found, static_cast<int32_t>(taken));
     return 0;
   }
-  for (size_t i = 0; i < taken; ++i) cell_.push_back({PieceKind::kText, static_cast<uint8_t>(text[i]), attributes});
+  for (size_t i = 0; i < taken; ++i) cell_.push_back({sprintlayout::PieceKind::kText, static_cast<uint8_t>(text[i]), attributes});
   if (ends) FlushAlignedCell(found);
   return taken;
 }
 
 // The leading bytes Place would write as themselves, none a space, before the margin, at once; or
 // the first byte through Place. Returns the number taken.
-size_t HtmlRenderer::PlaceRun(const char* text, size_t count, AttributeSet attributes, bool endsWord) {
+size_t HtmlRenderer::PlaceRun(const char* text, size_t count, sprintlayout::AttributeSet attributes, bool endsWord) {
   // The columns count from where the paragraph's <p> puts them: the first byte before it opens
   // goes alone.
   const size_t beforeMargin = paragraphOpen_ ? static_cast<size_t>(std::max(margin_ - column_, 0)) : 0;
@@ -383,7 +383,7 @@ size_t HtmlRenderer::PlaceRun(const char* text, size_t count, AttributeSet attri
   const bool endsItsWord = run <= beforeMargin && (run == count ? endsWord : text[run] == ' ');
   run = std::min(run, beforeMargin);
   if (run == 0) {
-    Place({PieceKind::kText, static_cast<uint8_t>(text[0]), attributes});
+    Place({sprintlayout::PieceKind::kText, static_cast<uint8_t>(text[0]), attributes});
     return 1;
   }
   PlacePlain(run, attributes, endsItsWord, [text](size_t i) { return static_cast<uint8_t>(text[i]); });
@@ -397,13 +397,13 @@ size_t HtmlRenderer::PlaceRun(const char* text, size_t count, AttributeSet attri
 // characters before anything else; a row has nothing to wait for, then, and the word is written
 // with what is held before it now, the bytes the flush would write.
 template <typename ByteAt>
-void HtmlRenderer::PlacePlain(size_t count, AttributeSet attributes, bool endsWord, ByteAt byteAt) {
+void HtmlRenderer::PlacePlain(size_t count, sprintlayout::AttributeSet attributes, bool endsWord, ByteAt byteAt) {
   if (row_ == Row::kClosing) rowWord_ = true;
   wordLength_ += static_cast<int32_t>(count);
   BeforeWrite();
   column_ += static_cast<int32_t>(count);
   if (row_ == Row::kOpen && !endsWord) {
-    for (size_t i = 0; i < count; ++i) held_.push_back({PieceKind::kText, byteAt(i), attributes});
+    for (size_t i = 0; i < count; ++i) held_.push_back({sprintlayout::PieceKind::kText, byteAt(i), attributes});
     heldWord_ = true;
     return;
   }
@@ -418,7 +418,7 @@ void HtmlRenderer::PlacePlain(size_t count, AttributeSet attributes, bool endsWo
 // How many cells from the first are text in its attributes that is written as its own bytes.
 size_t HtmlRenderer::PlainCells(const Cell* cells, size_t count) const {
   size_t run = 0;
-  while (run < count && cells[run].kind == PieceKind::kText && cells[run].attributes == cells[0].attributes &&
+  while (run < count && cells[run].kind == sprintlayout::PieceKind::kText && cells[run].attributes == cells[0].attributes &&
          plain_[cells[run].byte])
     ++run;
   return run;
@@ -444,7 +444,7 @@ void HtmlRenderer::PlaceCells(const Cell* cells, size_t count) {
 // Text outside a row and an aligned cell, as Place and Emit would write it cell by cell: no margin
 // to watch and nothing held, so each run of plain characters, and of spaces that stand as they
 // are, goes out in one write.
-void HtmlRenderer::WriteProse(std::string_view text, AttributeSet attributes) {
+void HtmlRenderer::WriteProse(std::string_view text, sprintlayout::AttributeSet attributes) {
   if (text.empty()) return;
   BeforeWrite();
   SetAttributes(attributes);
@@ -510,7 +510,7 @@ void HtmlRenderer::FlushHeld() {
   const size_t count = held_.size();
   for (size_t i = 0; i < count;) {
     const Cell first = held_[i];
-    if (first.kind != PieceKind::kText || !plain_[first.byte]) {
+    if (first.kind != sprintlayout::PieceKind::kText || !plain_[first.byte]) {
       Emit(first);
       ++i;
       continue;
@@ -537,8 +537,8 @@ void HtmlRenderer::FlushHeld() {
 void HtmlRenderer::Emit(Cell cell) {
   BeforeWrite();
   SetAttributes(cell.attributes);
-  if (cell.kind != PieceKind::kText || cell.byte != ' ') afterSpace_ = false;
-  if (cell.kind == PieceKind::kHardSpace) {
+  if (cell.kind != sprintlayout::PieceKind::kText || cell.byte != ' ') afterSpace_ = false;
+  if (cell.kind == sprintlayout::PieceKind::kHardSpace) {
     out_.Write("&nbsp;");
   } else {
     switch (codePage_.CodePoint(cell.byte)) {
@@ -580,7 +580,7 @@ void HtmlRenderer::Spaces(int32_t count) {
   column_ += count;
 }
 
-void HtmlRenderer::Tab(const TabStops& stops) {
+void HtmlRenderer::Tab(const sprintlayout::TabStops& stops) {
   if (cellActive_) FlushAlignedCell(false);
   FlushHeld();
   BeforeWrite();
@@ -611,7 +611,7 @@ void HtmlRenderer::EndAlignedCell(bool foundAlignChar, int32_t width) {
   if (start > column_) Spaces(start - column_);
 }
 
-void HtmlRenderer::SoftHyphen(AttributeSet attributes) {
+void HtmlRenderer::SoftHyphen(sprintlayout::AttributeSet attributes) {
   if (cellActive_) return;  // inside an aligned cell the line does not break
   if (row_ == Row::kClosing && rowWord_) CloseRow();
   FlushHeld();
@@ -650,19 +650,19 @@ void HtmlRenderer::EndParagraph() {
 
 // Closes the open elements back to the outermost one want does not hold, then opens, in
 // Attribute order, those of want not open.
-void HtmlRenderer::SetAttributes(AttributeSet want) {
+void HtmlRenderer::SetAttributes(sprintlayout::AttributeSet want) {
   if (want == openSet_) return;
   openSet_ = want;
   int keep = 0;
-  AttributeSet kept = 0;
-  while (keep < openCount_ && Has(want, open_[keep])) kept |= Bit(open_[keep++]);
+  sprintlayout::AttributeSet kept = 0;
+  while (keep < openCount_ && sprintlayout::Has(want, open_[keep])) kept |= sprintlayout::Bit(open_[keep++]);
   while (openCount_ > keep) WriteTag(out_, kElements[static_cast<int>(open_[--openCount_])].close);
-  constexpr unsigned kAll = (1u << kAttributeCount) - 1;
+  constexpr unsigned kAll = (1u << sprintlayout::kAttributeCount) - 1;
   for (unsigned opening = want & ~kept & kAll; opening != 0; opening &= opening - 1) {
     const int a = std::countr_zero(opening);
     WriteTag(out_, kElements[a].open);
-    open_[openCount_++] = static_cast<Attribute>(a);
+    open_[openCount_++] = static_cast<sprintlayout::Attribute>(a);
   }
 }
 
-}  // namespace sprintlayout
+}  // namespace sprintrender

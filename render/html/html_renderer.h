@@ -27,35 +27,35 @@
 #include <string_view>
 #include <vector>
 
-#include "code_page.h"
-#include "latest_columns.h"
-#include "output.h"
-#include "renderer.h"
-#include "tab_grid.h"
+#include "render/shared/code_page.h"
+#include "render/shared/latest_columns.h"
+#include "render/shared/output.h"
+#include "layout/renderer.h"
+#include "render/shared/tab_grid.h"
 
-namespace sprintlayout {
+namespace sprintrender {
 
-class HtmlRenderer final : public Renderer {
+class HtmlRenderer final : public sprintlayout::Renderer {
  public:
   // title: the page's title, UTF-8 (a byte that is not is shown as U+FFFD).
   HtmlRenderer(Output& out, const CodePage& codePage, std::string title);
 
   void Begin() override;
-  void Render(const Paragraph& paragraph) override;
+  void Render(const sprintlayout::Paragraph& paragraph) override;
   void End() override;
 
  private:
   struct Cell {
-    PieceKind kind;  // kText (one byte) or kHardSpace
+    sprintlayout::PieceKind kind;  // kText (one byte) or kHardSpace
     uint8_t byte;
-    AttributeSet attributes;
+    sprintlayout::AttributeSet attributes;
   };
   enum class Row : uint8_t { kNone, kOpen, kClosing };
 
-  void StartParagraph(const ParagraphLayout& layout, bool hasTab);
+  void StartParagraph(const sprintlayout::ParagraphLayout& layout, bool hasTab);
   struct OpeningKey {  // what a paragraph's <p> is made from
     int32_t leftStart, margin, start, lineHeight;
-    Alignment alignment;
+    sprintlayout::Alignment alignment;
     bool keepSpaces;
     bool operator==(const OpeningKey&) const = default;
   };
@@ -73,30 +73,30 @@ class HtmlRenderer final : public Renderer {
   void PutCell(Cell cell) { cellActive_ ? Collect(cell) : Place(cell); }
   void Collect(Cell cell);
   void Place(Cell cell);
-  void PutText(std::string_view text, AttributeSet attributes, bool endsWord);
-  static bool EndsWord(const Paragraph& paragraph, const Piece* text);
-  size_t CollectRun(const char* text, size_t count, AttributeSet attributes);
-  size_t PlaceRun(const char* text, size_t count, AttributeSet attributes, bool endsWord);
+  void PutText(std::string_view text, sprintlayout::AttributeSet attributes, bool endsWord);
+  static bool EndsWord(const sprintlayout::Paragraph& paragraph, const sprintlayout::Piece* text);
+  size_t CollectRun(const char* text, size_t count, sprintlayout::AttributeSet attributes);
+  size_t PlaceRun(const char* text, size_t count, sprintlayout::AttributeSet attributes, bool endsWord);
   template <typename ByteAt>
-  void PlacePlain(size_t count, AttributeSet attributes, bool endsWord, ByteAt byteAt);
+  void PlacePlain(size_t count, sprintlayout::AttributeSet attributes, bool endsWord, ByteAt byteAt);
   void PlaceCells(const Cell* cells, size_t count);
   size_t PlainCells(const Cell* cells, size_t count) const;
-  void WriteProse(std::string_view text, AttributeSet attributes);
+  void WriteProse(std::string_view text, sprintlayout::AttributeSet attributes);
   void FlushHeld();
   void Emit(Cell cell);
   void Spaces(int32_t count);
   void PutSpace();
-  void Tab(const TabStops& stops);
-  void PlayTab(const Piece& piece, const ParagraphLayout& layout, size_t& tabsLeft);
-  void PlayHeldBlanks(const ParagraphLayout& layout, size_t& tabsLeft);
+  void Tab(const sprintlayout::TabStops& stops);
+  void PlayTab(const sprintlayout::Piece& piece, const sprintlayout::ParagraphLayout& layout, size_t& tabsLeft);
+  void PlayHeldBlanks(const sprintlayout::ParagraphLayout& layout, size_t& tabsLeft);
   void FlushAlignedCell(bool foundAlignChar);
   void EndAlignedCell(bool foundAlignChar, int32_t width);
-  void SoftHyphen(AttributeSet attributes);
+  void SoftHyphen(sprintlayout::AttributeSet attributes);
   void PageBreak();
   void EndParagraph();
   void OpenRow();
   void CloseRow();
-  void SetAttributes(AttributeSet want);
+  void SetAttributes(sprintlayout::AttributeSet want);
 
   Output& out_;
   const CodePage& codePage_;
@@ -104,8 +104,8 @@ class HtmlRenderer final : public Renderer {
 
   // The paragraph being written.
   int32_t margin_ = 0, leftStart_ = 0, firstStart_ = 0;
-  int32_t lineHeight_ = kTwipsPerLine;
-  Alignment alignment_ = Alignment::kLeft;
+  int32_t lineHeight_ = sprintlayout::kTwipsPerLine;
+  sprintlayout::Alignment alignment_ = sprintlayout::Alignment::kLeft;
   bool paragraphOpen_ = false;  // its <p> is written
   bool wroteContent_ = false;   // the open <p> holds something
   bool hasLine_ = false;        // content, or the start of the paragraph, since the last page break
@@ -120,7 +120,7 @@ class HtmlRenderer final : public Renderer {
   bool heldWord_ = false;     // held_ holds a word after its spaces
 
   bool partHasContent_ = false;    // the paragraph, or its part after a page break, has more than blanks
-  std::vector<Piece> heldBlanks_;  // the blanks that began the part, until something follows them
+  std::vector<sprintlayout::Piece> heldBlanks_;  // the blanks that began the part, until something follows them
   bool keepSpaces_ = false;        // every space stands as it is (pre-wrap), not only single ones
   bool afterSpace_ = false;        // the latest character written is a space
 
@@ -133,9 +133,9 @@ class HtmlRenderer final : public Renderer {
   OpeningKey openingKey_{};
   bool openingHolds_ = false;  // opening_ is made
 
-  Attribute open_[kAttributeCount] = {};  // the attribute elements open, outermost first
+  sprintlayout::Attribute open_[sprintlayout::kAttributeCount] = {};  // the attribute elements open, outermost first
   int openCount_ = 0;
-  AttributeSet openSet_ = 0;  // the attributes of open_
+  sprintlayout::AttributeSet openSet_ = 0;  // the attributes of open_
 
   StopColumns stopColumns_;
   LatestColumns latestColumns_;
@@ -143,6 +143,6 @@ class HtmlRenderer final : public Renderer {
   bool spaceIsItself_ = false;  // byte 32 is a space in the code page
 };
 
-}  // namespace sprintlayout
+}  // namespace sprintrender
 
 #endif

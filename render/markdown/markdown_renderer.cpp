@@ -1,16 +1,16 @@
 // markdown_renderer.cpp -- paragraphs as CommonMark blocks: prose on one line each, runs of table
 // rows held to become a pipe table or a fenced block of the text form's lines.
-#include "markdown_renderer.h"
+#include "render/markdown/markdown_renderer.h"
 
 #include <algorithm>
 #include <array>
 #include <string_view>
 
-#include "tab_grid.h"
-#include "text_renderer.h"
-#include "word_tabs.h"
+#include "render/shared/tab_grid.h"
+#include "render/text/text_renderer.h"
+#include "render/word/word_tabs.h"
 
-namespace sprintlayout {
+namespace sprintrender {
 
 namespace {
 
@@ -63,23 +63,23 @@ struct Tags {
   const char* close;
 };
 // In Attribute order.
-constexpr Tags kHtml[kAttributeCount] = {
+constexpr Tags kHtml[sprintlayout::kAttributeCount] = {
     {"<strong>", "</strong>"}, {"<u>", "</u>"}, {"<em>", "</em>"}, {"<sup>", "</sup>"},
     {"<sub>", "</sub>"},       {"<mark>", "</mark>"}, {"<u class=\"double\">", "</u>"},
 };
-constexpr const char* kDelimiter[kAttributeCount] = {"**", nullptr, "*", nullptr, nullptr, nullptr, nullptr};
+constexpr const char* kDelimiter[sprintlayout::kAttributeCount] = {"**", nullptr, "*", nullptr, nullptr, nullptr, nullptr};
 
 }  // namespace
 
 MarkdownRenderer::MarkdownRenderer(Output& out, const CodePage& codePage) : out_(out), codePage_(codePage) {}
 
-void MarkdownRenderer::Render(const Paragraph& paragraph) {
+void MarkdownRenderer::Render(const sprintlayout::Paragraph& paragraph) {
   bool hasPageBreak = std::any_of(paragraph.pieces.begin(), paragraph.pieces.end(),
-                                  [](const Piece& p) { return p.kind == PieceKind::kPageBreak; });
+                                  [](const sprintlayout::Piece& p) { return p.kind == sprintlayout::PieceKind::kPageBreak; });
   bool row = !paragraph.continuesPrevious && !paragraph.continuesNext && !hasPageBreak && HoldsTab(paragraph);
   if (row) {
     size_t cells = 1 + static_cast<size_t>(std::count_if(paragraph.pieces.begin(), paragraph.pieces.end(),
-                                                         [](const Piece& p) { return p.kind == PieceKind::kTab; }));
+                                                         [](const sprintlayout::Piece& p) { return p.kind == sprintlayout::PieceKind::kTab; }));
     SetBlock(Block::kProse);  // rows are set left, as in the text form
     if (tableCells_ != 0) {
       if (cells == tableCells_) return TableRow(paragraph.pieces, false);
@@ -104,9 +104,9 @@ void MarkdownRenderer::End() {
 
 // ---- table rows
 
-void MarkdownRenderer::Hold(const Paragraph& paragraph, size_t cells) {
+void MarkdownRenderer::Hold(const sprintlayout::Paragraph& paragraph, size_t cells) {
   HeldRow& row = held_.emplace_back(HeldRow{paragraph.layout, {}, {}, cells});
-  for (const Piece& piece : paragraph.pieces) {
+  for (const sprintlayout::Piece& piece : paragraph.pieces) {
     auto begin = static_cast<uint32_t>(row.text.size());
     row.text += piece.text;
     row.pieces.push_back({piece.kind, piece.attributes, begin, static_cast<uint32_t>(row.text.size())});
@@ -114,8 +114,8 @@ void MarkdownRenderer::Hold(const Paragraph& paragraph, size_t cells) {
   }
 }
 
-std::vector<Piece> MarkdownRenderer::Pieces(const HeldRow& row) const {
-  std::vector<Piece> pieces;
+std::vector<sprintlayout::Piece> MarkdownRenderer::Pieces(const HeldRow& row) const {
+  std::vector<sprintlayout::Piece> pieces;
   pieces.reserve(row.pieces.size());
   for (const HeldPiece& p : row.pieces)
     pieces.push_back({p.kind, p.attributes, std::string_view(row.text).substr(p.begin, p.end - p.begin)});
@@ -129,8 +129,8 @@ void MarkdownRenderer::Decide() {
   size_t from = 0;
   auto lone = [&](size_t begin, size_t end) {
     if (end - begin == 1) {
-      std::vector<Piece> pieces = Pieces(held_[begin]);
-      Prose(Paragraph{held_[begin].layout, pieces, false, false});
+      std::vector<sprintlayout::Piece> pieces = Pieces(held_[begin]);
+      Prose(sprintlayout::Paragraph{held_[begin].layout, pieces, false, false});
     } else if (end > begin) {
       FencedRows(begin, end);
     }
@@ -150,9 +150,9 @@ void MarkdownRenderer::Decide() {
         int32_t column = ParagraphColumns(row.layout).lineStart;
         size_t cell = 0;
         for (const HeldPiece& piece : row.pieces) {
-          if (piece.kind == PieceKind::kText) column += static_cast<int32_t>(piece.end - piece.begin);
-          if (piece.kind == PieceKind::kHardSpace) column += 1;
-          if (piece.kind != PieceKind::kTab) continue;
+          if (piece.kind == sprintlayout::PieceKind::kText) column += static_cast<int32_t>(piece.end - piece.begin);
+          if (piece.kind == sprintlayout::PieceKind::kHardSpace) column += 1;
+          if (piece.kind != sprintlayout::PieceKind::kTab) continue;
           TabTarget target = stopColumns_.Next(row.layout.tabs, column);
           if (target.stop != nullptr && target.stop->aligned) rightAligned_[cell + 1] = true;
           column = target.stop != nullptr ? target.column : column + 1;
@@ -160,7 +160,7 @@ void MarkdownRenderer::Decide() {
         }
       }
       for (size_t i = from; i < to; ++i) {
-        std::vector<Piece> pieces = Pieces(held_[i]);
+        std::vector<sprintlayout::Piece> pieces = Pieces(held_[i]);
         TableRow(pieces, i == from);
       }
       tableCells_ = held_[from].cells;
@@ -178,13 +178,13 @@ void MarkdownRenderer::Decide() {
 
 void MarkdownRenderer::EndTable() { tableCells_ = 0; }  // the next block's blank line ends it
 
-void MarkdownRenderer::TableRow(std::span<const Piece> pieces, bool header) {
+void MarkdownRenderer::TableRow(std::span<const sprintlayout::Piece> pieces, bool header) {
   if (header) StartBlock();
   line_.clear();
   line_ += '|';
   size_t from = 0;
   for (size_t i = 0; i <= pieces.size(); ++i) {
-    if (i < pieces.size() && pieces[i].kind != PieceKind::kTab) continue;
+    if (i < pieces.size() && pieces[i].kind != sprintlayout::PieceKind::kTab) continue;
     line_ += ' ';
     Inline(pieces.subspan(from, i - from), false);
     while (line_.back() == ' ') line_.pop_back();  // a cell's spaces are trimmed in any case
@@ -206,8 +206,8 @@ void MarkdownRenderer::FencedRows(size_t begin, size_t end) {
   lines.Begin();
   for (size_t i = begin; i < end; ++i) {
     const HeldRow& row = held_[i];
-    std::vector<Piece> pieces = Pieces(row);
-    lines.Render(Paragraph{row.layout, pieces, false, false});
+    std::vector<sprintlayout::Piece> pieces = Pieces(row);
+    lines.Render(sprintlayout::Paragraph{row.layout, pieces, false, false});
   }
   lines.End();
   std::string body = text.Take();
@@ -225,15 +225,15 @@ void MarkdownRenderer::FencedRows(size_t begin, size_t end) {
 
 // ---- prose
 
-void MarkdownRenderer::Prose(const Paragraph& paragraph) {
+void MarkdownRenderer::Prose(const sprintlayout::Paragraph& paragraph) {
   if (!paragraph.continuesPrevious) {
-    Alignment alignment = paragraph.layout.alignment;
-    SetBlock(alignment == Alignment::kCentre ? Block::kCentred : alignment == Alignment::kRight ? Block::kRight : Block::kProse);
+    sprintlayout::Alignment alignment = paragraph.layout.alignment;
+    SetBlock(alignment == sprintlayout::Alignment::kCentre ? Block::kCentred : alignment == sprintlayout::Alignment::kRight ? Block::kRight : Block::kProse);
   }
-  std::span<const Piece> pieces = paragraph.pieces;
+  std::span<const sprintlayout::Piece> pieces = paragraph.pieces;
   size_t from = 0;
   for (size_t i = 0; i <= pieces.size(); ++i) {
-    if (i < pieces.size() && pieces[i].kind != PieceKind::kPageBreak) continue;
+    if (i < pieces.size() && pieces[i].kind != sprintlayout::PieceKind::kPageBreak) continue;
     line_.clear();
     Inline(pieces.subspan(from, i - from), !inParagraph_);
     if (!inParagraph_) {
@@ -282,33 +282,33 @@ void MarkdownRenderer::SetBlock(Block block) {
 // Bold and italic are delimiters where the characters on both sides of both ends let them open
 // and close (a character, not a tag or another delimiter, and the flanking rules met strictly),
 // else HTML tags. lineStart: the pieces begin a paragraph, whose leading spaces are dropped.
-void MarkdownRenderer::Inline(std::span<const Piece> pieces, bool lineStart) {
+void MarkdownRenderer::Inline(std::span<const sprintlayout::Piece> pieces, bool lineStart) {
   std::vector<Token>& tokens = tokens_;
   std::string& escaped = escaped_;
   std::vector<size_t>& stack = stack_;  // indexes of the open tags, outermost first
   tokens.clear();
   escaped.clear();
   stack.clear();
-  AttributeSet on = 0;
+  sprintlayout::AttributeSet on = 0;
   bool leading = lineStart;
   enum class Start : uint8_t { kFirst, kDigits, kDone } start = lineStart ? Start::kFirst : Start::kDone;
 
-  auto setAttributes = [&](AttributeSet want) {
+  auto setAttributes = [&](sprintlayout::AttributeSet want) {
     size_t keep = 0;
-    while (keep < stack.size() && Has(want, tokens[stack[keep]].attribute)) ++keep;
+    while (keep < stack.size() && sprintlayout::Has(want, tokens[stack[keep]].attribute)) ++keep;
     while (stack.size() > keep) {
       size_t open = stack.back();
       stack.pop_back();
       tokens[open].partner = tokens.size();
       tokens.push_back({false, false, tokens[open].attribute, 0, 0, open});
-      on &= static_cast<AttributeSet>(~Bit(tokens[open].attribute));
+      on &= static_cast<sprintlayout::AttributeSet>(~sprintlayout::Bit(tokens[open].attribute));
     }
-    for (int a = 0; a < kAttributeCount; ++a) {
-      auto attribute = static_cast<Attribute>(a);
-      if (!Has(want, attribute) || Has(on, attribute)) continue;
+    for (int a = 0; a < sprintlayout::kAttributeCount; ++a) {
+      auto attribute = static_cast<sprintlayout::Attribute>(a);
+      if (!sprintlayout::Has(want, attribute) || sprintlayout::Has(on, attribute)) continue;
       stack.push_back(tokens.size());
       tokens.push_back({false, true, attribute, 0, 0, 0});
-      on |= Bit(attribute);
+      on |= sprintlayout::Bit(attribute);
     }
   };
   const bool asciiIsItself = codePage_.AsciiIsItself();
@@ -341,19 +341,19 @@ void MarkdownRenderer::Inline(std::span<const Piece> pieces, bool lineStart) {
       tokens.back().end = escaped.size();
       return;
     }
-    tokens.push_back({true, false, Attribute::kBold, begin, escaped.size(), 0});
+    tokens.push_back({true, false, sprintlayout::Attribute::kBold, begin, escaped.size(), 0});
   };
 
-  for (const Piece& piece : pieces) {
-    if (piece.kind == PieceKind::kText && piece.text.find_first_not_of(' ') == std::string_view::npos && leading)
+  for (const sprintlayout::Piece& piece : pieces) {
+    if (piece.kind == sprintlayout::PieceKind::kText && piece.text.find_first_not_of(' ') == std::string_view::npos && leading)
       continue;  // leading spaces open nothing
     setAttributes(piece.attributes);
     switch (piece.kind) {
-      case PieceKind::kText: text(piece.text, true); break;
-      case PieceKind::kTab: text(" ", false); break;
-      case PieceKind::kSoftHyphen: text("\xC2\xAD", false); break;
-      case PieceKind::kHardSpace: text("\xC2\xA0", false); break;
-      case PieceKind::kPageBreak: break;
+      case sprintlayout::PieceKind::kText: text(piece.text, true); break;
+      case sprintlayout::PieceKind::kTab: text(" ", false); break;
+      case sprintlayout::PieceKind::kSoftHyphen: text("\xC2\xAD", false); break;
+      case sprintlayout::PieceKind::kHardSpace: text("\xC2\xA0", false); break;
+      case sprintlayout::PieceKind::kPageBreak: break;
     }
   }
   setAttributes(0);
@@ -398,4 +398,4 @@ void MarkdownRenderer::Inline(std::span<const Piece> pieces, bool lineStart) {
   }
 }
 
-}  // namespace sprintlayout
+}  // namespace sprintrender

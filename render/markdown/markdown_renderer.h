@@ -25,48 +25,48 @@
 #include <string>
 #include <vector>
 
-#include "code_page.h"
-#include "output.h"
-#include "renderer.h"
-#include "tab_grid.h"
+#include "render/shared/code_page.h"
+#include "render/shared/output.h"
+#include "layout/renderer.h"
+#include "render/shared/tab_grid.h"
 
-namespace sprintlayout {
+namespace sprintrender {
 
-class MarkdownRenderer final : public Renderer {
+class MarkdownRenderer final : public sprintlayout::Renderer {
  public:
   static constexpr size_t kMaxHeldRows = 1000;
   static constexpr size_t kMaxHeldBytes = 1024 * 1024;
 
   MarkdownRenderer(Output& out, const CodePage& codePage);
 
-  void Render(const Paragraph& paragraph) override;
+  void Render(const sprintlayout::Paragraph& paragraph) override;
   void End() override;
 
  private:
   struct HeldPiece {
-    PieceKind kind;
-    AttributeSet attributes;
+    sprintlayout::PieceKind kind;
+    sprintlayout::AttributeSet attributes;
     uint32_t begin, end;  // into HeldRow::text
   };
   struct HeldRow {
-    ParagraphLayout layout;
+    sprintlayout::ParagraphLayout layout;
     std::vector<HeldPiece> pieces;
     std::string text;
     size_t cells;
   };
   enum class Block : uint8_t { kNone, kProse, kCentred, kRight };
 
-  void Hold(const Paragraph& paragraph, size_t cells);
+  void Hold(const sprintlayout::Paragraph& paragraph, size_t cells);
   void Decide();
   void EndTable();
-  void TableRow(std::span<const Piece> pieces, bool header);
+  void TableRow(std::span<const sprintlayout::Piece> pieces, bool header);
   void FencedRows(size_t begin, size_t end);
-  void Prose(const Paragraph& paragraph);
+  void Prose(const sprintlayout::Paragraph& paragraph);
   void SetBlock(Block block);
   void StartBlock();
   void PageBreak();
-  void Inline(std::span<const Piece> pieces, bool lineStart);
-  std::vector<Piece> Pieces(const HeldRow& row) const;
+  void Inline(std::span<const sprintlayout::Piece> pieces, bool lineStart);
+  std::vector<sprintlayout::Piece> Pieces(const HeldRow& row) const;
 
   Output& out_;
   const CodePage& codePage_;
@@ -84,7 +84,7 @@ class MarkdownRenderer final : public Renderer {
   struct Token {
     bool text;  // else a tag: the opening or closing of attribute
     bool open;
-    Attribute attribute;
+    sprintlayout::Attribute attribute;
     size_t begin, end;  // text: into escaped_
     size_t partner;     // a tag: the index of its other end
   };
@@ -94,6 +94,6 @@ class MarkdownRenderer final : public Renderer {
   std::vector<bool> delimiter_;
 };
 
-}  // namespace sprintlayout
+}  // namespace sprintrender
 
 #endif

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace sprintlayout {
+namespace sprintrender {
 
 inline constexpr uint8_t kFirstPrintableAscii = 0x20;  // the space
 inline constexpr uint8_t kLastPrintableAscii = 0x7E;   // the tilde
@@ -55,6 +55,6 @@ inline size_t PrintableAsciiRun(const char* text, size_t count) {
   return at;
 }
 
-}  // namespace sprintlayout
+}  // namespace sprintrender
 
 #endif

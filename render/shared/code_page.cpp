@@ -1,5 +1,5 @@
 // code_page.cpp -- building the 256-entry table through iconv, or MultiByteToWideChar on Windows.
-#include "code_page.h"
+#include "render/shared/code_page.h"
 
 #include <cctype>
 #include <cstdio>
@@ -17,10 +17,10 @@
 #ifdef __EMSCRIPTEN__
 #include <optional>
 
-#include "dos_code_pages.h"
+#include "render/shared/dos_code_pages.h"
 #endif
 
-namespace sprintlayout {
+namespace sprintrender {
 
 namespace {
 
@@ -211,4 +211,4 @@ std::shared_ptr<const CodePage> SharedCodePage(const std::string& name) {
   return made;
 }
 
-}  // namespace sprintlayout
+}  // namespace sprintrender

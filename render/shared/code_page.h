@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-namespace sprintlayout {
+namespace sprintrender {
 
 // Documents of this format come from DOS.
 inline constexpr const char* kDefaultEncoding = "CP437";
@@ -71,6 +71,6 @@ constexpr bool IsControlCharacter(char32_t c) { return c < 0x20 || (c >= 0x7F &&
 // Appends the UTF-8 form of a code point.
 void AppendUtf8(std::string& out, char32_t c);
 
-}  // namespace sprintlayout
+}  // namespace sprintrender
 
 #endif

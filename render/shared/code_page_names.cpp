@@ -1,9 +1,9 @@
 // code_page_names.cpp -- the single-byte code pages worth offering, kept when the converter opens them.
-#include "code_page_names.h"
+#include "render/shared/code_page_names.h"
 
-#include "code_page.h"
+#include "render/shared/code_page.h"
 
-namespace sprintlayout {
+namespace sprintrender {
 
 namespace {
 
@@ -32,4 +32,4 @@ std::vector<std::string> AvailableCodePages() {
   return names;
 }
 
-}  // namespace sprintlayout
+}  // namespace sprintrender

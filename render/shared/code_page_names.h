@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-namespace sprintlayout {
+namespace sprintrender {
 
 // The names, as --encoding takes them, in the order DOS, Windows, ISO, others.
 std::vector<std::string> AvailableCodePages();
 
-}  // namespace sprintlayout
+}  // namespace sprintrender
 
 #endif

@@ -1,11 +1,11 @@
 // dos_code_pages.cpp -- bytes 128 to 255 of the DOS code pages documents of this format were
 // written in most: 437 (US), 850 (Western Europe), 852 (Central Europe), 865 (Nordic), 866
 // (Cyrillic). Bytes 0 to 127 are ASCII in all five.
-#include "dos_code_pages.h"
+#include "render/shared/dos_code_pages.h"
 
 #include <cctype>
 
-namespace sprintlayout {
+namespace sprintrender {
 
 namespace {
 
@@ -146,4 +146,4 @@ const std::array<char32_t, 128>* DosCodePage(std::string_view name) {
   return nullptr;
 }
 
-}  // namespace sprintlayout
+}  // namespace sprintrender

@@ -9,12 +9,12 @@
 #include <array>
 #include <string_view>
 
-namespace sprintlayout {
+namespace sprintrender {
 
 // The characters of bytes 128 to 255 of the code page named "CP437", "IBM437" or "437" (any case;
 // also 850, 852, 865 and 866), or none for any other name. Bytes 0 to 127 are ASCII.
 const std::array<char32_t, 128>* DosCodePage(std::string_view name);
 
-}  // namespace sprintlayout
+}  // namespace sprintrender
 
 #endif

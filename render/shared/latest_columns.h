@@ -6,15 +6,15 @@
 #ifndef SPRINTFILTER_RENDER_LATEST_COLUMNS_H
 #define SPRINTFILTER_RENDER_LATEST_COLUMNS_H
 
-#include "paragraph.h"
-#include "tab_grid.h"
+#include "layout/paragraph.h"
+#include "render/shared/tab_grid.h"
 
-namespace sprintlayout {
+namespace sprintrender {
 
 class LatestColumns {
  public:
   // The columns of layout, which depend on its indents alone.
-  const ParagraphColumns& Of(const ParagraphLayout& layout) {
+  const ParagraphColumns& Of(const sprintlayout::ParagraphLayout& layout) {
     if (layout.leftIndent != leftIndent_ || layout.rightIndent != rightIndent_ || layout.firstIndent != firstIndent_) {
       columns_ = ParagraphColumns(layout);
       leftIndent_ = layout.leftIndent, rightIndent_ = layout.rightIndent, firstIndent_ = layout.firstIndent;
@@ -24,12 +24,12 @@ class LatestColumns {
 
  private:
   // Made for the default layout's indents, which the first paragraph most often has.
-  ParagraphColumns columns_{ParagraphLayout{}};
-  int32_t leftIndent_ = ParagraphLayout{}.leftIndent;
-  int32_t rightIndent_ = ParagraphLayout{}.rightIndent;
-  int32_t firstIndent_ = ParagraphLayout{}.firstIndent;
+  ParagraphColumns columns_{sprintlayout::ParagraphLayout{}};
+  int32_t leftIndent_ = sprintlayout::ParagraphLayout{}.leftIndent;
+  int32_t rightIndent_ = sprintlayout::ParagraphLayout{}.rightIndent;
+  int32_t firstIndent_ = sprintlayout::ParagraphLayout{}.firstIndent;
 };
 
-}  // namespace sprintlayout
+}  // namespace sprintrender
 
 #endif

@@ -13,13 +13,13 @@
 #include <cstdint>
 #include <cstring>
 
-#include "ascii_run.h"
+#include "render/shared/ascii_run.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
-namespace sprintlayout {
+namespace sprintrender {
 
 namespace markup_run_detail {
 
@@ -142,6 +142,6 @@ inline bool HoldsSpaceAfterSpace(const char* text, size_t count, bool afterSpace
   return false;
 }
 
-}  // namespace sprintlayout
+}  // namespace sprintrender
 
 #endif

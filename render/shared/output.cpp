@@ -1,9 +1,9 @@
 // output.cpp -- the file end of Output: fwrite and fflush, both checked.
-#include "output.h"
+#include "render/shared/output.h"
 
 #include <cerrno>
 
-namespace sprintlayout {
+namespace sprintrender {
 
 void FileOutput::Send(const char* data, size_t count) {
   if (failed()) return;
@@ -19,4 +19,4 @@ bool FileOutput::Finish() {
   return !failed();
 }
 
-}  // namespace sprintlayout
+}  // namespace sprintrender

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace sprintlayout {
+namespace sprintrender {
 
 class Output {
  public:
@@ -104,6 +104,6 @@ class StringOutput final : public Output {
   std::string text_;
 };
 
-}  // namespace sprintlayout
+}  // namespace sprintrender
 
 #endif

@@ -1,29 +1,29 @@
 // tab_grid.cpp -- the text form's column arithmetic, shared by every form that places tabs.
-#include "tab_grid.h"
+#include "render/shared/tab_grid.h"
 
 #include <algorithm>
 #include <climits>
 
-#include "text_renderer.h"
+#include "render/text/text_renderer.h"
 
-namespace sprintlayout {
+namespace sprintrender {
 
 int32_t ColumnOfTwips(int64_t twips) {
-  int64_t half = kTwipsPerColumn / 2;
-  int64_t column = twips >= 0 ? (twips + half) / kTwipsPerColumn : -((-twips + half) / kTwipsPerColumn);
+  int64_t half = sprintlayout::kTwipsPerColumn / 2;
+  int64_t column = twips >= 0 ? (twips + half) / sprintlayout::kTwipsPerColumn : -((-twips + half) / sprintlayout::kTwipsPerColumn);
   return static_cast<int32_t>(std::clamp<int64_t>(column, INT32_MIN / 2, INT32_MAX / 2));
 }
 
-ParagraphColumns::ParagraphColumns(const ParagraphLayout& layout) {
+ParagraphColumns::ParagraphColumns(const sprintlayout::ParagraphLayout& layout) {
   margin = std::clamp(ColumnOfTwips(layout.RightMargin()), TextRenderer::kMinLineWidth, TextRenderer::kMaxColumn);
   auto start = [&](int64_t twips) { return std::clamp(ColumnOfTwips(twips), 0, margin - TextRenderer::kMinLineWidth); };
   leftStart = start(layout.leftIndent);
   lineStart = start(int64_t{layout.leftIndent} + layout.firstIndent);
 }
 
-TabTarget NextStop(const TabStops& stops, int32_t column) {
+TabTarget NextStop(const sprintlayout::TabStops& stops, int32_t column) {
   TabTarget best{nullptr, INT32_MAX};
-  for (const TabStop& stop : stops) {
+  for (const sprintlayout::TabStop& stop : stops) {
     int32_t at = ColumnOfTwips(stop.position);
     if (at > column && at <= TextRenderer::kMaxColumn && at < best.column) best = {&stop, at};
   }
@@ -38,16 +38,16 @@ namespace {
 #if defined(__GNUC__) && !defined(__clang__)
 [[gnu::optimize("no-tree-vectorize")]]
 #endif
-uint32_t PositionsDiffer(const TabStops& stops, const int32_t* positions) {
+uint32_t PositionsDiffer(const sprintlayout::TabStops& stops, const int32_t* positions) {
   uint32_t differ = 0;
 #pragma GCC unroll 30
-  for (size_t i = 0; i < kTabStopCount; ++i) differ |= static_cast<uint32_t>(stops[i].position ^ positions[i]);
+  for (size_t i = 0; i < sprintlayout::kTabStopCount; ++i) differ |= static_cast<uint32_t>(stops[i].position ^ positions[i]);
   return differ;
 }
 
 }  // namespace
 
-TabTarget StopColumns::Next(const TabStops& stops, int32_t column) {
+TabTarget StopColumns::Next(const sprintlayout::TabStops& stops, int32_t column) {
   // A table's lists differ in which stops are aligned, seldom in where they stand.
   if (!made_ || PositionsDiffer(stops, positions_) != 0) Make(stops);
   if (column >= 0 && column < kGridColumns) {
@@ -62,8 +62,8 @@ TabTarget StopColumns::Next(const TabStops& stops, int32_t column) {
   return {&stops[static_cast<size_t>(next->index)], next->column};
 }
 
-void StopColumns::Make(const TabStops& stops) {
-  static_assert(kGridColumns == TextRenderer::kMaxColumn + 1 && kTabStopCount <= INT8_MAX);
+void StopColumns::Make(const sprintlayout::TabStops& stops) {
+  static_assert(kGridColumns == TextRenderer::kMaxColumn + 1 && sprintlayout::kTabStopCount <= INT8_MAX);
   reachableCount_ = 0;
   for (size_t i = 0; i < stops.size(); ++i) {
     positions_[i] = stops[i].position;
@@ -86,8 +86,8 @@ void StopColumns::Make(const TabStops& stops) {
   made_ = true;
 }
 
-int32_t ShownLineHeight(const ParagraphLayout& layout) {
-  return std::clamp(layout.lineHeight, kTwipsPerLine, (TextRenderer::kMaxBlankLines + 1) * kTwipsPerLine);
+int32_t ShownLineHeight(const sprintlayout::ParagraphLayout& layout) {
+  return std::clamp(layout.lineHeight, sprintlayout::kTwipsPerLine, (TextRenderer::kMaxBlankLines + 1) * sprintlayout::kTwipsPerLine);
 }
 
-}  // namespace sprintlayout
+}  // namespace sprintrender

@@ -10,9 +10,9 @@
 
 #include <cstdint>
 
-#include "paragraph.h"
+#include "layout/paragraph.h"
 
-namespace sprintlayout {
+namespace sprintrender {
 
 // Twips to the nearest column.
 int32_t ColumnOfTwips(int64_t twips);
@@ -22,26 +22,26 @@ struct ParagraphColumns {
   int32_t leftStart;  // column where the lines after the first start
   int32_t lineStart;  // column where the first line starts
 
-  explicit ParagraphColumns(const ParagraphLayout& layout);
+  explicit ParagraphColumns(const sprintlayout::ParagraphLayout& layout);
 };
 
 // The stop a tab at column goes to: stop is null when no stop lies after the column (the tab is
 // then one column wide).
 struct TabTarget {
-  const TabStop* stop;
+  const sprintlayout::TabStop* stop;
   int32_t column;
 };
-TabTarget NextStop(const TabStops& stops, int32_t column);
+TabTarget NextStop(const sprintlayout::TabStops& stops, int32_t column);
 
 // NextStop with the stops' columns worked out once for a list and kept while its positions are the
 // same, so that a tab costs a compare of the positions and a look-up, not a division per stop: a
 // renderer keeps one.
 class StopColumns {
  public:
-  TabTarget Next(const TabStops& stops, int32_t column);
+  TabTarget Next(const sprintlayout::TabStops& stops, int32_t column);
 
  private:
-  void Make(const TabStops& stops);
+  void Make(const sprintlayout::TabStops& stops);
 
   // A stop that can be reached, by its column and then its place in the list: the first after a
   // column is the one NextStop finds.
@@ -53,9 +53,9 @@ class StopColumns {
   static constexpr int8_t kNoStop = -1;
 
   bool made_ = false;
-  int32_t positions_[kTabStopCount] = {};  // the positions the columns were worked out for
-  int32_t columns_[kTabStopCount] = {};  // of each stop
-  Reachable reachable_[kTabStopCount] = {};
+  int32_t positions_[sprintlayout::kTabStopCount] = {};  // the positions the columns were worked out for
+  int32_t columns_[sprintlayout::kTabStopCount] = {};  // of each stop
+  Reachable reachable_[sprintlayout::kTabStopCount] = {};
   int32_t reachableCount_ = 0;
   // For a tab at each column of the grid, the place in the list of the stop it goes to (kNoStop:
   // none), so that the usual tab costs one load; a column off the grid searches reachable_.
@@ -64,8 +64,8 @@ class StopColumns {
 
 // The line height the HTML and RTF forms give a paragraph: at least one line, at most the text
 // form's largest gap, in twips.
-int32_t ShownLineHeight(const ParagraphLayout& layout);
+int32_t ShownLineHeight(const sprintlayout::ParagraphLayout& layout);
 
-}  // namespace sprintlayout
+}  // namespace sprintrender
 
 #endif

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace sprintlayout {
+namespace sprintrender {
 
 // Calls each(char32_t) for every character of text, in order. Overlong forms, surrogates and
 // values past U+10FFFF are not well formed.
@@ -38,6 +38,6 @@ void ForEachCodePoint(std::string_view text, Each each) {
   }
 }
 
-}  // namespace sprintlayout
+}  // namespace sprintrender
 
 #endif

@@ -9,7 +9,7 @@
 
 #include <string_view>
 
-namespace sprintlayout {
+namespace sprintrender {
 
 // The UTF-8 of c raised (or lowered); empty when c has no such form.
 inline std::string_view ScriptCharacter(char32_t c, bool raised) {
@@ -28,6 +28,6 @@ inline std::string_view ScriptCharacter(char32_t c, bool raised) {
   }
 }
 
-}  // namespace sprintlayout
+}  // namespace sprintrender
 
 #endif

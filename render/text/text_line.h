@@ -15,10 +15,10 @@
 #include <cstring>
 #include <memory>
 
-#include "ascii_run.h"
-#include "attributes.h"
+#include "render/shared/ascii_run.h"
+#include "layout/attributes.h"
 
-namespace sprintlayout {
+namespace sprintrender {
 
 // kRaised, kLowered: a character of a raised or lowered run shown as its Unicode super- or
 // subscript form (set as a line is written). kChar and kSpace are 0 and 1, so that the kind of a
@@ -39,15 +39,15 @@ class TextLine {
   const char* bytes() const { return bytes_; }
   CellKind* kinds() { return kinds_; }
   const CellKind* kinds() const { return kinds_; }
-  AttributeSet* attributes() { return attributes_; }
-  const AttributeSet* attributes() const { return attributes_; }
+  sprintlayout::AttributeSet* attributes() { return attributes_; }
+  const sprintlayout::AttributeSet* attributes() const { return attributes_; }
   // True only when every byte is in 0x20..0x7E (false: some byte may not be): such a line is
   // its own UTF-8 where ASCII is itself and nothing is raised or lowered.
   bool AllPrintableAscii() const { return allPrintableAscii_; }
   bool* softHyphens() { return softHyphens_; }  // the line may break after the cell, with a hyphen shown
   const bool* softHyphens() const { return softHyphens_; }
 
-  void Append(uint8_t byte, AttributeSet attributes, CellKind kind) {
+  void Append(uint8_t byte, sprintlayout::AttributeSet attributes, CellKind kind) {
     const size_t at = Extend(1);
     bytes_[at] = static_cast<char>(byte), kinds_[at] = kind, attributes_[at] = attributes, softHyphens_[at] = false;
     allPrintableAscii_ = allPrintableAscii_ && OutsidePrintableAscii(byte) == 0;
@@ -63,7 +63,7 @@ class TextLine {
   }
   // Document bytes as characters and spaces, all with the same attributes. Always inline: a run
   // is often a word or two, and a call's saved registers would cost more than the run.
-  [[gnu::always_inline]] void AppendText(const char* text, size_t count, AttributeSet attributes) {
+  [[gnu::always_inline]] void AppendText(const char* text, size_t count, sprintlayout::AttributeSet attributes) {
     const size_t at = Extend(count);
     char* const bytes = bytes_ + at;
     CellKind* const kinds = kinds_ + at;
@@ -89,7 +89,7 @@ class TextLine {
     allPrintableAscii_ = allPrintableAscii_ && outside == 0;
     // The attributes and the marks in one pass: a run is most often a block or two. Through
     // locals, as a byte store could be to this object's own members.
-    AttributeSet* const runAttributes = attributes_ + at;
+    sprintlayout::AttributeSet* const runAttributes = attributes_ + at;
     bool* const runSoftHyphens = softHyphens_ + at;
     for (size_t k = 0; k < count; k += kBlock) {
       std::memset(runAttributes + k, attributes, kBlock);
@@ -199,11 +199,11 @@ class TextLine {
   size_t size_ = 0;
   char* bytes_ = nullptr;
   CellKind* kinds_ = nullptr;
-  AttributeSet* attributes_ = nullptr;
+  sprintlayout::AttributeSet* attributes_ = nullptr;
   bool* softHyphens_ = nullptr;
   bool allPrintableAscii_ = true;
 };
 
-}  // namespace sprintlayout
+}  // namespace sprintrender
 
 #endif

@@ -1,21 +1,21 @@
 // text_renderer.cpp -- laying paragraphs out line by line on the column grid.
-#include "text_renderer.h"
+#include "render/text/text_renderer.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
-#include "ascii_run.h"
-#include "script_characters.h"
-#include "tab_grid.h"
+#include "render/shared/ascii_run.h"
+#include "render/text/script_characters.h"
+#include "render/shared/tab_grid.h"
 
-namespace sprintlayout {
+namespace sprintrender {
 
 namespace {
 
 // SGR parameters of each attribute, in Attribute order (highlight as reverse video); superscript
 // and subscript have none.
-constexpr const char* kSgr[kAttributeCount] = {"1", "4", "3", nullptr, nullptr, "7", "21"};
+constexpr const char* kSgr[sprintlayout::kAttributeCount] = {"1", "4", "3", nullptr, nullptr, "7", "21"};
 
 }  // namespace
 
@@ -38,7 +38,7 @@ TextRenderer::TextRenderer(Output& out, const CodePage& codePage, bool terminalA
     for (int byte = 0; byte < 256; ++byte) quick_[QuickIndex(blank, static_cast<uint8_t>(byte))] = ' ';
 }
 
-void TextRenderer::StartParagraph(const ParagraphLayout& layout) {
+void TextRenderer::StartParagraph(const sprintlayout::ParagraphLayout& layout) {
   const ParagraphColumns& columns = latestColumns_.Of(layout);
   margin_ = columns.margin;
   leftStart_ = columns.leftStart;
@@ -54,12 +54,12 @@ void TextRenderer::StartParagraph(const ParagraphLayout& layout) {
   paragraphHasLine_ = true;
 }
 
-void TextRenderer::Render(const Paragraph& paragraph) {
+void TextRenderer::Render(const sprintlayout::Paragraph& paragraph) {
   layout_ = &paragraph.layout;
   if (!paragraph.continuesPrevious) StartParagraph(paragraph.layout);
-  for (const Piece& piece : paragraph.pieces) {
+  for (const sprintlayout::Piece& piece : paragraph.pieces) {
     switch (piece.kind) {
-      case PieceKind::kText: {
+      case sprintlayout::PieceKind::kText: {
         const char* const text = piece.text.data();
         const size_t size = piece.text.size();
         for (size_t i = 0; i < size;) {
@@ -83,13 +83,13 @@ void TextRenderer::Render(const Paragraph& paragraph) {
         }
         break;
       }
-      case PieceKind::kTab: Tab(StopsOf(piece, paragraph.layout)); break;
-      case PieceKind::kPageBreak: PageBreak(); break;
-      case PieceKind::kSoftHyphen:
+      case sprintlayout::PieceKind::kTab: Tab(sprintlayout::StopsOf(piece, paragraph.layout)); break;
+      case sprintlayout::PieceKind::kPageBreak: PageBreak(); break;
+      case sprintlayout::PieceKind::kSoftHyphen:
         if (!cellActive_ && !line_.empty() && line_.kinds()[line_.size() - 1] == CellKind::kChar)
           line_.softHyphens()[line_.size() - 1] = true;
         break;
-      case PieceKind::kHardSpace: PutCell(' ', piece.attributes, CellKind::kHardSpace); break;
+      case sprintlayout::PieceKind::kHardSpace: PutCell(' ', piece.attributes, CellKind::kHardSpace); break;
     }
   }
   if (paragraph.continuesNext) return;
@@ -101,7 +101,7 @@ void TextRenderer::End() {
   if (atPageTop_) out_.Put('\n');  // a page break last: end the file with a line end all the same
 }
 
-void TextRenderer::PutCell(uint8_t byte, AttributeSet attributes, CellKind kind) {
+void TextRenderer::PutCell(uint8_t byte, sprintlayout::AttributeSet attributes, CellKind kind) {
   paragraphHasLine_ = true;
   if (cellActive_) {
     cell_.Append(byte, attributes, kind);
@@ -133,7 +133,7 @@ void TextRenderer::PutCell(uint8_t byte, AttributeSet attributes, CellKind kind)
 // Text after a tab to an aligned stop, collected as PutCell collects it, a run at a time: up to
 // the alignment character or the first byte that no longer fits before the stop, either of which
 // ends the cell. Returns the bytes taken, at least one.
-size_t TextRenderer::CollectAligned(const char* text, size_t count, AttributeSet attributes) {
+size_t TextRenderer::CollectAligned(const char* text, size_t count, sprintlayout::AttributeSet attributes) {
   paragraphHasLine_ = true;
   // The cell holds at most `limit` cells before the stop; the byte past that is taken, and ends it.
   const int64_t limit = static_cast<int64_t>(cellStop_) - Column();
@@ -155,7 +155,7 @@ size_t TextRenderer::CollectAligned(const char* text, size_t count, AttributeSet
 // FlushAlignedCell(true) would append it whole (all before the margin, no break pending): the same
 // fill, then the same cells, as a run's bytes make the cells they make in cell_. False, with
 // nothing done, when it would not.
-bool TextRenderer::PlaceAlignedRun(const char* text, size_t count, AttributeSet attributes) {
+bool TextRenderer::PlaceAlignedRun(const char* text, size_t count, sprintlayout::AttributeSet attributes) {
   const auto width = static_cast<int32_t>(count);
   const int32_t start = std::max(cellStop_ - (width - 1), Column());  // never left of where the tab stood
   if (breakPending_ || start < lineStart_ || start + width > margin_) return false;
@@ -209,7 +209,7 @@ void TextRenderer::Wrap() {
   lineHasScript_ = script;
 }
 
-void TextRenderer::Tab(const TabStops& stops) {
+void TextRenderer::Tab(const sprintlayout::TabStops& stops) {
   paragraphHasLine_ = true;
   if (cellActive_) FlushAlignedCell(false);
   breakPending_ = false;
@@ -283,7 +283,7 @@ void TextRenderer::EmitLine(bool lastOfParagraph) {
   }
 
   if (wroteLine_ && !atPageTop_ && width_.wrap) {
-    int blank = std::min(layout_->lineHeight / kTwipsPerLine - 1, kMaxBlankLines);
+    int blank = std::min(layout_->lineHeight / sprintlayout::kTwipsPerLine - 1, kMaxBlankLines);
     for (int i = 0; i < blank; ++i) out_.Put('\n');
   }
 
@@ -293,9 +293,9 @@ void TextRenderer::EmitLine(bool lastOfParagraph) {
   int32_t shift = 0;
   if (!lineHasTab_ && room > 0 && width > 0 && width_.wrap) {
     switch (layout_->alignment) {
-      case Alignment::kRight: shift = room; break;
-      case Alignment::kCentre: shift = room / 2; break;
-      case Alignment::kJustify:
+      case sprintlayout::Alignment::kRight: shift = room; break;
+      case sprintlayout::Alignment::kCentre: shift = room / 2; break;
+      case sprintlayout::Alignment::kJustify:
         if (!lastOfParagraph) {
           // Spread the room over the gaps between words, the first gaps taking one more.
           const CellKind* const kinds = line_.kinds();
@@ -319,7 +319,7 @@ void TextRenderer::EmitLine(bool lastOfParagraph) {
           }
         }
         break;
-      case Alignment::kLeft: break;
+      case sprintlayout::Alignment::kLeft: break;
     }
   }
   WriteLine(0, end, shift);
@@ -331,13 +331,13 @@ void TextRenderer::EmitLine(bool lastOfParagraph) {
 
 // Raised and lowered runs made only of characters that have a super- or subscript form take it.
 void TextRenderer::MarkScriptRuns(size_t from, size_t to) {
-  constexpr AttributeSet kRaised = Bit(Attribute::kSuperscript), kLowered = Bit(Attribute::kSubscript);
+  constexpr sprintlayout::AttributeSet kRaised = sprintlayout::Bit(sprintlayout::Attribute::kSuperscript), kLowered = sprintlayout::Bit(sprintlayout::Attribute::kSubscript);
   const char* const bytes = line_.bytes();
   CellKind* const kinds = line_.kinds();
-  const AttributeSet* const attributes = line_.attributes();
+  const sprintlayout::AttributeSet* const attributes = line_.attributes();
   auto script = [&](size_t i) { return kinds[i] == CellKind::kChar ? attributes[i] & (kRaised | kLowered) : 0; };
   for (size_t i = from; i < to;) {
-    const AttributeSet kind = static_cast<AttributeSet>(script(i));
+    const sprintlayout::AttributeSet kind = static_cast<sprintlayout::AttributeSet>(script(i));
     if (kind != kRaised && kind != kLowered) {
       ++i;
       continue;
@@ -422,17 +422,17 @@ char* TextRenderer::WriteAsciiRuns(char* at, size_t from, size_t to) const {
 void TextRenderer::WriteLineBySgr(size_t from, size_t to, int32_t shift) {
   scratch_.clear();
   scratch_.append(static_cast<size_t>(shift), ' ');
-  AttributeSet on = 0;
+  sprintlayout::AttributeSet on = 0;
   const char* const bytes = line_.bytes();
   const CellKind* const kinds = line_.kinds();
-  const AttributeSet* const attributes = line_.attributes();
+  const sprintlayout::AttributeSet* const attributes = line_.attributes();
   for (size_t i = from; i < to; ++i) {
     const auto byte = static_cast<uint8_t>(bytes[i]);
     const CellKind kind = kinds[i];
-    AttributeSet want = kind == CellKind::kFill ? 0 : attributes[i];
+    sprintlayout::AttributeSet want = kind == CellKind::kFill ? 0 : attributes[i];
     if (terminalAttributes_ && want != on) {
       scratch_ += "\x1b[0";
-      for (int a = 0; a < kAttributeCount; ++a)
+      for (int a = 0; a < sprintlayout::kAttributeCount; ++a)
         if ((want >> a) & 1 && kSgr[a] != nullptr) scratch_ += ';', scratch_ += kSgr[a];
       scratch_ += 'm';
       on = want;
@@ -449,4 +449,4 @@ void TextRenderer::WriteLineBySgr(size_t from, size_t to, int32_t shift) {
   out_.Write(scratch_);
 }
 
-}  // namespace sprintlayout
+}  // namespace sprintrender

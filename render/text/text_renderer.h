@@ -25,14 +25,14 @@
 #include <array>
 #include <string>
 
-#include "code_page.h"
-#include "latest_columns.h"
-#include "output.h"
-#include "renderer.h"
-#include "tab_grid.h"
-#include "text_line.h"
+#include "render/shared/code_page.h"
+#include "render/shared/latest_columns.h"
+#include "render/shared/output.h"
+#include "layout/renderer.h"
+#include "render/shared/tab_grid.h"
+#include "render/text/text_line.h"
 
-namespace sprintlayout {
+namespace sprintrender {
 
 // Where the text form breaks its lines.
 struct TextWidth {
@@ -42,7 +42,7 @@ struct TextWidth {
                       // at it, its indents kept as far as kMinLineWidth lets); 0: the margins'
 };
 
-class TextRenderer final : public Renderer {
+class TextRenderer final : public sprintlayout::Renderer {
  public:
   static constexpr int32_t kMinLineWidth = 10;
   static constexpr int32_t kMaxColumn = 1000;
@@ -53,16 +53,16 @@ class TextRenderer final : public Renderer {
 
   // Without terminal attributes a line shows only raised and lowered runs: the rest need not
   // divide the text into pieces.
-  AttributeSet AttributesRead() const override { return terminalAttributes_ ? kAllAttributes : kScriptAttributes; }
-  void Render(const Paragraph& paragraph) override;
+  sprintlayout::AttributeSet AttributesRead() const override { return terminalAttributes_ ? sprintlayout::kAllAttributes : kScriptAttributes; }
+  void Render(const sprintlayout::Paragraph& paragraph) override;
   void End() override;
 
  private:
-  void StartParagraph(const ParagraphLayout& layout);
-  void PutCell(uint8_t byte, AttributeSet attributes, CellKind kind);
-  size_t CollectAligned(const char* text, size_t count, AttributeSet attributes);
-  bool PlaceAlignedRun(const char* text, size_t count, AttributeSet attributes);
-  void Tab(const TabStops& stops);
+  void StartParagraph(const sprintlayout::ParagraphLayout& layout);
+  void PutCell(uint8_t byte, sprintlayout::AttributeSet attributes, CellKind kind);
+  size_t CollectAligned(const char* text, size_t count, sprintlayout::AttributeSet attributes);
+  bool PlaceAlignedRun(const char* text, size_t count, sprintlayout::AttributeSet attributes);
+  void Tab(const sprintlayout::TabStops& stops);
   void FlushAlignedCell(bool foundAlignChar);
   void PageBreak();
   void ResetLine();
@@ -76,8 +76,8 @@ class TextRenderer final : public Renderer {
   int32_t Column() const { return static_cast<int32_t>(line_.size()); }
   static constexpr size_t kCellKinds = 6;
   static size_t QuickIndex(CellKind kind, uint8_t byte) { return static_cast<size_t>(kind) * 256 + byte; }
-  static constexpr AttributeSet kScriptAttributes =
-      static_cast<AttributeSet>(Bit(Attribute::kSuperscript) | Bit(Attribute::kSubscript));
+  static constexpr sprintlayout::AttributeSet kScriptAttributes =
+      static_cast<sprintlayout::AttributeSet>(sprintlayout::Bit(sprintlayout::Attribute::kSuperscript) | sprintlayout::Bit(sprintlayout::Attribute::kSubscript));
   static_assert(static_cast<size_t>(CellKind::kLowered) < kCellKinds);
 
   Output& out_;
@@ -85,7 +85,7 @@ class TextRenderer final : public Renderer {
   bool terminalAttributes_;
   TextWidth width_;
 
-  const ParagraphLayout* layout_ = nullptr;  // of the paragraph being rendered
+  const sprintlayout::ParagraphLayout* layout_ = nullptr;  // of the paragraph being rendered
   int32_t margin_ = 0;      // column of the right margin, at least kMinLineWidth
   int32_t leftStart_ = 0;   // column where the lines after the first start
   int32_t lineStart_ = 0;   // column where the current line's text starts
@@ -113,6 +113,6 @@ class TextRenderer final : public Renderer {
   std::array<char, kCellKinds * 256> quick_;
 };
 
-}  // namespace sprintlayout
+}  // namespace sprintrender
 
 #endif

@@ -1,15 +1,15 @@
 // docx_renderer.cpp -- paragraphs as <w:p> in word/document.xml, streamed inside a ZIP package
 // whose word/styles.xml, written last, holds the paragraph and character styles the body named.
-#include "docx_renderer.h"
+#include "render/word/docx_renderer.h"
 
 #include <algorithm>
 #include <charconv>
 
-#include "tab_grid.h"
-#include "word_tabs.h"
-#include "xml_text.h"
+#include "render/shared/tab_grid.h"
+#include "render/word/word_tabs.h"
+#include "render/word/xml_text.h"
 
-namespace sprintlayout {
+namespace sprintrender {
 
 namespace {
 
@@ -51,17 +51,17 @@ constexpr const char* kJustification[] = {"", "left", "right", "center", "both"}
 // subscript. A highlight is yellow shading: w:highlight is direct formatting only, which a
 // style cannot carry.
 struct RunProperty {
-  Attribute attribute;
+  sprintlayout::Attribute attribute;
   const char* element;
 };
 constexpr RunProperty kRunProperties[] = {
-    {Attribute::kBold, "<w:b/>"},
-    {Attribute::kItalic, "<w:i/>"},
-    {Attribute::kDoubleUnderline, "<w:u w:val=\"double\"/>"},
-    {Attribute::kUnderline, "<w:u w:val=\"single\"/>"},
-    {Attribute::kHighlight, "<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"FFFF00\"/>"},
-    {Attribute::kSuperscript, "<w:vertAlign w:val=\"superscript\"/>"},
-    {Attribute::kSubscript, "<w:vertAlign w:val=\"subscript\"/>"},
+    {sprintlayout::Attribute::kBold, "<w:b/>"},
+    {sprintlayout::Attribute::kItalic, "<w:i/>"},
+    {sprintlayout::Attribute::kDoubleUnderline, "<w:u w:val=\"double\"/>"},
+    {sprintlayout::Attribute::kUnderline, "<w:u w:val=\"single\"/>"},
+    {sprintlayout::Attribute::kHighlight, "<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"FFFF00\"/>"},
+    {sprintlayout::Attribute::kSuperscript, "<w:vertAlign w:val=\"superscript\"/>"},
+    {sprintlayout::Attribute::kSubscript, "<w:vertAlign w:val=\"subscript\"/>"},
 };
 
 void AppendNumber(std::string& out, int64_t value) {
@@ -100,33 +100,33 @@ void DocxRenderer::Begin() {
   document_->Write("\"><w:body>\n");
 }
 
-void DocxRenderer::Render(const Paragraph& paragraph) {
-  if (HoldsOnlyPageBreaks(paragraph)) {
+void DocxRenderer::Render(const sprintlayout::Paragraph& paragraph) {
+  if (sprintlayout::HoldsOnlyPageBreaks(paragraph)) {
     breakBefore_ = true;  // the next paragraph begins the page; this one has no line
     return;
   }
   if (!paragraph.continuesPrevious) StartParagraph(paragraph);
   Output& out = *document_;
-  for (const Piece& piece : paragraph.pieces) {
+  for (const sprintlayout::Piece& piece : paragraph.pieces) {
     // Blanks that begin a paragraph (or its part after a page break) wait: before a page break
     // they make no line, as in the text form.
-    if (!open_ && piece.kind == PieceKind::kText && piece.text.find_first_not_of(' ') == std::string_view::npos) {
+    if (!open_ && piece.kind == sprintlayout::PieceKind::kText && piece.text.find_first_not_of(' ') == std::string_view::npos) {
       pendingBlanks_ += piece.text.size();
       continue;
     }
-    if (piece.kind != PieceKind::kPageBreak) WriteBlanks();
+    if (piece.kind != sprintlayout::PieceKind::kPageBreak) WriteBlanks();
     switch (piece.kind) {
-      case PieceKind::kText:
+      case sprintlayout::PieceKind::kText:
         SetRun(piece.attributes);
         OpenText();
         WriteXmlBytes(out, codePage_, piece.text);
         break;
-      case PieceKind::kTab:
+      case sprintlayout::PieceKind::kTab:
         SetRun(0);
         CloseText();
         out.Write("<w:tab/>");
         break;
-      case PieceKind::kPageBreak:
+      case sprintlayout::PieceKind::kPageBreak:
         if (open_) {
           Close();
           continuing_ = true;
@@ -134,12 +134,12 @@ void DocxRenderer::Render(const Paragraph& paragraph) {
         pendingBlanks_ = 0;
         breakBefore_ = true;
         break;
-      case PieceKind::kSoftHyphen:
+      case sprintlayout::PieceKind::kSoftHyphen:
         SetRun(piece.attributes);
         CloseText();
         out.Write("<w:softHyphen/>");
         break;
-      case PieceKind::kHardSpace:
+      case sprintlayout::PieceKind::kHardSpace:
         SetRun(piece.attributes);
         OpenText();
         out.Write("\xC2\xA0");
@@ -160,8 +160,8 @@ void DocxRenderer::WriteBlanks() {
   for (; pendingBlanks_ > 0; --pendingBlanks_) document_->Put(' ');
 }
 
-void DocxRenderer::StartParagraph(const Paragraph& paragraph) {
-  const ParagraphLayout& layout = paragraph.layout;
+void DocxRenderer::StartParagraph(const sprintlayout::Paragraph& paragraph) {
+  const sprintlayout::ParagraphLayout& layout = paragraph.layout;
   const bool holdsTab = HoldsTab(paragraph);
   ParagraphColumns columns(layout);
   // Paragraphs mostly follow one of the same layout, and a table's rows come to the properties of
@@ -176,7 +176,7 @@ void DocxRenderer::StartParagraph(const Paragraph& paragraph) {
       tabs += stop.kind == WordTabKind::kDecimal ? "<w:tab w:val=\"decimal\" w:pos=\""
               : stop.kind == WordTabKind::kRight ? "<w:tab w:val=\"right\" w:pos=\""
                                                  : "<w:tab w:val=\"left\" w:pos=\"";
-      AppendNumber(tabs, int64_t{stop.column} * kTwipsPerColumn);
+      AppendNumber(tabs, int64_t{stop.column} * sprintlayout::kTwipsPerColumn);
       tabs += "\"/>";
     }
     tabs += "</w:tabs>";
@@ -186,13 +186,13 @@ void DocxRenderer::StartParagraph(const Paragraph& paragraph) {
     out += "<w:spacing w:before=\"0\" w:after=\"0\" w:line=\"";
     AppendNumber(out, ShownLineHeight(layout));
     out += "\" w:lineRule=\"exact\"/><w:ind w:left=\"";
-    AppendNumber(out, int64_t{columns.leftStart} * kTwipsPerColumn);
+    AppendNumber(out, int64_t{columns.leftStart} * sprintlayout::kTwipsPerColumn);
     out += "\" w:right=\"";
-    AppendNumber(out, int64_t{kPageWidthTwips / kTwipsPerColumn - columns.margin} * kTwipsPerColumn);
+    AppendNumber(out, int64_t{sprintlayout::kPageWidthTwips / sprintlayout::kTwipsPerColumn - columns.margin} * sprintlayout::kTwipsPerColumn);
     out += "\" w:firstLine=\"";
-    AppendNumber(out, int64_t{lineStart - columns.leftStart} * kTwipsPerColumn);
+    AppendNumber(out, int64_t{lineStart - columns.leftStart} * sprintlayout::kTwipsPerColumn);
     out += "\"/><w:jc w:val=\"";
-    out += kJustification[static_cast<int>(holdsTab ? Alignment::kLeft : layout.alignment)];
+    out += kJustification[static_cast<int>(holdsTab ? sprintlayout::Alignment::kLeft : layout.alignment)];
     out += "\"/>";
   };
   properties(properties_, columns.lineStart);
@@ -222,7 +222,7 @@ void DocxRenderer::Close() {
   open_ = false;
 }
 
-void DocxRenderer::SetRun(AttributeSet want) {
+void DocxRenderer::SetRun(sprintlayout::AttributeSet want) {
   Open();
   if (runOpen_ && want == runAttributes_) return;
   CloseText();
@@ -280,20 +280,20 @@ void DocxRenderer::WriteStyles() {
     out.Write(paragraphStyles_.properties(number));
     out.Write("</w:pPr></w:style>\n");
   }
-  for (unsigned set = 1; set < (1u << kAttributeCount); ++set) {
+  for (unsigned set = 1; set < (1u << sprintlayout::kAttributeCount); ++set) {
     if (!characterStyleUsed_[set]) continue;
-    const AttributeSet attributes = StyledAttributes(static_cast<AttributeSet>(set));
+    const sprintlayout::AttributeSet attributes = StyledAttributes(static_cast<sprintlayout::AttributeSet>(set));
     out.Write("<w:style w:type=\"character\" w:customStyle=\"1\" w:styleId=\"Attr");
     out.Number(set);
     out.Write("\"><w:name w:val=\"");
-    WriteCharacterStyleName(out, static_cast<AttributeSet>(set));
+    WriteCharacterStyleName(out, static_cast<sprintlayout::AttributeSet>(set));
     out.Write("\"/><w:basedOn w:val=\"DefaultParagraphFont\"/><w:rPr>");
     for (const RunProperty& p : kRunProperties)
-      if (Has(attributes, p.attribute)) out.Write(p.element);
+      if (sprintlayout::Has(attributes, p.attribute)) out.Write(p.element);
     out.Write("</w:rPr></w:style>\n");
   }
   out.Write("</w:styles>\n");
   zip_.EndEntry();
 }
 
-}  // namespace sprintlayout
+}  // namespace sprintrender

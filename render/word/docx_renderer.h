@@ -22,30 +22,30 @@
 
 #include <string>
 
-#include "code_page.h"
-#include "output.h"
-#include "renderer.h"
-#include "style_book.h"
-#include "tab_grid.h"
-#include "word_tabs.h"
-#include "zip_writer.h"
+#include "render/shared/code_page.h"
+#include "render/shared/output.h"
+#include "layout/renderer.h"
+#include "render/word/style_book.h"
+#include "render/shared/tab_grid.h"
+#include "render/word/word_tabs.h"
+#include "render/word/zip_writer.h"
 
-namespace sprintlayout {
+namespace sprintrender {
 
-class DocxRenderer final : public Renderer {
+class DocxRenderer final : public sprintlayout::Renderer {
  public:
   // title: the document's title, UTF-8 (a byte that is not is shown as U+FFFD).
   DocxRenderer(Output& out, const CodePage& codePage, std::string title);
 
   void Begin() override;
-  void Render(const Paragraph& paragraph) override;
+  void Render(const sprintlayout::Paragraph& paragraph) override;
   void End() override;
 
  private:
-  void StartParagraph(const Paragraph& paragraph);
+  void StartParagraph(const sprintlayout::Paragraph& paragraph);
   void Open();
   void Close();
-  void SetRun(AttributeSet want);
+  void SetRun(sprintlayout::AttributeSet want);
   void OpenText();
   void CloseText();
   void WriteBlanks();
@@ -57,7 +57,7 @@ class DocxRenderer final : public Renderer {
   Output* document_ = nullptr;  // word/document.xml, while it is written
 
   StyleBook paragraphStyles_;
-  bool characterStyleUsed_[1u << kAttributeCount] = {};
+  bool characterStyleUsed_[1u << sprintlayout::kAttributeCount] = {};
 
   // The paragraph being written: its style's properties, and what of it is open.
   std::string properties_;    // of its layout
@@ -66,7 +66,7 @@ class DocxRenderer final : public Renderer {
   bool continuing_ = false;   // the part to come follows a page break inside the paragraph
   bool open_ = false;         // <w:p> is written
   bool runOpen_ = false;      // <w:r> is written, with runAttributes_
-  AttributeSet runAttributes_ = 0;
+  sprintlayout::AttributeSet runAttributes_ = 0;
   bool textOpen_ = false;     // <w:t> is written
   size_t pendingBlanks_ = 0;  // spaces that began the paragraph or its part, not yet written
   LatestWordParagraph latestParagraph_;  // what properties_ and continuation_ were made of
@@ -74,6 +74,6 @@ class DocxRenderer final : public Renderer {
   size_t lastNumber_ = 0;
 };
 
-}  // namespace sprintlayout
+}  // namespace sprintrender
 
 #endif

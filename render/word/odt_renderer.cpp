@@ -1,15 +1,15 @@
 // odt_renderer.cpp -- paragraphs as <text:p> in content.xml, streamed inside a ZIP package whose
 // styles.xml, written last, holds the paragraph and text styles the body named.
-#include "odt_renderer.h"
+#include "render/word/odt_renderer.h"
 
 #include <algorithm>
 #include <charconv>
 
-#include "tab_grid.h"
-#include "word_tabs.h"
-#include "xml_text.h"
+#include "render/shared/tab_grid.h"
+#include "render/word/word_tabs.h"
+#include "render/word/xml_text.h"
 
-namespace sprintlayout {
+namespace sprintrender {
 
 namespace {
 
@@ -40,7 +40,7 @@ constexpr const char* kAlignment[] = {"", "start", "end", "center", "justify"};
 
 // The text properties of each attribute, in Attribute order; a double underline is written in
 // place of an underline when both are on, and a superscript in place of a subscript.
-constexpr const char* kTextProperties[kAttributeCount] = {
+constexpr const char* kTextProperties[sprintlayout::kAttributeCount] = {
     " fo:font-weight=\"bold\"",
     " style:text-underline-style=\"solid\" style:text-underline-width=\"auto\" style:text-underline-color=\"font-color\"",
     " fo:font-style=\"italic\"",
@@ -91,27 +91,27 @@ void OdtRenderer::Begin() {
   content_->Write("<office:automatic-styles/><office:body><office:text>\n");
 }
 
-void OdtRenderer::Render(const Paragraph& paragraph) {
-  if (HoldsOnlyPageBreaks(paragraph)) {
+void OdtRenderer::Render(const sprintlayout::Paragraph& paragraph) {
+  if (sprintlayout::HoldsOnlyPageBreaks(paragraph)) {
     breakBefore_ = true;  // the next paragraph begins the page; this one has no line
     return;
   }
   if (!paragraph.continuesPrevious) StartParagraph(paragraph);
   Output& out = *content_;
-  for (const Piece& piece : paragraph.pieces) {
+  for (const sprintlayout::Piece& piece : paragraph.pieces) {
     switch (piece.kind) {
-      case PieceKind::kText:
+      case sprintlayout::PieceKind::kText:
         SetSpan(piece.attributes);
         Text(piece.text);
         break;
-      case PieceKind::kTab:
+      case sprintlayout::PieceKind::kTab:
         SetSpan(0);
         FlushSpaces();
         Open();
         out.Write("<text:tab/>");
         afterCharacter_ = false;
         break;
-      case PieceKind::kPageBreak:
+      case sprintlayout::PieceKind::kPageBreak:
         if (open_) {
           Close();
           continuing_ = true;
@@ -119,12 +119,12 @@ void OdtRenderer::Render(const Paragraph& paragraph) {
         pendingSpaces_ = 0;  // blanks before a page break make no line
         breakBefore_ = true;
         break;
-      case PieceKind::kSoftHyphen:
-      case PieceKind::kHardSpace:
+      case sprintlayout::PieceKind::kSoftHyphen:
+      case sprintlayout::PieceKind::kHardSpace:
         SetSpan(piece.attributes);
         FlushSpaces();
         Open();
-        out.Write(piece.kind == PieceKind::kSoftHyphen ? "\xC2\xAD" : "\xC2\xA0");
+        out.Write(piece.kind == sprintlayout::PieceKind::kSoftHyphen ? "\xC2\xAD" : "\xC2\xA0");
         afterCharacter_ = true;
         break;
     }
@@ -135,8 +135,8 @@ void OdtRenderer::Render(const Paragraph& paragraph) {
   continuing_ = false;
 }
 
-void OdtRenderer::StartParagraph(const Paragraph& paragraph) {
-  const ParagraphLayout& layout = paragraph.layout;
+void OdtRenderer::StartParagraph(const sprintlayout::Paragraph& paragraph) {
+  const sprintlayout::ParagraphLayout& layout = paragraph.layout;
   const bool holdsTab = HoldsTab(paragraph);
   ParagraphColumns columns(layout);
   // Paragraphs mostly follow one of the same layout, and a table's rows come to the properties of
@@ -145,13 +145,13 @@ void OdtRenderer::StartParagraph(const Paragraph& paragraph) {
   auto attributes = [&](std::string& out, int32_t lineStart) {
     out.clear();
     out += "<style:paragraph-properties fo:margin-left=\"";
-    AppendPoints(out, int64_t{columns.leftStart} * kTwipsPerColumn);
+    AppendPoints(out, int64_t{columns.leftStart} * sprintlayout::kTwipsPerColumn);
     out += "\" fo:margin-right=\"";
-    AppendPoints(out, int64_t{kPageWidthTwips / kTwipsPerColumn - columns.margin} * kTwipsPerColumn);
+    AppendPoints(out, int64_t{sprintlayout::kPageWidthTwips / sprintlayout::kTwipsPerColumn - columns.margin} * sprintlayout::kTwipsPerColumn);
     out += "\" fo:text-indent=\"";
-    AppendPoints(out, int64_t{lineStart - columns.leftStart} * kTwipsPerColumn);
+    AppendPoints(out, int64_t{lineStart - columns.leftStart} * sprintlayout::kTwipsPerColumn);
     out += "\" fo:text-align=\"";
-    out += kAlignment[static_cast<int>(holdsTab ? Alignment::kLeft : layout.alignment)];
+    out += kAlignment[static_cast<int>(holdsTab ? sprintlayout::Alignment::kLeft : layout.alignment)];
     out += "\" fo:line-height=\"";
     AppendPoints(out, ShownLineHeight(layout));
     out += '"';
@@ -168,7 +168,7 @@ void OdtRenderer::StartParagraph(const Paragraph& paragraph) {
     const WordTab& stop = tabs.stops[i];
     if (stop.column <= columns.leftStart) continue;
     stops += "<style:tab-stop style:position=\"";
-    AppendPoints(stops, int64_t{stop.column - columns.leftStart} * kTwipsPerColumn);
+    AppendPoints(stops, int64_t{stop.column - columns.leftStart} * sprintlayout::kTwipsPerColumn);
     stops += '"';
     if (stop.kind == WordTabKind::kRight) stops += " style:type=\"right\"";
     if (stop.kind == WordTabKind::kDecimal || stop.kind == WordTabKind::kCharacter) {
@@ -211,7 +211,7 @@ void OdtRenderer::Close() {
   open_ = false;
 }
 
-void OdtRenderer::SetSpan(AttributeSet want) {
+void OdtRenderer::SetSpan(sprintlayout::AttributeSet want) {
   if (want == span_) return;
   FlushSpaces();  // they carry the attributes they came with
   Open();
@@ -292,16 +292,16 @@ void OdtRenderer::WriteStyles() {
     out.Write(paragraphStyles_.properties(number));
     out.Write("</style:style>\n");
   }
-  for (unsigned set = 1; set < (1u << kAttributeCount); ++set) {
+  for (unsigned set = 1; set < (1u << sprintlayout::kAttributeCount); ++set) {
     if (!textStyleUsed_[set]) continue;
-    const AttributeSet attributes = StyledAttributes(static_cast<AttributeSet>(set));
+    const sprintlayout::AttributeSet attributes = StyledAttributes(static_cast<sprintlayout::AttributeSet>(set));
     out.Write("<style:style style:name=\"T");
     out.Number(set);
     out.Write("\" style:display-name=\"");
-    WriteCharacterStyleName(out, static_cast<AttributeSet>(set));
+    WriteCharacterStyleName(out, static_cast<sprintlayout::AttributeSet>(set));
     out.Write("\" style:family=\"text\"><style:text-properties");
-    for (int a = 0; a < kAttributeCount; ++a)
-      if (Has(attributes, static_cast<Attribute>(a))) out.Write(kTextProperties[a]);
+    for (int a = 0; a < sprintlayout::kAttributeCount; ++a)
+      if (sprintlayout::Has(attributes, static_cast<sprintlayout::Attribute>(a))) out.Write(kTextProperties[a]);
     out.Write("/></style:style>\n");
   }
   out.Write("</office:styles>\n<office:automatic-styles><style:page-layout style:name=\"Page\">"
@@ -313,4 +313,4 @@ void OdtRenderer::WriteStyles() {
   zip_.EndEntry();
 }
 
-}  // namespace sprintlayout
+}  // namespace sprintrender

@@ -20,30 +20,30 @@
 
 #include <string>
 
-#include "code_page.h"
-#include "output.h"
-#include "renderer.h"
-#include "style_book.h"
-#include "tab_grid.h"
-#include "word_tabs.h"
-#include "zip_writer.h"
+#include "render/shared/code_page.h"
+#include "render/shared/output.h"
+#include "layout/renderer.h"
+#include "render/word/style_book.h"
+#include "render/shared/tab_grid.h"
+#include "render/word/word_tabs.h"
+#include "render/word/zip_writer.h"
 
-namespace sprintlayout {
+namespace sprintrender {
 
-class OdtRenderer final : public Renderer {
+class OdtRenderer final : public sprintlayout::Renderer {
  public:
   // title: the document's title, UTF-8 (a byte that is not is shown as U+FFFD).
   OdtRenderer(Output& out, const CodePage& codePage, std::string title);
 
   void Begin() override;
-  void Render(const Paragraph& paragraph) override;
+  void Render(const sprintlayout::Paragraph& paragraph) override;
   void End() override;
 
  private:
-  void StartParagraph(const Paragraph& paragraph);
+  void StartParagraph(const sprintlayout::Paragraph& paragraph);
   void Open();
   void Close();
-  void SetSpan(AttributeSet want);
+  void SetSpan(sprintlayout::AttributeSet want);
   void Text(std::string_view bytes);
   void FlushSpaces();
   void WriteStyles();
@@ -54,7 +54,7 @@ class OdtRenderer final : public Renderer {
   Output* content_ = nullptr;  // content.xml, while it is written
 
   StyleBook paragraphStyles_;
-  bool textStyleUsed_[1u << kAttributeCount] = {};
+  bool textStyleUsed_[1u << sprintlayout::kAttributeCount] = {};
 
   // The paragraph being written: its properties, and whether its <text:p> is open.
   std::string properties_;      // of its layout, without the page break or continuation
@@ -62,7 +62,7 @@ class OdtRenderer final : public Renderer {
   bool breakBefore_ = false;    // the paragraph (or the part to come) begins a page
   bool continuing_ = false;     // the part to come follows a page break inside the paragraph
   bool open_ = false;
-  AttributeSet span_ = 0;       // the attributes of the open <text:span>; 0: none is open
+  sprintlayout::AttributeSet span_ = 0;       // the attributes of the open <text:span>; 0: none is open
   size_t pendingSpaces_ = 0;    // spaces not yet written, with span_'s attributes
   bool afterCharacter_ = false;  // the latest thing written is a character that is not a space
   LatestWordParagraph latestParagraph_;  // what properties_ and continuation_ were made of
@@ -72,6 +72,6 @@ class OdtRenderer final : public Renderer {
   std::string scratch_;
 };
 
-}  // namespace sprintlayout
+}  // namespace sprintrender
 
 #endif

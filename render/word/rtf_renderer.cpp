@@ -1,28 +1,28 @@
 // rtf_renderer.cpp -- paragraphs as \pard ... \par, each with its own tab stops, streamed between
 // a fixed header and the closing brace.
-#include "rtf_renderer.h"
+#include "render/word/rtf_renderer.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstring>
 
-#include "markup_run.h"
-#include "utf8.h"
-#include "word_tabs.h"
+#include "render/shared/markup_run.h"
+#include "render/shared/utf8.h"
+#include "render/word/word_tabs.h"
 
-namespace sprintlayout {
+namespace sprintrender {
 
 namespace {
 
 // The control words of each attribute, in Attribute order.
 // In Attribute order; a highlight is the colour table's first colour, yellow.
-constexpr const char* kControls[kAttributeCount] = {"\\b", "\\ul", "\\i", "\\super", "\\sub", "\\highlight1", "\\uldb"};
+constexpr const char* kControls[sprintlayout::kAttributeCount] = {"\\b", "\\ul", "\\i", "\\super", "\\sub", "\\highlight1", "\\uldb"};
 
 constexpr const char* kAlignment[] = {"", "\\ql", "\\qr", "\\qc", "\\qj"};
 
 // Byte for byte, in one compare: stops the same but for the bytes between their fields would be
 // taken as others, which only makes their controls again, the same.
-bool SameStops(const TabStops& a, const TabStops& b) { return std::memcmp(a.data(), b.data(), sizeof(TabStops)) == 0; }
+bool SameStops(const sprintlayout::TabStops& a, const sprintlayout::TabStops& b) { return std::memcmp(a.data(), b.data(), sizeof(sprintlayout::TabStops)) == 0; }
 
 bool SameWordTabs(const WordTabs& a, const WordTabs& b) {
   if (a.count != b.count) return false;
@@ -31,9 +31,9 @@ bool SameWordTabs(const WordTabs& a, const WordTabs& b) {
   return true;
 }
 
-bool IsBlank(const Piece& piece) {
-  return piece.kind == PieceKind::kTab ||
-         (piece.kind == PieceKind::kText && piece.text.find_first_not_of(' ') == std::string_view::npos);
+bool IsBlank(const sprintlayout::Piece& piece) {
+  return piece.kind == sprintlayout::PieceKind::kTab ||
+         (piece.kind == sprintlayout::PieceKind::kText && piece.text.find_first_not_of(' ') == std::string_view::npos);
 }
 
 }  // namespace
@@ -60,15 +60,15 @@ void RtfRenderer::Begin() {
 
 void RtfRenderer::End() { out_.Write("}\n"); }
 
-void RtfRenderer::Render(const Paragraph& paragraph) {
+void RtfRenderer::Render(const sprintlayout::Paragraph& paragraph) {
   if (!paragraph.continuesPrevious) StartParagraph(paragraph);
-  for (const Piece& piece : paragraph.pieces) {
+  for (const sprintlayout::Piece& piece : paragraph.pieces) {
     if (!partHasContent_ && IsBlank(piece)) {
       held_.push_back(piece);  // blanks alone make no line before a page break
       continue;
     }
     switch (piece.kind) {
-      case PieceKind::kText: {
+      case sprintlayout::PieceKind::kText: {
         BeginContent();
         SetAttributes(piece.attributes);
         // Runs of characters that are themselves go out in one write; the rest one by one. Where
@@ -87,10 +87,10 @@ void RtfRenderer::Render(const Paragraph& paragraph) {
         }
         break;
       }
-      case PieceKind::kTab: BeginContent(), SetAttributes(0), out_.Write("\\tab "); break;
-      case PieceKind::kPageBreak: PageBreak(); break;
-      case PieceKind::kSoftHyphen: BeginContent(), SetAttributes(piece.attributes), out_.Write("\\-"); break;
-      case PieceKind::kHardSpace: BeginContent(), SetAttributes(piece.attributes), out_.Write("\\~"); break;
+      case sprintlayout::PieceKind::kTab: BeginContent(), SetAttributes(0), out_.Write("\\tab "); break;
+      case sprintlayout::PieceKind::kPageBreak: PageBreak(); break;
+      case sprintlayout::PieceKind::kSoftHyphen: BeginContent(), SetAttributes(piece.attributes), out_.Write("\\-"); break;
+      case sprintlayout::PieceKind::kHardSpace: BeginContent(), SetAttributes(piece.attributes), out_.Write("\\~"); break;
     }
   }
   if (paragraph.continuesNext) {
@@ -125,8 +125,8 @@ void RtfRenderer::BeginContent() {
   if (partPending_) WriteProperties();
   partPending_ = false;
   partHasContent_ = true;
-  for (const Piece& piece : held_) {
-    if (piece.kind == PieceKind::kTab) {
+  for (const sprintlayout::Piece& piece : held_) {
+    if (piece.kind == sprintlayout::PieceKind::kTab) {
       SetAttributes(0), out_.Write("\\tab ");
     } else {
       SetAttributes(piece.attributes);
@@ -137,11 +137,11 @@ void RtfRenderer::BeginContent() {
 }
 
 // The paragraph's tab stops, worked out once for all its parts.
-void RtfRenderer::StartParagraph(const Paragraph& paragraph) {
-  const ParagraphLayout& layout = paragraph.layout;
+void RtfRenderer::StartParagraph(const sprintlayout::Paragraph& paragraph) {
+  const sprintlayout::ParagraphLayout& layout = paragraph.layout;
   columns_ = latestColumns_.Of(layout);
   const bool hasTab = HoldsTab(paragraph);
-  alignment_ = hasTab ? Alignment::kLeft : layout.alignment;
+  alignment_ = hasTab ? sprintlayout::Alignment::kLeft : layout.alignment;
   lineHeight_ = ShownLineHeight(layout);
   partPending_ = true, partHasContent_ = false, afterPageBreak_ = false;
   held_.clear();
@@ -161,7 +161,7 @@ void RtfRenderer::StartParagraph(const Paragraph& paragraph) {
   for (size_t i = 0; i < tabs.count; ++i) {
     const WordTab& stop = tabs.stops[i];
     stops_ += stop.kind == WordTabKind::kDecimal ? "\\tqdec" : stop.kind == WordTabKind::kRight ? "\\tqr" : "";
-    AppendNumber(stops_, "\\tx", int64_t{stop.column} * kTwipsPerColumn);
+    AppendNumber(stops_, "\\tx", int64_t{stop.column} * sprintlayout::kTwipsPerColumn);
   }
 }
 
@@ -177,9 +177,9 @@ void RtfRenderer::WriteProperties() {
   header_.clear();
   header_ += "\\pard\\plain\\f0\\fs24";
   if (pageBreakPending_) header_ += "\\pagebb", pageBreakPending_ = false;
-  AppendNumber(header_, "\\li", int64_t{columns_.leftStart} * kTwipsPerColumn);
-  AppendNumber(header_, "\\ri", int64_t{kPageWidthTwips / kTwipsPerColumn - columns_.margin} * kTwipsPerColumn);
-  AppendNumber(header_, "\\fi", int64_t{start - columns_.leftStart} * kTwipsPerColumn);
+  AppendNumber(header_, "\\li", int64_t{columns_.leftStart} * sprintlayout::kTwipsPerColumn);
+  AppendNumber(header_, "\\ri", int64_t{sprintlayout::kPageWidthTwips / sprintlayout::kTwipsPerColumn - columns_.margin} * sprintlayout::kTwipsPerColumn);
+  AppendNumber(header_, "\\fi", int64_t{start - columns_.leftStart} * sprintlayout::kTwipsPerColumn);
   header_ += kAlignment[static_cast<int>(alignment_)];
   AppendNumber(header_, "\\sl-", lineHeight_);
   header_ += "\\slmult0";
@@ -222,15 +222,15 @@ void RtfRenderer::Character(char32_t c) {
   escape(0xDC00 + (v & 0x3FF), '?');
 }
 
-void RtfRenderer::SetAttributes(AttributeSet want) {
+void RtfRenderer::SetAttributes(sprintlayout::AttributeSet want) {
   if (want == on_) return;
   if (on_ != 0) out_.Put('}');
   on_ = want;
   if (want == 0) return;
   out_.Put('{');
-  for (int a = 0; a < kAttributeCount; ++a)
-    if (Has(want, static_cast<Attribute>(a))) out_.Write(kControls[a]);
+  for (int a = 0; a < sprintlayout::kAttributeCount; ++a)
+    if (sprintlayout::Has(want, static_cast<sprintlayout::Attribute>(a))) out_.Write(kControls[a]);
   out_.Put(' ');
 }
 
-}  // namespace sprintlayout
+}  // namespace sprintrender

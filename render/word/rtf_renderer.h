@@ -27,62 +27,62 @@
 #include <string_view>
 #include <vector>
 
-#include "code_page.h"
-#include "latest_columns.h"
-#include "output.h"
-#include "renderer.h"
-#include "tab_grid.h"
-#include "word_tabs.h"
+#include "render/shared/code_page.h"
+#include "render/shared/latest_columns.h"
+#include "render/shared/output.h"
+#include "layout/renderer.h"
+#include "render/shared/tab_grid.h"
+#include "render/word/word_tabs.h"
 
-namespace sprintlayout {
+namespace sprintrender {
 
-class RtfRenderer final : public Renderer {
+class RtfRenderer final : public sprintlayout::Renderer {
  public:
   // title: the document's title, UTF-8 (a byte that is not is shown as U+FFFD).
   RtfRenderer(Output& out, const CodePage& codePage, std::string title);
 
   void Begin() override;
-  void Render(const Paragraph& paragraph) override;
+  void Render(const sprintlayout::Paragraph& paragraph) override;
   void End() override;
 
  private:
-  void StartParagraph(const Paragraph& paragraph);
+  void StartParagraph(const sprintlayout::Paragraph& paragraph);
   void WriteProperties();
   void BeginContent();
   void PageBreak();
   void Character(char32_t c);
-  void SetAttributes(AttributeSet want);
+  void SetAttributes(sprintlayout::AttributeSet want);
   static void AppendNumber(std::string& to, const char* control, int64_t value);
 
   Output& out_;
   const CodePage& codePage_;
   std::string title_;
-  AttributeSet on_ = 0;            // the attributes of the open group; 0: no group is open
+  sprintlayout::AttributeSet on_ = 0;            // the attributes of the open group; 0: no group is open
   bool pageBreakPending_ = false;  // the next part written begins a page
 
   // The paragraph being written, and its part since its start or its latest page break.
-  ParagraphColumns columns_{ParagraphLayout{}};
-  Alignment alignment_ = Alignment::kLeft;
-  int32_t lineHeight_ = kTwipsPerLine;
+  ParagraphColumns columns_{sprintlayout::ParagraphLayout{}};
+  sprintlayout::Alignment alignment_ = sprintlayout::Alignment::kLeft;
+  int32_t lineHeight_ = sprintlayout::kTwipsPerLine;
   std::string stops_;               // its tab stops' controls
   bool partPending_ = false;        // the part's properties are not written yet
   bool partHasContent_ = false;     // the part has written something
   bool afterPageBreak_ = false;     // the part began at a page break inside the paragraph
-  std::vector<Piece> held_;         // blanks that began the part, written once content follows
+  std::vector<sprintlayout::Piece> held_;         // blanks that began the part, written once content follows
   std::string header_, lastHeader_;  // the paragraph properties being written, and the latest
 
   // What the latest written properties were made from, so that a part with the same layout and
   // stops (most paragraphs of a document) skips making them again.
   struct PartKey {
     int32_t leftStart, margin, lineStart;
-    Alignment alignment;
+    sprintlayout::Alignment alignment;
     int32_t lineHeight;
     uint64_t stops;  // stopsMade_ when they were written
     bool operator==(const PartKey&) const = default;
   };
   PartKey lastKey_{};
   bool lastKeyHolds_ = false;  // lastKey_ describes lastHeader_ (no page break was in it)
-  TabStops stopsLayout_{};     // the layout stops_ was made from
+  sprintlayout::TabStops stopsLayout_{};     // the layout stops_ was made from
   bool stopsOfLayout_ = false;  // stops_ came from stopsLayout_ alone, no tab having moved a stop
   uint64_t stopsMade_ = 0;      // counts the times stops_ was made
   WordTabs madeTabs_{};         // the stops stops_ was made from
@@ -91,6 +91,6 @@ class RtfRenderer final : public Renderer {
   LatestColumns latestColumns_;
 };
 
-}  // namespace sprintlayout
+}  // namespace sprintrender
 
 #endif

@@ -13,10 +13,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "attributes.h"
-#include "output.h"
+#include "layout/attributes.h"
+#include "render/shared/output.h"
 
-namespace sprintlayout {
+namespace sprintrender {
 
 class StyleBook {
  public:
@@ -37,26 +37,26 @@ class StyleBook {
 
 // A character style's attributes as it sets them: a double underline is not a single one as well,
 // and text both raised and lowered is raised.
-constexpr AttributeSet StyledAttributes(AttributeSet set) {
-  if (Has(set, Attribute::kDoubleUnderline)) set &= static_cast<AttributeSet>(~Bit(Attribute::kUnderline));
-  if (Has(set, Attribute::kSuperscript)) set &= static_cast<AttributeSet>(~Bit(Attribute::kSubscript));
+constexpr sprintlayout::AttributeSet StyledAttributes(sprintlayout::AttributeSet set) {
+  if (sprintlayout::Has(set, sprintlayout::Attribute::kDoubleUnderline)) set &= static_cast<sprintlayout::AttributeSet>(~sprintlayout::Bit(sprintlayout::Attribute::kUnderline));
+  if (sprintlayout::Has(set, sprintlayout::Attribute::kSuperscript)) set &= static_cast<sprintlayout::AttributeSet>(~sprintlayout::Bit(sprintlayout::Attribute::kSubscript));
   return set;
 }
 
 // A character style's name as a word processor lists it: its attributes' names, one space apart
 // ("Bold Italic").
-inline void WriteCharacterStyleName(Output& out, AttributeSet set) {
-  static constexpr const char* kNames[kAttributeCount] = {"Bold",      "Underline", "Italic",          "Superscript",
+inline void WriteCharacterStyleName(Output& out, sprintlayout::AttributeSet set) {
+  static constexpr const char* kNames[sprintlayout::kAttributeCount] = {"Bold",      "Underline", "Italic",          "Superscript",
                                                           "Subscript", "Highlight", "Double Underline"};
   bool first = true;
-  for (int a = 0; a < kAttributeCount; ++a)
-    if (Has(set, static_cast<Attribute>(a))) {
+  for (int a = 0; a < sprintlayout::kAttributeCount; ++a)
+    if (sprintlayout::Has(set, static_cast<sprintlayout::Attribute>(a))) {
       if (!first) out.Put(' ');
       out.Write(kNames[a]);
       first = false;
     }
 }
 
-}  // namespace sprintlayout
+}  // namespace sprintrender
 
 #endif

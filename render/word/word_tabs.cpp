@@ -1,6 +1,6 @@
 // word_tabs.cpp -- the stops of a paragraph for a word processor, and where the text aligned on
 // a stop ends when no tab aligned on its character exists.
-#include "word_tabs.h"
+#include "render/word/word_tabs.h"
 
 #include <algorithm>
 #include <bit>
@@ -8,9 +8,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "text_renderer.h"
+#include "render/text/text_renderer.h"
 
-namespace sprintlayout {
+namespace sprintrender {
 
 namespace {
 
@@ -22,28 +22,28 @@ namespace {
 struct TabWalk {
   uint32_t reached = 0;  // bit i: seen[i] holds
   uint32_t ended = 0;    // bit i: alignedEnds[i] holds (else no tab reaches stop i so)
-  std::array<const TabStop*, kTabStopCount> seen;
-  std::array<int32_t, kTabStopCount> alignedEnds;
+  std::array<const sprintlayout::TabStop*, sprintlayout::kTabStopCount> seen;
+  std::array<int32_t, sprintlayout::kTabStopCount> alignedEnds;
 };
-static_assert(kTabStopCount <= 32);
+static_assert(sprintlayout::kTabStopCount <= 32);
 
-TabWalk WalkTabs(const Paragraph& paragraph, int32_t lineStart, int32_t leftStart, StopColumns& stopColumns) {
+TabWalk WalkTabs(const sprintlayout::Paragraph& paragraph, int32_t lineStart, int32_t leftStart, StopColumns& stopColumns) {
   TabWalk walk;
   const auto& pieces = paragraph.pieces;
   int32_t column = lineStart;
-  auto width = [](const Piece& p) -> int32_t {
-    return p.kind == PieceKind::kText ? static_cast<int32_t>(p.text.size()) : p.kind == PieceKind::kHardSpace ? 1 : 0;
+  auto width = [](const sprintlayout::Piece& p) -> int32_t {
+    return p.kind == sprintlayout::PieceKind::kText ? static_cast<int32_t>(p.text.size()) : p.kind == sprintlayout::PieceKind::kHardSpace ? 1 : 0;
   };
   for (size_t i = 0; i < pieces.size(); ++i) {
-    if (pieces[i].kind == PieceKind::kPageBreak) {
+    if (pieces[i].kind == sprintlayout::PieceKind::kPageBreak) {
       column = leftStart;
       continue;
     }
-    if (pieces[i].kind != PieceKind::kTab) {
+    if (pieces[i].kind != sprintlayout::PieceKind::kTab) {
       column += width(pieces[i]);
       continue;
     }
-    const TabStops& stops = StopsOf(pieces[i], paragraph.layout);
+    const sprintlayout::TabStops& stops = sprintlayout::StopsOf(pieces[i], paragraph.layout);
     TabTarget target = stopColumns.Next(stops, column);
     if (target.stop == nullptr) {
       column += 1;
@@ -59,8 +59,8 @@ TabWalk WalkTabs(const Paragraph& paragraph, int32_t lineStart, int32_t leftStar
     // The run: the text up to the next tab or page break, and where its character stands in it.
     int32_t length = 0, alignAt = -1;
     size_t k = i + 1;
-    for (; k < pieces.size() && pieces[k].kind != PieceKind::kTab && pieces[k].kind != PieceKind::kPageBreak; ++k) {
-      if (pieces[k].kind == PieceKind::kText && alignAt < 0) {
+    for (; k < pieces.size() && pieces[k].kind != sprintlayout::PieceKind::kTab && pieces[k].kind != sprintlayout::PieceKind::kPageBreak; ++k) {
+      if (pieces[k].kind == sprintlayout::PieceKind::kText && alignAt < 0) {
         auto found = pieces[k].text.find(static_cast<char>(target.stop->alignChar));
         if (target.stop->alignChar >= 0 && target.stop->alignChar <= 255 && found != std::string_view::npos)
           alignAt = length + static_cast<int32_t>(found);
@@ -91,7 +91,7 @@ TabWalk WalkTabs(const Paragraph& paragraph, int32_t lineStart, int32_t leftStar
 constexpr int32_t kLeftTab = -1, kDecimalTab = -2, kCharacterTab = -3;
 
 // The kind of a stop as a tab saw it; ended: the text aligned on it ends at alignedEnd.
-int32_t KindOf(const TabStop& stop, bool characterTabs, bool ended, int32_t alignedEnd) {
+int32_t KindOf(const sprintlayout::TabStop& stop, bool characterTabs, bool ended, int32_t alignedEnd) {
   if (!stop.aligned) return kLeftTab;
   if (stop.alignChar == '.') return kDecimalTab;
   if (characterTabs && stop.alignChar >= 0 && stop.alignChar <= 255) return kCharacterTab - stop.alignChar;
@@ -99,21 +99,21 @@ int32_t KindOf(const TabStop& stop, bool characterTabs, bool ended, int32_t alig
 }
 
 // The kinds of the layout's stops where no tab reaches them.
-void LayoutKinds(const TabStops& stops, bool characterTabs, int32_t* kinds) {
+void LayoutKinds(const sprintlayout::TabStops& stops, bool characterTabs, int32_t* kinds) {
   for (size_t i = 0; i < stops.size(); ++i) kinds[i] = KindOf(stops[i], characterTabs, false, 0);
 }
 
 // Each stop's kind: as the layout has it (layoutKinds) where no tab reached it, else as the
 // paragraph's first tab to reach it saw it.
 void StopKinds(const TabWalk& walk, bool characterTabs, const int32_t* layoutKinds, int32_t* kinds) {
-  std::memcpy(kinds, layoutKinds, kTabStopCount * sizeof *kinds);
+  std::memcpy(kinds, layoutKinds, sprintlayout::kTabStopCount * sizeof *kinds);
   for (uint32_t left = walk.reached; left != 0; left &= left - 1) {
     const auto i = static_cast<size_t>(std::countr_zero(left));
     kinds[i] = KindOf(*walk.seen[i], characterTabs, (walk.ended >> i & 1u) != 0, walk.alignedEnds[i]);
   }
 }
 
-void ColumnsOf(const TabStops& stops, int32_t* columns) {
+void ColumnsOf(const sprintlayout::TabStops& stops, int32_t* columns) {
   for (size_t i = 0; i < stops.size(); ++i) columns[i] = ColumnOfTwips(stops[i].position);
 }
 
@@ -123,7 +123,7 @@ WordTabs MakeTabs(const int32_t* columnOf, const int32_t* kinds) {
   auto& stops = tabs.stops;
   size_t& count = tabs.count;
   std::bitset<TextRenderer::kMaxColumn + 1> taken;  // the columns of the stops before, that are kept
-  for (size_t i = 0; i < kTabStopCount; ++i) {
+  for (size_t i = 0; i < sprintlayout::kTabStopCount; ++i) {
     int32_t column = columnOf[i];
     // A stop at the column of one before it: the earlier one is the one a tab goes to.
     if (column <= 0 || column > TextRenderer::kMaxColumn || taken[static_cast<size_t>(column)]) continue;
@@ -161,25 +161,25 @@ WordTabs MakeTabs(const int32_t* columnOf, const int32_t* kinds) {
 
 }  // namespace
 
-bool HoldsTab(const Paragraph& paragraph) {
+bool HoldsTab(const sprintlayout::Paragraph& paragraph) {
   return std::any_of(paragraph.pieces.begin(), paragraph.pieces.end(),
-                     [](const Piece& p) { return p.kind == PieceKind::kTab; });
+                     [](const sprintlayout::Piece& p) { return p.kind == sprintlayout::PieceKind::kTab; });
 }
 
-const WordTabs& LatestWordTabs::Of(const Paragraph& paragraph, const ParagraphColumns& columns, bool characterTabs) {
-  const TabStops& layoutTabs = paragraph.layout.tabs;
+const WordTabs& LatestWordTabs::Of(const sprintlayout::Paragraph& paragraph, const ParagraphColumns& columns, bool characterTabs) {
+  const sprintlayout::TabStops& layoutTabs = paragraph.layout.tabs;
   const TabWalk walk = WalkTabs(paragraph, columns.lineStart, columns.leftStart, stopColumns_);
   // The layout's columns and kinds, worked out again for a layout whose stops differ from the
   // latest's, byte for byte (stops the same but for the bytes between their fields are taken as
   // others, and make the same again).
-  if (!made_ || characterTabs != characterTabs_ || std::memcmp(layoutTabs.data(), layout_.data(), sizeof(TabStops)) != 0) {
-    std::memcpy(layout_.data(), layoutTabs.data(), sizeof(TabStops));
+  if (!made_ || characterTabs != characterTabs_ || std::memcmp(layoutTabs.data(), layout_.data(), sizeof(sprintlayout::TabStops)) != 0) {
+    std::memcpy(layout_.data(), layoutTabs.data(), sizeof(sprintlayout::TabStops));
     characterTabs_ = characterTabs;
     ColumnsOf(layoutTabs, columns_);
     LayoutKinds(layoutTabs, characterTabs, layoutKinds_);
     made_ = false;
   }
-  int32_t kinds[kTabStopCount];
+  int32_t kinds[sprintlayout::kTabStopCount];
   StopKinds(walk, characterTabs, layoutKinds_, kinds);
   // The same columns and kinds make the same list.
   if (made_ && std::memcmp(kinds, kinds_, sizeof kinds) == 0) return tabs_;
@@ -189,10 +189,10 @@ const WordTabs& LatestWordTabs::Of(const Paragraph& paragraph, const ParagraphCo
   return tabs_;
 }
 
-bool LatestWordParagraph::Same(const Paragraph& paragraph, const ParagraphColumns& columns, bool holdsTab,
+bool LatestWordParagraph::Same(const sprintlayout::Paragraph& paragraph, const ParagraphColumns& columns, bool holdsTab,
                                bool characterTabs) {
   const Key key{columns.leftStart, columns.lineStart, columns.margin,
-                holdsTab ? Alignment::kLeft : paragraph.layout.alignment, ShownLineHeight(paragraph.layout),
+                holdsTab ? sprintlayout::Alignment::kLeft : paragraph.layout.alignment, ShownLineHeight(paragraph.layout),
                 latestTabs_.Of(paragraph, columns, characterTabs)};
   if (made_ && key == key_) return true;
   key_ = key;
@@ -200,4 +200,4 @@ bool LatestWordParagraph::Same(const Paragraph& paragraph, const ParagraphColumn
   return false;
 }
 
-}  // namespace sprintlayout
+}  // namespace sprintrender

@@ -20,10 +20,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "paragraph.h"
-#include "tab_grid.h"
+#include "layout/paragraph.h"
+#include "render/shared/tab_grid.h"
 
-namespace sprintlayout {
+namespace sprintrender {
 
 enum class WordTabKind : uint8_t { kLeft, kDecimal, kRight, kCharacter };
 
@@ -36,7 +36,7 @@ struct WordTab {
 };
 
 struct WordTabs {
-  std::array<WordTab, kTabStopCount> stops;
+  std::array<WordTab, sprintlayout::kTabStopCount> stops;
   size_t count = 0;
 
   // The same stops, the places past count aside.
@@ -53,16 +53,16 @@ class LatestWordTabs {
  public:
   // characterTabs: the format has tabs aligned on any character. Without a tab in the paragraph
   // they are its layout's alone.
-  const WordTabs& Of(const Paragraph& paragraph, const ParagraphColumns& columns, bool characterTabs);
+  const WordTabs& Of(const sprintlayout::Paragraph& paragraph, const ParagraphColumns& columns, bool characterTabs);
 
  private:
   StopColumns stopColumns_;
-  TabStops layout_{};                       // the latest layout's stops, byte for byte
+  sprintlayout::TabStops layout_{};                       // the latest layout's stops, byte for byte
   bool characterTabs_ = false;
-  int32_t columns_[kTabStopCount] = {};     // their columns
-  int32_t layoutKinds_[kTabStopCount] = {};  // their kinds where no tab reaches them
+  int32_t columns_[sprintlayout::kTabStopCount] = {};     // their columns
+  int32_t layoutKinds_[sprintlayout::kTabStopCount] = {};  // their kinds where no tab reaches them
   bool made_ = false;                       // tabs_ is made for layout_ and kinds_
-  int32_t kinds_[kTabStopCount] = {};       // what the paragraph made of each stop
+  int32_t kinds_[sprintlayout::kTabStopCount] = {};       // what the paragraph made of each stop
   WordTabs tabs_{};
 };
 
@@ -72,13 +72,13 @@ class LatestWordTabs {
 class LatestWordParagraph {
  public:
   // True when the paragraph's properties are the latest's; else they become the latest.
-  bool Same(const Paragraph& paragraph, const ParagraphColumns& columns, bool holdsTab, bool characterTabs);
+  bool Same(const sprintlayout::Paragraph& paragraph, const ParagraphColumns& columns, bool holdsTab, bool characterTabs);
   const WordTabs& tabs() const { return key_.tabs; }  // the latest's stops
 
  private:
   struct Key {
     int32_t leftStart = 0, lineStart = 0, margin = 0;
-    Alignment alignment = Alignment::kLeft;
+    sprintlayout::Alignment alignment = sprintlayout::Alignment::kLeft;
     int32_t lineHeight = 0;
     WordTabs tabs{};
 
@@ -90,8 +90,8 @@ class LatestWordParagraph {
 };
 
 // A paragraph that holds a tab is set left, as in the text form, which keeps its columns.
-bool HoldsTab(const Paragraph& paragraph);
+bool HoldsTab(const sprintlayout::Paragraph& paragraph);
 
-}  // namespace sprintlayout
+}  // namespace sprintrender
 
 #endif

@@ -1,12 +1,12 @@
 // xml_text.cpp -- the escaping of the XML forms, written straight into the output's buffer.
-#include "xml_text.h"
+#include "render/word/xml_text.h"
 
 #include <cstring>
 #include <string>
 
-#include "utf8.h"
+#include "render/shared/utf8.h"
 
-namespace sprintlayout {
+namespace sprintrender {
 
 namespace {
 
@@ -60,4 +60,4 @@ void WriteXmlUtf8(Output& out, std::string_view text) {
   out.Write(encoded);
 }
 
-}  // namespace sprintlayout
+}  // namespace sprintrender

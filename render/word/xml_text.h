@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "code_page.h"
-#include "output.h"
+#include "render/shared/code_page.h"
+#include "render/shared/output.h"
 
-namespace sprintlayout {
+namespace sprintrender {
 
 // Document bytes as XML character data (or an attribute value: '"' is escaped too).
 void WriteXmlBytes(Output& out, const CodePage& codePage, std::string_view bytes);
@@ -24,6 +24,6 @@ void AppendXmlByte(std::string& out, const CodePage& codePage, uint8_t byte);
 // character, become U+FFFD.
 void WriteXmlUtf8(Output& out, std::string_view text);
 
-}  // namespace sprintlayout
+}  // namespace sprintrender
 
 #endif

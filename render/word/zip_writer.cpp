@@ -1,6 +1,6 @@
 // zip_writer.cpp -- local headers, entry data (deflated through zlib, or stored), data
 // descriptors, and the central directory, in the order a reader of the stream meets them.
-#include "zip_writer.h"
+#include "render/word/zip_writer.h"
 
 #include <array>
 #include <cerrno>
@@ -10,7 +10,7 @@
 #include <zlib.h>
 #endif
 
-namespace sprintlayout {
+namespace sprintrender {
 
 namespace {
 
@@ -258,4 +258,4 @@ void ZipWriter::Finish() {
   Word16(0);  // no comment
 }
 
-}  // namespace sprintlayout
+}  // namespace sprintrender

@@ -19,9 +19,9 @@
 #include <string_view>
 #include <vector>
 
-#include "output.h"
+#include "render/shared/output.h"
 
-namespace sprintlayout {
+namespace sprintrender {
 
 class ZipWriter {
  public:
@@ -72,6 +72,6 @@ class ZipWriter {
 // The CRC-32 of ZIP (and of zlib, gzip, PNG), carried on over pieces: start with crc 0.
 uint32_t Crc32(uint32_t crc, const void* data, size_t count);
 
-}  // namespace sprintlayout
+}  // namespace sprintrender
 
 #endif

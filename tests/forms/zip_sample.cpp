@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <string>
 
-#include "zip_writer.h"
+#include "render/word/zip_writer.h"
 
 namespace {
 
-class StdoutOutput final : public sprintlayout::Output {
+class StdoutOutput final : public sprintrender::Output {
  protected:
   void Send(const char* data, size_t count) override {
     if (std::fwrite(data, 1, count, stdout) != count) Fail(0);
@@ -18,7 +18,7 @@ class StdoutOutput final : public sprintlayout::Output {
 };
 
 // Lines "line N\n" for N from 0 to count - 1, written line by line.
-void Lines(sprintlayout::Output& out, int count) {
+void Lines(sprintrender::Output& out, int count) {
   for (int n = 0; n < count; ++n) {
     out.Write("line ");
     out.Number(n);
@@ -29,20 +29,20 @@ void Lines(sprintlayout::Output& out, int count) {
 }  // namespace
 
 int main() {
-  using sprintlayout::ZipWriter;
+  using sprintrender::ZipWriter;
   StdoutOutput out;
   {
-    ZipWriter zip(out);
+    sprintrender::ZipWriter zip(out);
     zip.AddStored("first.txt", "stored with its sizes\n");
     zip.BeginEntry("empty.txt");
     zip.EndEntry();
     Lines(zip.BeginEntry("dir/best.txt"), 50000);
     zip.EndEntry();
-    Lines(zip.BeginEntry("dir/stored.txt", ZipWriter::Method::kStored), 50000);
+    Lines(zip.BeginEntry("dir/stored.txt", sprintrender::ZipWriter::Method::kStored), 50000);
     zip.EndEntry();
     zip.Finish();
   }
   out.Flush();
-  std::fprintf(stderr, "%08x\n", sprintlayout::Crc32(0, "123456789", 9));
+  std::fprintf(stderr, "%08x\n", sprintrender::Crc32(0, "123456789", 9));
   return out.failed() || std::fflush(stdout) != 0 ? 1 : 0;
 }

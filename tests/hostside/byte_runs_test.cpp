@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "markup_run.h"
+#include "render/shared/markup_run.h"
 
 namespace {
 
@@ -56,10 +56,10 @@ TEST(MarkupRun, EndsWhereTheByteByByteLoopEnds) {
           for (const bool afterSpace : {false, true}) {
             const std::string where = "'" + text + "' collapse " + std::to_string(collapse) + " after space " +
                                       std::to_string(afterSpace);
-            EXPECT_EQ((sprintlayout::MarkupRun<'&', '<', '>'>(text.data(), text.size(), collapse, afterSpace)),
+            EXPECT_EQ((sprintrender::MarkupRun<'&', '<', '>'>(text.data(), text.size(), collapse, afterSpace)),
                       ByteByByte(text, "&<>", collapse, afterSpace))
                 << where;
-            EXPECT_EQ((sprintlayout::MarkupRun<'\\', '{', '}'>(text.data(), text.size(), collapse, afterSpace)),
+            EXPECT_EQ((sprintrender::MarkupRun<'\\', '{', '}'>(text.data(), text.size(), collapse, afterSpace)),
                       ByteByByte(text, "\\{}", collapse, afterSpace))
                 << where;
           }
@@ -75,7 +75,7 @@ TEST(MarkupRun, FindsASpaceAfterASpaceAnywhere) {
       for (const std::string_view end : {"  ", " ", "!", " !"}) {
         const std::string text = TextWith(end, at, length);
         for (const bool afterSpace : {false, true})
-          EXPECT_EQ(sprintlayout::HoldsSpaceAfterSpace(text.data(), text.size(), afterSpace),
+          EXPECT_EQ(sprintrender::HoldsSpaceAfterSpace(text.data(), text.size(), afterSpace),
                     HoldsByteByByte(text, afterSpace))
               << "'" << text << "' after space " << afterSpace;
       }

@@ -2,7 +2,7 @@
 // stop-at-breaks, and so their paragraphs, each Step ending at most one of them. (Not a straight
 // read's paragraphs: an L or R after the I of a format line reaches the host only at the next
 // chunk start, so a chunked read can give later paragraphs other indents.)
-#include "chunk_stepper.h"
+#include "hosting/chunk_stepper.h"
 #include "linked_entries.h"
 
 #include <gtest/gtest.h>
@@ -12,16 +12,18 @@
 #include <string>
 #include <vector>
 
-#include "document_reader.h"
-#include "memory_stream.h"
-#include "paragraph_builder.h"
+#include "hosting/document_reader.h"
+#include "hosting/memory_stream.h"
+#include "layout/paragraph_builder.h"
 #include "scripted_stream.h"
 #include "test_document.h"
-#include "trace_writer.h"
+#include "render/data/trace_writer.h"
 
 namespace {
 
 using namespace sprintlayout;
+using namespace sprintrender;
+using namespace sprinthosting;
 using sprinttest::Bytes;
 
 std::vector<uint8_t> Sample(const char* name) {

@@ -7,11 +7,11 @@
 #include <thread>
 #include <vector>
 
-#include "ascii_run.h"
-#include "code_page.h"
-#include "convert.h"
+#include "render/shared/ascii_run.h"
+#include "render/shared/code_page.h"
+#include "hosting/convert.h"
 #include "linked_entries.h"
-#include "memory_stream.h"
+#include "hosting/memory_stream.h"
 #include "sprintfilter.h"
 
 #ifndef _WIN32
@@ -20,7 +20,7 @@
 
 namespace {
 
-using sprintlayout::CodePage;
+using sprintrender::CodePage;
 
 // Bytes 128 to 255, sixteen to a paragraph.
 std::vector<uint8_t> HighBytes() {
@@ -34,11 +34,11 @@ std::vector<uint8_t> HighBytes() {
 
 std::string TextIn(const std::string& encoding) {
   std::vector<uint8_t> document = HighBytes();
-  sprintlayout::MemoryStream stream(document);
-  sprintlayout::StringOutput out;
-  sprintlayout::ConvertOptions options;
+  sprinthosting::MemoryStream stream(document);
+  sprintrender::StringOutput out;
+  sprinthosting::ConvertOptions options;
   options.encoding = encoding;
-  sprintlayout::Convert(sprinttest::kLinkedEntries, &stream.ops, options, out, "high bytes");
+  sprinthosting::Convert(sprinttest::kLinkedEntries, &stream.ops, options, out, "high bytes");
   return out.Take();
 }
 
@@ -85,15 +85,15 @@ TEST(CodePage, KnownCharacters) {
       {"CP1252", 0x93, "\xE2\x80\x9C"}, {"ISO-8859-1", 0xE9, "\xC3\xA9"},
       {"ISO-8859-1", 0x85, "\xEF\xBF\xBD"},  // a C1 control: never passed on as such
   };
-  for (const Known& k : known) EXPECT_EQ(CodePage(k.page).Utf8(k.byte), k.utf8) << k.page << " byte " << int{k.byte};
+  for (const Known& k : known) EXPECT_EQ(sprintrender::CodePage(k.page).Utf8(k.byte), k.utf8) << k.page << " byte " << int{k.byte};
   EXPECT_EQ(TextIn("CP437").substr(0, 6), "\xC3\x87\xC3\xBC\xC3\xA9");  // bytes 128, 129, 130
 }
 
 TEST(CodePage, UnknownNameIsRefusedByName) {
   try {
-    CodePage page("NO-SUCH-PAGE");
+    sprintrender::CodePage page("NO-SUCH-PAGE");
     FAIL() << "an unknown code page was accepted";
-  } catch (const sprintlayout::UnknownEncoding& e) {
+  } catch (const sprintrender::UnknownEncoding& e) {
     EXPECT_STREQ(e.what(), "unknown encoding 'NO-SUCH-PAGE'");
   }
 }
@@ -101,20 +101,20 @@ TEST(CodePage, UnknownNameIsRefusedByName) {
 // A batch shares one page per encoding, whichever thread asks first; a name it does not know is
 // refused every time, and never kept.
 TEST(CodePage, SharedPagesAreBuiltOncePerName) {
-  std::shared_ptr<const CodePage> first = sprintlayout::SharedCodePage("CP850");
-  std::vector<std::shared_ptr<const CodePage>> seen(8);
+  std::shared_ptr<const sprintrender::CodePage> first = sprintrender::SharedCodePage("CP850");
+  std::vector<std::shared_ptr<const sprintrender::CodePage>> seen(8);
   std::vector<std::thread> threads;
-  for (auto& slot : seen) threads.emplace_back([&slot] { slot = sprintlayout::SharedCodePage("CP850"); });
+  for (auto& slot : seen) threads.emplace_back([&slot] { slot = sprintrender::SharedCodePage("CP850"); });
   for (std::thread& t : threads) t.join();
   for (const auto& page : seen) EXPECT_EQ(page, first);
-  EXPECT_NE(sprintlayout::SharedCodePage("CP437"), first);
-  const CodePage fresh("CP850");
+  EXPECT_NE(sprintrender::SharedCodePage("CP437"), first);
+  const sprintrender::CodePage fresh("CP850");
   for (int b = 0; b < 256; ++b) EXPECT_EQ(first->Utf8(static_cast<uint8_t>(b)), fresh.Utf8(static_cast<uint8_t>(b)));
-  for (int i = 0; i < 2; ++i) EXPECT_THROW(sprintlayout::SharedCodePage("NO-SUCH-PAGE"), sprintlayout::UnknownEncoding);
+  for (int i = 0; i < 2; ++i) EXPECT_THROW(sprintrender::SharedCodePage("NO-SUCH-PAGE"), sprintrender::UnknownEncoding);
   // More names than are kept: the page first asked for is built again, and equal.
   for (const char* name : {"CP437", "CP852", "CP1252", "ISO-8859-1", "ISO-8859-2", "CP866", "CP1250", "CP1251", "CP865"})
-    sprintlayout::SharedCodePage(name);
-  std::shared_ptr<const CodePage> again = sprintlayout::SharedCodePage("CP850");
+    sprintrender::SharedCodePage(name);
+  std::shared_ptr<const sprintrender::CodePage> again = sprintrender::SharedCodePage("CP850");
   EXPECT_NE(again, first);
   for (int b = 0; b < 256; ++b) EXPECT_EQ(again->Utf8(static_cast<uint8_t>(b)), fresh.Utf8(static_cast<uint8_t>(b)));
 }
@@ -130,14 +130,14 @@ TEST(CodePage, PrintableAsciiRunStopsAtTheFirstOtherByte) {
         std::string text(length, 'a');
         for (size_t i = 0; i < length; ++i) text[i] = static_cast<char>(i % 2 == 0 ? 0x20 : 0x7E);
         if (at < length) text[at] = static_cast<char>(stop);
-        EXPECT_EQ(sprintlayout::PrintableAsciiRun(text.data(), text.size()), at) << "byte " << stop << " at " << at;
+        EXPECT_EQ(sprintrender::PrintableAsciiRun(text.data(), text.size()), at) << "byte " << stop << " at " << at;
       }
     }
   }
 }
 
 TEST(CodePage, AsciiIsItselfInTheDosPagesNotInEbcdic) {
-  EXPECT_TRUE(CodePage("CP437").AsciiIsItself());
-  EXPECT_TRUE(CodePage("CP1252").AsciiIsItself());
-  EXPECT_FALSE(CodePage("CP037").AsciiIsItself());
+  EXPECT_TRUE(sprintrender::CodePage("CP437").AsciiIsItself());
+  EXPECT_TRUE(sprintrender::CodePage("CP1252").AsciiIsItself());
+  EXPECT_FALSE(sprintrender::CodePage("CP037").AsciiIsItself());
 }

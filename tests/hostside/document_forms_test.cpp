@@ -7,49 +7,49 @@
 #include <string>
 #include <vector>
 
-#include "code_page.h"
-#include "forms.h"
-#include "output.h"
-#include "zip_writer.h"
+#include "render/shared/code_page.h"
+#include "render/forms.h"
+#include "render/shared/output.h"
+#include "render/word/zip_writer.h"
 
-namespace sprintlayout {
+namespace sprintrender {
 namespace {
 
-constexpr AttributeSet kBold = Bit(Attribute::kBold);
+constexpr sprintlayout::AttributeSet kBold = sprintlayout::Bit(sprintlayout::Attribute::kBold);
 
-ParagraphLayout DefaultLayout() {
-  ParagraphLayout layout;
+sprintlayout::ParagraphLayout DefaultLayout() {
+  sprintlayout::ParagraphLayout layout;
   for (size_t i = 0; i < layout.tabs.size(); ++i) layout.tabs[i].position = static_cast<int32_t>(i + 1) * 720;
   return layout;
 }
 
 // One paragraph of pieces, delivered whole or cut into stretches after every piece.
-std::string Render(Form form, const std::vector<Piece>& pieces, bool inStretches) {
+std::string Render(Form form, const std::vector<sprintlayout::Piece>& pieces, bool inStretches) {
   static const CodePage codePage("CP437");
   StringOutput out;
-  std::unique_ptr<Renderer> r = MakeRenderer(form, out, codePage, {"t.spr", false, {}});
-  ParagraphLayout layout = DefaultLayout();
+  std::unique_ptr<sprintlayout::Renderer> r = MakeRenderer(form, out, codePage, {"t.spr", false, {}});
+  sprintlayout::ParagraphLayout layout = DefaultLayout();
   r->Begin();
-  std::span<const Piece> all(pieces);
+  std::span<const sprintlayout::Piece> all(pieces);
   if (!inStretches) {
-    r->Render(Paragraph{layout, all, false, false});
+    r->Render(sprintlayout::Paragraph{layout, all, false, false});
   } else {
-    for (size_t i = 0; i < all.size(); ++i) r->Render(Paragraph{layout, all.subspan(i, 1), i != 0, i + 1 != all.size()});
+    for (size_t i = 0; i < all.size(); ++i) r->Render(sprintlayout::Paragraph{layout, all.subspan(i, 1), i != 0, i + 1 != all.size()});
   }
   r->Counted({});
   r->End();
   return out.Take();
 }
 
-const std::vector<Piece> kPieces = {
-    {PieceKind::kText, 0, "Plain  words, "},
-    {PieceKind::kText, kBold, "bold ones"},
-    {PieceKind::kTab, 0, {}},
-    {PieceKind::kText, kBold, "and on"},
-    {PieceKind::kHardSpace, kBold, {}},
-    {PieceKind::kText, 0, "<&> soft"},
-    {PieceKind::kSoftHyphen, 0, {}},
-    {PieceKind::kText, 0, "hyphen"},
+const std::vector<sprintlayout::Piece> kPieces = {
+    {sprintlayout::PieceKind::kText, 0, "Plain  words, "},
+    {sprintlayout::PieceKind::kText, kBold, "bold ones"},
+    {sprintlayout::PieceKind::kTab, 0, {}},
+    {sprintlayout::PieceKind::kText, kBold, "and on"},
+    {sprintlayout::PieceKind::kHardSpace, kBold, {}},
+    {sprintlayout::PieceKind::kText, 0, "<&> soft"},
+    {sprintlayout::PieceKind::kSoftHyphen, 0, {}},
+    {sprintlayout::PieceKind::kText, 0, "hyphen"},
 };
 
 TEST(DocumentForms, APackageParagraphInStretchesIsWrittenAsInOne) {
@@ -93,8 +93,8 @@ TEST(DocumentForms, RunsAreWrittenAsByteByByte) {
         std::string run = "Words first ";
         for (size_t i = 0; i < length; ++i) run += static_cast<char>('a' + i % 26);
         run[12 + at] = byte;
-        std::vector<Piece> whole = {{PieceKind::kText, 0, run}}, bytewise;
-        for (size_t i = 0; i < run.size(); ++i) bytewise.push_back({PieceKind::kText, 0, std::string_view(run).substr(i, 1)});
+        std::vector<sprintlayout::Piece> whole = {{sprintlayout::PieceKind::kText, 0, run}}, bytewise;
+        for (size_t i = 0; i < run.size(); ++i) bytewise.push_back({sprintlayout::PieceKind::kText, 0, std::string_view(run).substr(i, 1)});
         for (Form form : {Form::kMarkdown, Form::kJsonl}) {
           SCOPED_TRACE(std::string(InfoOf(form).name) + ", byte " + std::to_string(static_cast<uint8_t>(byte)) +
                        ", length " + std::to_string(length) + ", at " + std::to_string(at));
@@ -142,4 +142,4 @@ TEST(ZipWriter, AFailedOutputStaysFailed) {
 }
 
 }  // namespace
-}  // namespace sprintlayout
+}  // namespace sprintrender

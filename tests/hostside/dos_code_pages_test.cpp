@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "dos_code_pages.h"
+#include "render/shared/dos_code_pages.h"
 
 #ifndef _WIN32
 #include <iconv.h>
@@ -27,7 +27,7 @@ char32_t IconvCharacter(iconv_t cd, uint8_t byte) {
 TEST(DosCodePages, EveryByteAsIconvDecodesIt) {
   for (const char* name : {"CP437", "CP850", "CP852", "CP865", "CP866"}) {
     SCOPED_TRACE(name);
-    const std::array<char32_t, 128>* table = sprintlayout::DosCodePage(name);
+    const std::array<char32_t, 128>* table = sprintrender::DosCodePage(name);
     ASSERT_NE(table, nullptr);
     iconv_t cd = iconv_open("UTF-32LE", name);
     ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1)) << "iconv does not know " << name;
@@ -53,10 +53,10 @@ TEST(DosCodePages, TheNamesTheyAnswer) {
       {"CP866", true},   {"CP1252", false}, {"CP43", false},  {"CP4370", false}, {"IBM", false}, {"CP", false},
       {"", false},       {"CPX437", false}, {"ISO-8859-1", false}, {"UTF-8", false}, {"CP 437", false},
   };
-  for (const Case& c : kCases) EXPECT_EQ(sprintlayout::DosCodePage(c.name) != nullptr, c.known) << '"' << c.name << '"';
+  for (const Case& c : kCases) EXPECT_EQ(sprintrender::DosCodePage(c.name) != nullptr, c.known) << '"' << c.name << '"';
   // Each name its own table.
-  EXPECT_NE(sprintlayout::DosCodePage("CP850"), sprintlayout::DosCodePage("CP852"));
-  EXPECT_EQ(sprintlayout::DosCodePage("IBM866"), sprintlayout::DosCodePage("866"));
+  EXPECT_NE(sprintrender::DosCodePage("CP850"), sprintrender::DosCodePage("CP852"));
+  EXPECT_EQ(sprintrender::DosCodePage("IBM866"), sprintrender::DosCodePage("866"));
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "file_name.h"
+#include "hosting/file_name.h"
 
 namespace {
 
@@ -25,8 +25,8 @@ TEST(FileName, EveryByteThatCanActOnATerminalIsEscaped) {
            Case{"past U+10FFFF \xF4\x90\x80\x80", "past U+10FFFF \\364\\220\\200\\200"},
            Case{"cut short \xE2\x82", "cut short \\342\\202"},
        }) {
-    EXPECT_EQ(sprintlayout::ShownName(c.name), c.shown) << c.shown;
-    EXPECT_EQ(sprintlayout::QuotedName(c.name), "'" + c.shown + "'");
+    EXPECT_EQ(sprinthosting::ShownName(c.name), c.shown) << c.shown;
+    EXPECT_EQ(sprinthosting::QuotedName(c.name), "'" + c.shown + "'");
   }
 }
 

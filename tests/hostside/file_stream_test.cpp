@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "convert.h"
-#include "file_stream.h"
+#include "hosting/convert.h"
+#include "hosting/file_stream.h"
 #include "linked_entries.h"
-#include "memory_stream.h"
+#include "hosting/memory_stream.h"
 
 #ifndef _WIN32
 #include <unistd.h>
@@ -20,7 +20,6 @@
 
 namespace {
 
-namespace layout = sprintlayout;
 
 // A file of its own with these bytes, gone with the test.
 class TempFile {
@@ -134,8 +133,8 @@ TEST(FileStream, TheMapAnswersAsTheFileItself) {
         {Op::kTell, 0, 0},           {Op::kSeek, kFromStart, 1},     {Op::kRead, 0, 2047},
         {Op::kSeek, kFromStart, 0},  {Op::kRead, 0, size + 1},       {Op::kTell, 0, 0},
     };
-    layout::DocumentFile document(file.path());
-    layout::FileStream stream(document.file());
+    sprinthosting::DocumentFile document(file.path());
+    sprinthosting::FileStream stream(document.file());
     ASSERT_TRUE(stream.map.held());
     std::FILE* oracle = std::fopen(file.path().c_str(), "rb");
     ASSERT_NE(oracle, nullptr);
@@ -153,8 +152,8 @@ TEST(FileStream, TheMapAnswersAsTheFileItself) {
 TEST(FileStream, AShrunkFileFailsTheReadNotTheProcess) {
   const uint32_t size = 3u << 20;
   TempFile file(Numbered(size));
-  layout::DocumentFile document(file.path());
-  layout::FileStream stream(document.file());
+  sprinthosting::DocumentFile document(file.path());
+  sprinthosting::FileStream stream(document.file());
   ASSERT_TRUE(stream.map.held());
   std::vector<uint8_t> window(2048);
   uint32_t got = 0;
@@ -178,18 +177,18 @@ TEST(FileStream, ATraceThroughTheFileIsTheTraceThroughMemory) {
   const std::vector<uint8_t> documents[] = {Samples(300000), Numbered(5000)};
   for (const std::vector<uint8_t>& bytes : documents)
     for (bool resume : {false, true}) {
-      layout::ConvertOptions options;
-      options.form = layout::Form::kTrace;
+      sprinthosting::ConvertOptions options;
+      options.form = sprintrender::Form::kTrace;
       options.read.stopAtBreaks = resume;
       options.read.resume = resume;
-      layout::MemoryStream memory(bytes);
-      layout::StringOutput fromMemory;
-      layout::Convert(sprinttest::kLinkedEntries, &memory.ops, options, fromMemory, "memory");
+      sprinthosting::MemoryStream memory(bytes);
+      sprintrender::StringOutput fromMemory;
+      sprinthosting::Convert(sprinttest::kLinkedEntries, &memory.ops, options, fromMemory, "memory");
       TempFile file(bytes);
-      layout::DocumentFile document(file.path());
-      layout::FileStream stream(document.file());
-      layout::StringOutput fromFile;
-      layout::Convert(sprinttest::kLinkedEntries, &stream.ops, options, fromFile, "file");
+      sprinthosting::DocumentFile document(file.path());
+      sprinthosting::FileStream stream(document.file());
+      sprintrender::StringOutput fromFile;
+      sprinthosting::Convert(sprinttest::kLinkedEntries, &stream.ops, options, fromFile, "file");
       const std::string want = fromMemory.Take();
       EXPECT_GT(want.size(), bytes.size());
       EXPECT_TRUE(fromFile.Take() == want) << bytes.size() << " bytes, resume " << resume;

@@ -1,6 +1,6 @@
 // identify_test.cpp -- the verdict and reason for each kind of file: the samples, text, other
 // formats' signatures, UTF-16, binary data, and the bounds of what is looked at.
-#include "identify.h"
+#include "hosting/identify.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "failure.h"
+#include "layout/failure.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -20,10 +20,10 @@
 
 namespace {
 
-using sprintlayout::Identification;
-using sprintlayout::Identify;
-using sprintlayout::IdentifyFile;
-using sprintlayout::kIdentifyPrefixBytes;
+using sprinthosting::Identification;
+using sprinthosting::Identify;
+using sprinthosting::IdentifyFile;
+using sprinthosting::kIdentifyPrefixBytes;
 
 std::vector<uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
 
@@ -142,7 +142,7 @@ TEST(Identify, VerdictAndReasonForEachKindOfFile) {
       {"terminal escapes", escapes, false, "binary data: 2 control bytes without a meaning in a Sprint document"},
   };
   for (const Case& c : cases) {
-    Identification id = Identify(c.bytes, true);
+    sprinthosting::Identification id = sprinthosting::Identify(c.bytes, true);
     EXPECT_EQ(id.sprint, c.sprint) << c.name << ": " << id.reason;
     EXPECT_EQ(id.reason, c.reason) << c.name;
   }
@@ -159,24 +159,24 @@ TEST(Identify, ShareOfMeaninglessControlBytes) {
   for (const Share& s : shares) {
     std::vector<uint8_t> bytes(s.length, 'a');
     for (size_t i = 0; i < s.controls; ++i) bytes[i * 7 + 3] = 27;
-    EXPECT_EQ(Identify(bytes, true).sprint, s.sprint) << s.controls << " in " << s.length;
+    EXPECT_EQ(sprinthosting::Identify(bytes, true).sprint, s.sprint) << s.controls << " in " << s.length;
   }
 }
 
 // Only the prefix is looked at: what lies past it changes nothing, and the reason says so.
 TEST(Identify, LooksAtTheFirstBytesOnly) {
   std::vector<uint8_t> bytes;
-  while (bytes.size() < kIdentifyPrefixBytes) bytes.insert(bytes.end(), kProse.begin(), kProse.end());
-  bytes.resize(kIdentifyPrefixBytes);
+  while (bytes.size() < sprinthosting::kIdentifyPrefixBytes) bytes.insert(bytes.end(), kProse.begin(), kProse.end());
+  bytes.resize(sprinthosting::kIdentifyPrefixBytes);
   bytes.insert(bytes.end(), 1000, 0);  // binary past the prefix
-  Identification id = Identify(bytes, true);
+  sprinthosting::Identification id = sprinthosting::Identify(bytes, true);
   EXPECT_TRUE(id.sprint);
   EXPECT_EQ(id.reason, std::string(kPlainCrLf) + " in the first 65536 bytes");
 
   // NULs that run to the end of a prefix that is not the whole file are not padding.
   std::vector<uint8_t> cut = WithPadding(kProse, kProse.size() + 10, 0);
-  EXPECT_EQ(Identify(cut, false).reason, "binary data: 10 NUL bytes in the first " + std::to_string(cut.size()) + " bytes");
-  EXPECT_TRUE(Identify(cut, true).sprint);
+  EXPECT_EQ(sprinthosting::Identify(cut, false).reason, "binary data: 10 NUL bytes in the first " + std::to_string(cut.size()) + " bytes");
+  EXPECT_TRUE(sprinthosting::Identify(cut, true).sprint);
 }
 
 std::FILE* TemporaryWith(const std::vector<uint8_t>& bytes) {
@@ -193,14 +193,14 @@ TEST(Identify, FileIsLeftAtItsStart) {
   struct Sized {
     size_t size;
     bool sprint;
-  } sizes[] = {{kIdentifyPrefixBytes, true}, {kIdentifyPrefixBytes + 1, false}};
+  } sizes[] = {{sprinthosting::kIdentifyPrefixBytes, true}, {sprinthosting::kIdentifyPrefixBytes + 1, false}};
   for (const Sized& s : sizes) {
     std::vector<uint8_t> bytes = WithPadding(kProse, s.size - 1, 'a');
     bytes.push_back(0);  // a last NUL: padding when it ends the prefix, not when it lies past
-    if (s.size > kIdentifyPrefixBytes) bytes[kIdentifyPrefixBytes - 1] = 0;
+    if (s.size > sprinthosting::kIdentifyPrefixBytes) bytes[sprinthosting::kIdentifyPrefixBytes - 1] = 0;
     std::FILE* file = TemporaryWith(bytes);
     ASSERT_NE(file, nullptr);
-    Identification id = IdentifyFile(file, "'doc'");
+    sprinthosting::Identification id = sprinthosting::IdentifyFile(file, "'doc'");
     EXPECT_EQ(id.sprint, s.sprint) << s.size << ": " << id.reason;
     EXPECT_EQ(std::ftell(file), 0) << s.size;
     std::fclose(file);
@@ -220,7 +220,7 @@ TEST(Identify, OwnExecutableIsNoDocument) {
 #endif
   std::FILE* file = std::fopen(path.c_str(), "rb");
   ASSERT_NE(file, nullptr);
-  Identification id = IdentifyFile(file, "'self'");
+  sprinthosting::Identification id = sprinthosting::IdentifyFile(file, "'self'");
   std::fclose(file);
   EXPECT_FALSE(id.sprint);
   EXPECT_EQ(id.reason, expected);
@@ -232,7 +232,7 @@ TEST(Identify, UnreadableFileIsAFailure) {
   std::FILE* dir = std::fopen(SPRINTFILTER_FIXTURE_DIR, "rb");
   ASSERT_NE(dir, nullptr);
   try {
-    IdentifyFile(dir, "'fixtures'");
+    sprinthosting::IdentifyFile(dir, "'fixtures'");
     ADD_FAILURE() << "no Failure";
   } catch (const sprintlayout::Failure& e) {
     EXPECT_EQ(std::string(e.what()).rfind("cannot read 'fixtures': ", 0), 0u) << e.what();

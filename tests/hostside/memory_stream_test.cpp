@@ -1,5 +1,5 @@
 // memory_stream_test.cpp -- sprintcat's in-memory host stream: reads, seeks from either end, tell.
-#include "memory_stream.h"
+#include "hosting/memory_stream.h"
 
 #include <gtest/gtest.h>
 
@@ -9,18 +9,18 @@
 
 namespace {
 
-using sprintlayout::MemoryStream;
+using sprinthosting::MemoryStream;
 
 const std::vector<uint8_t> kTen = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
 
-uint32_t Tell(MemoryStream& s) {
+uint32_t Tell(sprinthosting::MemoryStream& s) {
   uint32_t position = 12345;
   EXPECT_EQ(s.ops.Tell(&s.ops, &position), 0);
   return position;
 }
 
 // Reads up to count bytes; what came back, or {-1} when Read failed.
-std::vector<int> Read(MemoryStream& s, uint32_t count) {
+std::vector<int> Read(sprinthosting::MemoryStream& s, uint32_t count) {
   std::vector<uint8_t> buffer(count + 4, 0xEE);
   uint32_t got = 99;
   if (s.ops.Read(&s.ops, buffer.data(), count, &got) != 0) return {-1};
@@ -30,7 +30,7 @@ std::vector<int> Read(MemoryStream& s, uint32_t count) {
 }
 
 TEST(MemoryStream, ReadsInPiecesAndGivesNothingPastTheEnd) {
-  MemoryStream s(kTen);
+  sprinthosting::MemoryStream s(kTen);
   EXPECT_EQ(Tell(s), 0u);
   EXPECT_EQ(Read(s, 4), (std::vector<int>{0, 1, 2, 3}));
   EXPECT_EQ(Read(s, 2048), (std::vector<int>{4, 5, 6, 7, 8, 9}));
@@ -52,7 +52,7 @@ TEST(MemoryStream, SeeksFromTheStartAndFromTheEnd) {
       {2, -11, -1, 6},  // before the start
       {1, 0, -1, 6},  {7, 0, -1, 6},  // origins the stream does not know
   };
-  MemoryStream s(kTen);
+  sprinthosting::MemoryStream s(kTen);
   for (const Case& c : cases) {
     if (c.result != 0) {
       ASSERT_EQ(s.ops.Seek(&s.ops, 0, 6), 0);  // a failed seek must leave this position
@@ -69,7 +69,7 @@ TEST(MemoryStream, SeeksFromTheStartAndFromTheEnd) {
 
 TEST(MemoryStream, AnEmptyDocumentReadsNothing) {
   const std::vector<uint8_t> none;
-  MemoryStream s(none);
+  sprinthosting::MemoryStream s(none);
   EXPECT_EQ(Read(s, 2048), std::vector<int>{});
   EXPECT_EQ(s.ops.Seek(&s.ops, 2, 0), 0);
   EXPECT_EQ(Tell(s), 0u);

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "output_file.h"
+#include "hosting/output_file.h"
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -52,14 +52,14 @@ class UnnamedOutput : public testing::Test {
   std::string Out() const { return (dir_ / "out.txt").string(); }
 
   fs::path dir_;
-  const sprintcat::OutputSource source_{{}, "the document"};
+  const sprinthosting::OutputSource source_{{}, "the document"};
 };
 
 TEST_F(UnnamedOutput, NoNameStandsUntilTheOutputIsWhole) {
   const mode_t mask = umask(022);
   umask(mask);
   {
-    sprintcat::OutputFile file(Out(), sprintcat::OutputName::kDerived, source_);
+    sprinthosting::OutputFile file(Out(), sprinthosting::OutputName::kDerived, source_);
     std::fputs("whole", file.file());
     std::fflush(file.file());
     EXPECT_TRUE(Names().empty());  // written unnamed: nothing in the directory yet
@@ -74,14 +74,14 @@ TEST_F(UnnamedOutput, NoNameStandsUntilTheOutputIsWhole) {
 
 TEST_F(UnnamedOutput, AnOutputNotCommittedLeavesNothing) {
   {
-    sprintcat::OutputFile file(Out(), sprintcat::OutputName::kGiven, source_);
+    sprinthosting::OutputFile file(Out(), sprinthosting::OutputName::kGiven, source_);
     std::fputs("half", file.file());
   }
   EXPECT_TRUE(Names().empty());
 }
 
 TEST_F(UnnamedOutput, AFileThatCameMeanwhileIsReplacedWhole) {
-  sprintcat::OutputFile file(Out(), sprintcat::OutputName::kDerived, source_);
+  sprinthosting::OutputFile file(Out(), sprinthosting::OutputName::kDerived, source_);
   std::fputs("ours", file.file());
   std::ofstream(Out()) << "someone else's, made while we wrote";
   file.Commit();

@@ -7,28 +7,28 @@
 #include <string>
 #include <vector>
 
-#include "code_page.h"
-#include "html_renderer.h"
-#include "output.h"
-#include "rtf_renderer.h"
-#include "text_renderer.h"
+#include "render/shared/code_page.h"
+#include "render/html/html_renderer.h"
+#include "render/shared/output.h"
+#include "render/word/rtf_renderer.h"
+#include "render/text/text_renderer.h"
 
-namespace sprintlayout {
+namespace sprintrender {
 namespace {
 
-constexpr AttributeSet kBold = Bit(Attribute::kBold);
-constexpr AttributeSet kItalic = Bit(Attribute::kItalic);
+constexpr sprintlayout::AttributeSet kBold = sprintlayout::Bit(sprintlayout::Attribute::kBold);
+constexpr sprintlayout::AttributeSet kItalic = sprintlayout::Bit(sprintlayout::Attribute::kItalic);
 
 // A paragraph written compactly: text pieces, and '\t' for a tab, '\f' for a page break, '~'
 // for a hard space and '^' for a soft hyphen, each piece with its attributes.
 struct Part {
   std::string text;
-  AttributeSet attributes = 0;
+  sprintlayout::AttributeSet attributes = 0;
 };
 
 struct Built {
   std::vector<std::string> storage;
-  std::vector<Piece> pieces;
+  std::vector<sprintlayout::Piece> pieces;
 };
 
 Built Build(const std::vector<Part>& parts) {
@@ -39,16 +39,16 @@ Built Build(const std::vector<Part>& parts) {
     auto flush = [&] {
       if (run.empty()) return;
       b.storage.push_back(run);
-      b.pieces.push_back({PieceKind::kText, s.attributes, b.storage.back()});
+      b.pieces.push_back({sprintlayout::PieceKind::kText, s.attributes, b.storage.back()});
       run.clear();
     };
     for (char c : s.text) {
-      PieceKind kind;
+      sprintlayout::PieceKind kind;
       switch (c) {
-        case '\t': kind = PieceKind::kTab; break;
-        case '\f': kind = PieceKind::kPageBreak; break;
-        case '~': kind = PieceKind::kHardSpace; break;
-        case '^': kind = PieceKind::kSoftHyphen; break;
+        case '\t': kind = sprintlayout::PieceKind::kTab; break;
+        case '\f': kind = sprintlayout::PieceKind::kPageBreak; break;
+        case '~': kind = sprintlayout::PieceKind::kHardSpace; break;
+        case '^': kind = sprintlayout::PieceKind::kSoftHyphen; break;
         default: run += c; continue;
       }
       flush();
@@ -59,8 +59,8 @@ Built Build(const std::vector<Part>& parts) {
   return b;
 }
 
-ParagraphLayout DefaultLayout() {
-  ParagraphLayout layout;
+sprintlayout::ParagraphLayout DefaultLayout() {
+  sprintlayout::ParagraphLayout layout;
   for (size_t i = 0; i < layout.tabs.size(); ++i) layout.tabs[i].position = static_cast<int32_t>(i + 1) * 720;
   return layout;
 }
@@ -69,28 +69,28 @@ enum class Form { kHtml, kRtf, kText };
 
 // The form's whole output for paragraphs, each delivered in the stretches cut at the given piece
 // indexes.
-std::unique_ptr<Renderer> MakeRenderer(Form form, Output& out, const std::string& title) {
+std::unique_ptr<sprintlayout::Renderer> MakeRenderer(Form form, Output& out, const std::string& title) {
   static const CodePage codePage("CP437");
   if (form == Form::kHtml) return std::make_unique<HtmlRenderer>(out, codePage, title);
   if (form == Form::kRtf) return std::make_unique<RtfRenderer>(out, codePage, title);
   return std::make_unique<TextRenderer>(out, codePage, false);
 }
 
-std::string Render(Form form, const ParagraphLayout& layout, const std::vector<std::vector<Part>>& paragraphs,
+std::string Render(Form form, const sprintlayout::ParagraphLayout& layout, const std::vector<std::vector<Part>>& paragraphs,
                    const std::vector<size_t>& cuts = {}, const std::string& title = "t.spr") {
   StringOutput out;
-  std::unique_ptr<Renderer> r = MakeRenderer(form, out, title);
+  std::unique_ptr<sprintlayout::Renderer> r = MakeRenderer(form, out, title);
   r->Begin();
   for (const auto& parts : paragraphs) {
     Built b = Build(parts);
-    std::span<const Piece> all(b.pieces);
+    std::span<const sprintlayout::Piece> all(b.pieces);
     size_t from = 0;
     for (size_t cut : cuts) {
       if (cut <= from || cut >= all.size()) continue;
-      r->Render(Paragraph{layout, all.subspan(from, cut - from), from != 0, true});
+      r->Render(sprintlayout::Paragraph{layout, all.subspan(from, cut - from), from != 0, true});
       from = cut;
     }
-    r->Render(Paragraph{layout, all.subspan(from), from != 0, false});
+    r->Render(sprintlayout::Paragraph{layout, all.subspan(from), from != 0, false});
   }
   r->End();
   return out.Take();
@@ -138,25 +138,25 @@ TEST(PageForms, HtmlRowsStandOnTheTextFormsColumns) {
       {"a tab beyond every stop", {{"x\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\ty"}}, {}, 0},
   };
   for (const Case& c : cases) {
-    ParagraphLayout layout = DefaultLayout();
+    sprintlayout::ParagraphLayout layout = DefaultLayout();
     layout.leftIndent = c.leftIndent;
     for (auto [index, ch] : c.aligned) layout.tabs[static_cast<size_t>(index)] = {true, ch, layout.tabs[static_cast<size_t>(index)].position};
     std::string text = Render(Form::kText, layout, {c.row});
     std::string page = PageText(Render(Form::kHtml, layout, {c.row}));
     page = page.substr(0, page.find('\n'));
     // The page's <p> starts at the left indent; the text form writes it as spaces.
-    EXPECT_EQ(std::string(static_cast<size_t>(c.leftIndent / kTwipsPerColumn), ' ') + page + "\n", text) << c.what;
+    EXPECT_EQ(std::string(static_cast<size_t>(c.leftIndent / sprintlayout::kTwipsPerColumn), ' ') + page + "\n", text) << c.what;
   }
 }
 
 // One paragraph of one text piece, as it stands.
 std::string RenderText(Form form, const std::string& text) {
   StringOutput out;
-  std::unique_ptr<Renderer> r = MakeRenderer(form, out, "t.spr");
-  ParagraphLayout layout = DefaultLayout();
-  Piece piece{PieceKind::kText, 0, text};
+  std::unique_ptr<sprintlayout::Renderer> r = MakeRenderer(form, out, "t.spr");
+  sprintlayout::ParagraphLayout layout = DefaultLayout();
+  sprintlayout::Piece piece{sprintlayout::PieceKind::kText, 0, text};
   r->Begin();
-  r->Render(Paragraph{layout, std::span<const Piece>(&piece, 1), false, false});
+  r->Render(sprintlayout::Paragraph{layout, std::span<const sprintlayout::Piece>(&piece, 1), false, false});
   r->End();
   return out.Take();
 }
@@ -174,8 +174,8 @@ TEST(PageForms, HtmlRowsEndAtTheMargin) {
   EXPECT_NE(html.find("</span> word last x</p>"), std::string::npos) << html;
   // A first word that passes the margin ends the row before it, whatever column the paragraph
   // before ended on; rows that fit keep their words, written as they came.
-  ParagraphLayout indented = DefaultLayout();
-  indented.firstIndent = 40 * kTwipsPerColumn;
+  sprintlayout::ParagraphLayout indented = DefaultLayout();
+  indented.firstIndent = 40 * sprintlayout::kTwipsPerColumn;
   std::string first = Render(Form::kHtml, indented, {{{"x"}}, {{"supercalifragilisticexpialidocious	x"}}, {{"Item 7	8 9"}}});
   EXPECT_NE(first.find("<span class=\"row\"></span>supercalifragilisticexpialidocious x</p>"), std::string::npos) << first;
   EXPECT_NE(first.find("<span class=\"row\">Item 7    8</span> 9</p>"), std::string::npos) << first;
@@ -231,7 +231,7 @@ TEST(PageForms, PageBreaks) {
 }
 
 TEST(PageForms, RtfTabStops) {
-  ParagraphLayout layout = DefaultLayout();
+  sprintlayout::ParagraphLayout layout = DefaultLayout();
   layout.tabs[0] = {true, ',', 720};    // column 5, aligned on a comma
   layout.tabs[1] = {true, '.', 1440};   // column 10, a decimal tab
   layout.tabs[2] = {false, 0, 1440};    // the same column again: never reached
@@ -242,7 +242,7 @@ TEST(PageForms, RtfTabStops) {
   // "12,5" puts its comma on column 5: the run ends at column 7, where the right tab stands.
   EXPECT_NE(rtf.find("\\slmult0\\tqr\\tx1008\\tqdec\\tx1440\\tx2160 A\\tab 12,5\\tab 3.25\\par"), std::string::npos) << rtf;
   // Two such stops in a row: the second run is counted from where the first one ends.
-  ParagraphLayout commas = DefaultLayout();
+  sprintlayout::ParagraphLayout commas = DefaultLayout();
   commas.tabs[0] = {true, ',', 720};
   commas.tabs[1] = {true, ',', 1440};
   std::string two = Render(Form::kRtf, commas, {{{"A\t1,5\t2,5"}}});
@@ -265,8 +265,8 @@ TEST(PageForms, RtfTabStops) {
 }
 
 TEST(PageForms, LayoutAsStyle) {
-  ParagraphLayout layout = DefaultLayout();
-  layout.alignment = Alignment::kJustify;
+  sprintlayout::ParagraphLayout layout = DefaultLayout();
+  layout.alignment = sprintlayout::Alignment::kJustify;
   layout.leftIndent = 1440, layout.rightIndent = 720, layout.firstIndent = -720, layout.lineHeight = 250;
   std::string html = Render(Form::kHtml, layout, {{{"Words"}}});
   EXPECT_NE(html.find("<p style=\"margin-left:10ch;margin-right:5ch;text-indent:-5ch;text-align:justify;--line:12.5pt\">Words</p>"),
@@ -282,4 +282,4 @@ TEST(PageForms, LayoutAsStyle) {
 }
 
 }  // namespace
-}  // namespace sprintlayout
+}  // namespace sprintrender

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "paragraph_builder.h"
+#include "layout/paragraph_builder.h"
 
 namespace {
 

@@ -9,17 +9,19 @@
 #include <string>
 #include <vector>
 
-#include "chunk_stepper.h"
-#include "code_page.h"
-#include "convert.h"
+#include "hosting/chunk_stepper.h"
+#include "render/shared/code_page.h"
+#include "hosting/convert.h"
 #include "linked_entries.h"
-#include "memory_stream.h"
-#include "paragraph_builder.h"
+#include "hosting/memory_stream.h"
+#include "layout/paragraph_builder.h"
 #include "test_document.h"
 
 namespace {
 
 using namespace sprintlayout;
+using namespace sprintrender;
+using namespace sprinthosting;
 using sprinttest::Bytes;
 
 std::string Converted(const std::vector<uint8_t>& document, Form form, ReadSettings read = {}) {

@@ -8,23 +8,23 @@
 #include <string>
 #include <vector>
 
-#include "convert.h"
+#include "hosting/convert.h"
 #include "linked_entries.h"
-#include "memory_stream.h"
+#include "hosting/memory_stream.h"
 #include "test_document.h"
 
 namespace {
 
 using sprinttest::Bytes;
-using sprintlayout::Form;
+using sprintrender::Form;
 
-std::string Rendered(const std::vector<uint8_t>& document, Form form) {
-  sprintlayout::MemoryStream stream(document);
-  sprintlayout::StringOutput out;
-  sprintlayout::ConvertOptions options;
+std::string Rendered(const std::vector<uint8_t>& document, sprintrender::Form form) {
+  sprinthosting::MemoryStream stream(document);
+  sprintrender::StringOutput out;
+  sprinthosting::ConvertOptions options;
   options.form = form;
   options.title = "t.spr";
-  sprintlayout::Convert(sprinttest::kLinkedEntries, &stream.ops, options, out, "the test document");
+  sprinthosting::Convert(sprinttest::kLinkedEntries, &stream.ops, options, out, "the test document");
   return out.Take();
 }
 
@@ -117,11 +117,11 @@ class RenderingCases : public testing::TestWithParam<Case> {};
 
 TEST_P(RenderingCases, InEveryForm) {
   const Case& c = GetParam();
-  EXPECT_EQ(Rendered(c.document, Form::kText), c.text);
-  const std::string html = PageBody(Rendered(c.document, Form::kHtml));
+  EXPECT_EQ(Rendered(c.document, sprintrender::Form::kText), c.text);
+  const std::string html = PageBody(Rendered(c.document, sprintrender::Form::kHtml));
   for (const std::string& want : c.html) EXPECT_NE(html.find(want), std::string::npos) << want << "\nin\n" << html;
   for (const std::string& never : c.noHtml) EXPECT_EQ(html.find(never), std::string::npos) << never << "\nin\n" << html;
-  const std::string rtf = Rendered(c.document, Form::kRtf);
+  const std::string rtf = Rendered(c.document, sprintrender::Form::kRtf);
   for (const std::string& want : c.rtf) EXPECT_NE(rtf.find(want), std::string::npos) << want << "\nin\n" << rtf;
   for (const std::string& never : c.noRtf) EXPECT_EQ(rtf.find(never), std::string::npos) << never << "\nin\n" << rtf;
 }
@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, RenderingCases, testing::ValuesIn(kCases), [](c
 
 // What the page's head gives a screen and a printer.
 TEST(RenderingCases, ThePageHeadServesScreenAndPrint) {
-  const std::string html = Rendered(Bytes({"A", 13, 10}), Form::kHtml);
+  const std::string html = Rendered(Bytes({"A", 13, 10}), sprintrender::Form::kHtml);
   const std::string head = html.substr(0, html.find("</head>"));
   for (const char* want : {"<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">",
                            "@media screen and (prefers-color-scheme: dark)", "--pad: clamp(", "--leading: 1.2",

@@ -6,14 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "code_page.h"
-#include "paragraph_builder.h"
-#include "text_renderer.h"
-#include "trace_writer.h"
+#include "render/shared/code_page.h"
+#include "layout/paragraph_builder.h"
+#include "render/text/text_renderer.h"
+#include "render/data/trace_writer.h"
 
 namespace {
 
 using namespace sprintlayout;
+using namespace sprintrender;
 
 // The calls of a chunk: the default layout's end, then text with an attribute switched on and off
 // inside it, a tab, a paragraph far longer than the builder holds at once, and the end.

@@ -6,15 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "code_page.h"
-#include "paragraph_builder.h"
-#include "routines.h"
-#include "text_renderer.h"
-#include "trace_writer.h"
+#include "render/shared/code_page.h"
+#include "layout/paragraph_builder.h"
+#include "hosting/routines.h"
+#include "render/text/text_renderer.h"
+#include "render/data/trace_writer.h"
 
 namespace {
 
 using namespace sprintlayout;
+using namespace sprintrender;
+using namespace sprinthosting;
 
 struct Call {
   enum Kind { kChar, kStop, kFormat, kSpecial, kBreak, kSpacing, kReadEnds } kind;

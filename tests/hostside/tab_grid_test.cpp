@@ -6,12 +6,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "tab_grid.h"
-#include "text_renderer.h"
+#include "render/shared/tab_grid.h"
+#include "render/text/text_renderer.h"
 
 namespace {
 
 using namespace sprintlayout;
+using namespace sprintrender;
 
 TabStops StopsAtColumns(const std::vector<int32_t>& twips, bool alignEveryOther = false) {
   TabStops stops{};

@@ -7,21 +7,21 @@
 #include <string>
 #include <vector>
 
-#include "convert.h"
+#include "hosting/convert.h"
 #include "linked_entries.h"
-#include "memory_stream.h"
+#include "hosting/memory_stream.h"
 #include "scripted_stream.h"
 #include "test_document.h"
 
 namespace {
 
 using sprinttest::Bytes;
-using sprintlayout::ConvertOptions;
+using sprinthosting::ConvertOptions;
 
-std::string Text(const std::vector<uint8_t>& document, ConvertOptions options = {}) {
-  sprintlayout::MemoryStream stream(document);
-  sprintlayout::StringOutput out;
-  sprintlayout::Convert(sprinttest::kLinkedEntries, &stream.ops, options, out, "the test document");
+std::string Text(const std::vector<uint8_t>& document, sprinthosting::ConvertOptions options = {}) {
+  sprinthosting::MemoryStream stream(document);
+  sprintrender::StringOutput out;
+  sprinthosting::Convert(sprinttest::kLinkedEntries, &stream.ops, options, out, "the test document");
   return out.Take();
 }
 
@@ -77,7 +77,7 @@ class TextLayout : public testing::TestWithParam<LayoutCase> {};
 TEST_P(TextLayout, StraightAndResumed) {
   const LayoutCase& c = GetParam();
   EXPECT_EQ(Text(c.document), c.text);
-  ConvertOptions resumed;
+  sprinthosting::ConvertOptions resumed;
   resumed.read.stopAtBreaks = resumed.read.resume = true;
   EXPECT_EQ(Text(c.document, resumed), c.text) << "resumed at every boundary";
 }
@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TextLayout, testing::ValuesIn(kLayoutCases), [](
 });
 
 TEST(TextLayout, FormatLinesShownWhenAsked) {
-  ConvertOptions options;
+  sprinthosting::ConvertOptions options;
   options.showFormatLines = true;
   // The line's own echo is "J" (J reads the space and the C silently), centred as the line sets.
   EXPECT_EQ(Text(Bytes({"A", 13, 10, 11, "J C", 13, 10, "B", 13, 10}), options),
@@ -101,7 +101,7 @@ TEST(TextLayout, FormatLinesShownWhenAsked) {
 }
 
 TEST(TextLayout, TerminalAttributes) {
-  ConvertOptions options;
+  sprinthosting::ConvertOptions options;
   options.terminalAttributes = true;
   EXPECT_EQ(Text(Bytes({2, "B", 14, " i", 5, "t", 14, 13, 10}), options),
             "\x1b[0;1mB\x1b[0m i\x1b[0;4mt\x1b[0m\n");
@@ -138,11 +138,11 @@ TEST(TextLayout, StreamFailingPartWayIsReported) {
     sprinttest::StreamScript script;
     script.failReadsFrom = 4096;
     sprinttest::ScriptedStream stream(document, script);
-    sprintlayout::StringOutput out;
-    ConvertOptions options;
+    sprintrender::StringOutput out;
+    sprinthosting::ConvertOptions options;
     options.read.stopAtBreaks = options.read.resume = chunked;
-    EXPECT_EQ(sprintlayout::Convert(sprinttest::kLinkedEntries, &stream.ops, options, out, "failing"),
-              sprintlayout::ReadOutcome::kStreamFailed)
+    EXPECT_EQ(sprinthosting::Convert(sprinttest::kLinkedEntries, &stream.ops, options, out, "failing"),
+              sprinthosting::ReadOutcome::kStreamFailed)
         << (chunked ? "chunked" : "straight");
     std::string text = out.Take();
     EXPECT_EQ(text.substr(0, 10), "line\nline\n");

@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "code_page.h"
-#include "paragraph.h"
-#include "text_renderer.h"
+#include "render/shared/code_page.h"
+#include "layout/paragraph.h"
+#include "render/text/text_renderer.h"
 
 namespace {
 
 using namespace sprintlayout;
+using namespace sprintrender;
 
 constexpr int32_t kColumn = kTwipsPerColumn;
 

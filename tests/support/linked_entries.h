@@ -3,12 +3,12 @@
 #ifndef SPRINTFILTER_TESTS_LINKED_ENTRIES_H
 #define SPRINTFILTER_TESTS_LINKED_ENTRIES_H
 
-#include "filter_entries.h"
+#include "hosting/filter_entries.h"
 #include "sprintfilter.h"
 
 namespace sprinttest {
 
-inline const sprintlayout::FilterEntries kLinkedEntries{
+inline const sprinthosting::FilterEntries kLinkedEntries{
     VwStreamOpen, VwStreamSection, VwStreamRead, VwStreamTell, VwStreamSeek, VwGetInfo,  VwGetData,    VwSetData,
     VwLocalUp,    VwLocalDown,     VwAllocProc,  VwFreeProc,   VwSetUser,    VwSetSoRtn, VwStreamClose};
 

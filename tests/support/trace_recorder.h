@@ -8,17 +8,17 @@
 #include <cstdint>
 #include <string>
 
-#include "output.h"
-#include "routines.h"
+#include "render/shared/output.h"
+#include "hosting/routines.h"
 #include "sprintfilter.h"
-#include "trace_writer.h"
+#include "render/data/trace_writer.h"
 
 namespace sprintcat {
 
 class TraceRecorder {
  public:
   // The answer to each EmitBreak, given its kind. The default answers 0: go on.
-  using BreakAnswer = sprintlayout::Routines::BreakAnswer;
+  using BreakAnswer = sprinthosting::Routines::BreakAnswer;
 
   TraceRecorder() : writer_(out_, false), routines_(writer_) {}
 
@@ -50,9 +50,9 @@ class TraceRecorder {
   uint32_t lastBreakKind() const { return routines_.lastBreakKind(); }
 
  private:
-  sprintlayout::StringOutput out_;
-  sprintlayout::TraceWriter writer_;
-  sprintlayout::Routines routines_;
+  sprintrender::StringOutput out_;
+  sprintrender::TraceWriter writer_;
+  sprinthosting::Routines routines_;
   std::string text_;
 };
 
