@@ -1,4 +1,4 @@
-// routine_calls_test.cpp -- entry points called from inside the output routines while VwStreamRead
+// reentry_test.cpp -- entry points called from inside the output routines while VwStreamRead
 // runs: those that would move, change or release its instance or window do nothing, and the
 // reading goes on exactly as without them.
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-// joined_pieces_test.cpp -- a renderer that reads only some attributes gets text joined across the
+// paragraph_builder_test.cpp -- a renderer that reads only some attributes gets text joined across the
 // switches of the others, handed on in the same stretches as a renderer that reads them all.
 #include <gtest/gtest.h>
 

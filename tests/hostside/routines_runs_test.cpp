@@ -1,4 +1,4 @@
-// char_runs_test.cpp -- the routines hand characters on in runs (CallSink::EmitChars): each
+// routines_runs_test.cpp -- the routines hand characters on in runs (CallSink::EmitChars): each
 // consumer's output is the same as from one EmitChar call per character, in the same order
 // among the other calls.
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-// held_calls_test.cpp -- the routines hold characters and tab stops and hand each run on whole
+// routines_test.cpp -- the routines hold characters and tab stops and hand each run on whole
 // (CallSink::EmitChars, CallSink::EmitTabStops): whatever comes between them, and wherever a
 // read ends, a consumer sees the calls and makes the output it makes from one call at a time.
 #include <gtest/gtest.h>

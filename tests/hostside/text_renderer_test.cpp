@@ -1,4 +1,4 @@
-// text_runs_test.cpp -- the text form takes text a run at a time (a block, a word, a byte) and
+// text_renderer_test.cpp -- the text form takes text a run at a time (a block, a word, a byte) and
 // writes printable ASCII whole: the lines are the same as if each byte came alone, wherever a run,
 // a block or a line break falls.
 #include <gtest/gtest.h>
