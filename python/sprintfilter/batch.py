@@ -74,8 +74,8 @@ def _convert_one(path: str, output: str, temporary: str, to: str, encoding: str,
         parent = os.path.dirname(output)
         if parent:
             os.makedirs(parent, exist_ok=True)
-        _native.convert_file(_filter(filter), path, output, temporary, to, encoding, show_format_lines,
-                             force)
+        options = _native.ConvertOptions(to=to, encoding=encoding, show_format_lines=show_format_lines)
+        _native.convert_file(_filter(filter), path, output, temporary, options, force)
         return Result(path, "converted", None, output)
     except NotSprintDocument as e:
         return Result(path, "refused", str(e), None)
