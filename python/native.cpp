@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "layout/attributes.h"
+#include "hosting/batch_plan.h"
 #include "hosting/chunk_stepper.h"
 #include "render/shared/code_page.h"
 #include "hosting/convert.h"
@@ -275,13 +276,38 @@ py::object ConvertBytes(const Filter& filter, const py::bytes& data, const std::
   return out.Take();
 }
 
+// The batch's plan, sprintcat -O's: for each path, its output and why it is refused (empty when it
+// is not), a path its own output would replace refused too. relativeTo: keep the paths' folders
+// under it, as --keep-folders keeps them under the current directory.
+std::vector<std::pair<std::string, std::string>> PlanBatch(const std::vector<std::string>& paths,
+                                                           const std::string& outDir, const std::string& to,
+                                                           const std::optional<std::string>& relativeTo) {
+  sprinthosting::BatchLayout layout;
+  layout.outputDir = outDir;
+  layout.extension = sprintrender::FormExtension(FormOf(to));
+  layout.keepFolders = relativeTo.has_value();
+  layout.foldersFrom = relativeTo.value_or("");
+  layout.foldersOption = "relative_to";
+  py::gil_scoped_release unlocked;
+  std::vector<std::pair<std::string, std::string>> plan;
+  plan.reserve(paths.size());
+  for (sprinthosting::BatchJob& job : sprinthosting::PlanBatch(paths, layout)) {
+    if (job.refusal.empty()) job.refusal = sprinthosting::RefusalOfItself(job);
+    plan.emplace_back(std::move(job.output), std::move(job.refusal));
+  }
+  return plan;
+}
+
 // One document to one file, whole or not at all, as sprintcat -O writes it: the batch's task. Only
 // a regular file is read and written; temporary is the exact name of the temporary file, which
-// the batch removes itself when the task is lost with its worker.
+// the batch removes itself when the task is lost with its worker. foldersUnder, when not empty:
+// the output directory, under which the output's folders are made first (never through a link).
 void ConvertFile(const Filter& filter, const std::string& path, const std::string& outputPath,
-                 const std::string& temporary, sprinthosting::ConvertOptions options, bool force) {
+                 const std::string& temporary, const std::string& foldersUnder, sprinthosting::ConvertOptions options,
+                 bool force) {
   options.title = FileName(path);  // each page titled after its document, as sprintcat -O titles it
   py::gil_scoped_release unlocked;
+  if (!foldersUnder.empty()) sprinthosting::MakeOutputFolders(outputPath, foldersUnder);
   sprinthosting::DocumentFile document(path, sprinthosting::DocumentKind::kRegularFile);
   if (!force) RefuseUnlessSprint(IdentifyOpen(document), document.name());
   sprinthosting::FileStream stream(document.file());
@@ -611,8 +637,13 @@ PYBIND11_MODULE(_native, m) {
         py::arg("output"), py::arg("options"), py::arg("force"));
   m.def("convert_to_writer", &ConvertToWriter, py::arg("filter"), py::arg("path"), py::arg("data"), py::arg("name"),
         py::arg("output"), py::arg("options"), py::arg("force"));
+  m.def("plan_batch", &PlanBatch, py::arg("paths"), py::arg("out_dir"), py::arg("to"), py::arg("relative_to"));
+  m.def("make_output_directory", [](const std::string& dir) {
+    py::gil_scoped_release unlocked;
+    sprinthosting::MakeOutputDirectory(dir);
+  }, py::arg("dir"));
   m.def("convert_file", &ConvertFile, py::arg("filter"), py::arg("path"), py::arg("output"), py::arg("temporary"),
-        py::arg("options"), py::arg("force"));
+        py::arg("folders_under"), py::arg("options"), py::arg("force"));
 
   py::class_<ParagraphReader>(m, "ParagraphReader")
       .def(py::init<py::object, std::optional<std::string>, std::optional<py::bytes>, const std::string&,
