@@ -1,6 +1,6 @@
-// batch.cpp -- the batch: output names decided up front, then worker threads that look at every
-// output's name and FILE and then convert, taking the FILEs largest first from a shared counter,
-// and one reporter for standard error.
+// batch.cpp -- the batch: output names decided up front by the shared plan (hosting/batch_plan), then
+// worker threads that look at every output's name and FILE and then convert, taking the FILEs largest
+// first from a shared counter, and one reporter for standard error.
 #include "host/batch.h"
 
 #include <algorithm>
@@ -11,16 +11,15 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <new>
-#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
 
 #include "render/shared/code_page.h"
+#include "hosting/batch_plan.h"
 #include "hosting/convert.h"
 #include "host/convert_document.h"
 #include "host/failure.h"
@@ -41,13 +40,6 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string Quoted(const std::string& text) { return sprinthosting::QuotedName(text); }
-
-struct Job {
-  std::string input;
-  std::string output;
-  std::string refusal;  // set when the FILE is refused before any work: its output clashes
-  uintmax_t size = 0;   // the FILE's bytes, as its look found them (0 when it has none)
-};
 
 // How a FILE ended, for the summary.
 enum class Outcome { kConverted, kRefused, kFailed };
@@ -110,62 +102,6 @@ class Reporter {
   std::chrono::steady_clock::time_point drawnAt_{};
 };
 
-// With --keep-folders, the FILE's folder as it stands under the current directory ("a" for
-// a/report.spr and for /home/me/a/report.spr run in /home/me), lexically; empty when the FILE is
-// not under it, for then it has no place under DIR.
-std::optional<fs::path> FolderUnderCurrent(const std::string& input) {
-  fs::path folder = fs::path(input).parent_path();
-  if (folder.has_root_path()) {
-    std::error_code ec;
-    fs::path current = fs::current_path(ec);
-    if (ec) return std::nullopt;
-    // On Windows "\a" lies on the current drive.
-    fs::path absolute = folder.has_root_name() ? folder : current.root_name() / folder;
-    folder = absolute.lexically_normal().lexically_relative(current.lexically_normal());
-    if (folder.empty()) return std::nullopt;  // another drive
-  } else {
-    folder = folder.lexically_normal();
-  }
-  if (folder.empty() || folder == ".") return fs::path();
-  if (*folder.begin() == "..") return std::nullopt;
-  return folder;
-}
-
-// NAME + the form's extension in dir (with --keep-folders, in the FILE's folder under dir), NAME
-// being the FILE's name without its last extension. Two FILEs that would give one output, and
-// with --keep-folders a FILE outside the current directory, are refused (a FILE its own output
-// would replace, by RefusalOfItself).
-std::vector<Job> PlanJobs(const Options& options) {
-  const char* extension = sprintrender::FormExtension(options.convert.form);
-  std::vector<Job> jobs;
-  std::map<std::string, std::string> taken;  // output -> the FILE that gives it
-  for (const std::string& input : options.documentPaths) {
-    fs::path place(options.outputDir);
-    std::optional<fs::path> folder = options.keepFolders ? FolderUnderCurrent(input) : fs::path();
-    if (!folder) {
-      jobs.push_back({input, {}, "cannot convert " + Quoted(input) + ": it is not under the current directory, "
-                                 "so '--keep-folders' has no folder for it in " + Quoted(options.outputDir)});
-      continue;
-    }
-    if (!folder->empty()) place /= *folder;
-    Job job{input, (place / (fs::path(input).stem().string() + extension)).string(), {}};
-    auto [at, fresh] = taken.emplace(job.output, input);
-    if (!fresh)
-      job.refusal = "cannot convert " + Quoted(input) + ": its output " + Quoted(job.output) + " is that of " +
-                    Quoted(at->second);
-    jobs.push_back(std::move(job));
-  }
-  return jobs;
-}
-
-// Why the job's FILE is refused when its output would replace it; empty else. Where nothing
-// stands at the output's name, as for most outputs of a batch, that one look is all.
-std::string RefusalOfItself(const Job& job) {
-  std::error_code ec;
-  if (!fs::exists(fs::status(job.output, ec)) || !fs::equivalent(job.input, job.output, ec)) return "";
-  return "cannot convert " + Quoted(job.input) + ": its output " + Quoted(job.output) + " is the file itself";
-}
-
 // A regular file's bytes; 0 for anything else, or what cannot be looked at (it fails in its turn).
 uintmax_t SizeOf(const std::string& path) {
   std::error_code ec;
@@ -175,12 +111,12 @@ uintmax_t SizeOf(const std::string& path) {
 
 // The order the threads take the jobs in: the largest FILEs first where there are threads to
 // share them, so that no large one is left to finish alone after the others; else as given
-// (one thread then reports every FILE in its place).
-std::vector<size_t> TakingOrder(const std::vector<Job>& jobs, size_t threads) {
-  std::vector<size_t> order(jobs.size());
+// (one thread then reports every FILE in its place). sizes: each job's FILE's bytes.
+std::vector<size_t> TakingOrder(const std::vector<uintmax_t>& sizes, size_t threads) {
+  std::vector<size_t> order(sizes.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
   if (threads > 1)
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return jobs[a].size > jobs[b].size; });
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return sizes[a] > sizes[b]; });
   return order;
 }
 
@@ -212,27 +148,18 @@ class Meeting {
   size_t arrived_ = 0;
 };
 
-// --keep-folders: the folders of the job's output under dir, made where missing. A folder there
-// that is a link is refused, since what it links to is not under dir.
-void MakeFolders(const Job& job, const std::string& dir, const std::string& forInput) {
-  fs::path folder = fs::path(dir);
-  for (const fs::path& part : fs::path(job.output).parent_path().lexically_relative(dir)) {
-    folder /= part;
-    std::error_code ec;
-    if (fs::is_symlink(folder, ec))
-      throw sprintlayout::Failure("cannot write into " + Quoted(folder.string()) + ": it is a link, and its outputs would not be under " +
-                    Quoted(dir) + forInput);
-    fs::create_directory(folder, ec);
-    if (ec) throw sprintlayout::Failure("cannot make the folder " + Quoted(folder.string()) + ": " + ec.message() + forInput);
-  }
-}
-
 // One document into its output, whole or not at all; throws Failure naming what failed. Only a
 // regular file is read, and only a regular file is written, beside its name and renamed there.
-void ConvertOne(const Job& job, const Options& options, const sprinthosting::FilterEntries& vw) {
+void ConvertOne(const sprinthosting::BatchJob& job, const Options& options, const sprinthosting::FilterEntries& vw) {
   // The output side's failures name the output; say which FILE it was for.
   const std::string forInput = " (converting " + Quoted(job.input) + ")";
-  if (options.keepFolders) MakeFolders(job, options.outputDir, forInput);
+  if (options.keepFolders) {
+    try {
+      sprinthosting::MakeOutputFolders(job.output, options.outputDir);
+    } catch (const sprintlayout::Failure& e) {
+      throw sprintlayout::Failure(e.what() + forInput);
+    }
+  }
   std::unique_ptr<sprinthosting::OutputFile> file;
   auto makeTarget = [&](const sprinthosting::OutputSource& source) {
     try {
@@ -264,13 +191,13 @@ bool IsTerminal(std::FILE* file) {
 }
 
 int RunBatch(const Options& options, const sprinthosting::FilterLibrary& filter) {
-  std::error_code ec;
-  fs::create_directories(options.outputDir, ec);
-  if (ec || !fs::is_directory(options.outputDir))
-    throw sprintlayout::Failure("cannot make the output directory " + Quoted(options.outputDir) + ": " +
-                  (ec ? ec.message() : "a file of that name is in the way"));
-
-  std::vector<Job> jobs = PlanJobs(options);
+  sprinthosting::MakeOutputDirectory(options.outputDir);
+  sprinthosting::BatchLayout layout;
+  layout.outputDir = options.outputDir;
+  layout.extension = sprintrender::FormExtension(options.convert.form);
+  layout.keepFolders = options.keepFolders;
+  std::vector<sprinthosting::BatchJob> jobs = sprinthosting::PlanBatch(options.documentPaths, layout);
+  std::vector<uintmax_t> sizes(jobs.size());  // with threads to share them, each FILE's bytes (0: none)
   unsigned threads = options.jobs != 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
   threads = static_cast<unsigned>(std::clamp<size_t>(jobs.size(), 1, threads));
 
@@ -284,12 +211,12 @@ int RunBatch(const Options& options, const sprinthosting::FilterLibrary& filter)
   Meeting looked(threads);
   std::vector<std::thread> workers;
   std::vector<size_t> order;
-  const std::function<void()> decideOrder = [&] { order = TakingOrder(jobs, 1 + workers.size()); };
+  const std::function<void()> decideOrder = [&] { order = TakingOrder(sizes, 1 + workers.size()); };
   auto work = [&] {
     for (size_t i; (i = nextLook.fetch_add(1, std::memory_order_relaxed)) < jobs.size();) {
       if (!jobs[i].refusal.empty()) continue;
-      jobs[i].refusal = RefusalOfItself(jobs[i]);
-      if (threads > 1) jobs[i].size = SizeOf(jobs[i].input);
+      jobs[i].refusal = sprinthosting::RefusalOfItself(jobs[i]);
+      if (threads > 1) sizes[i] = SizeOf(jobs[i].input);
     }
     looked.ArriveAndWait(decideOrder);
     for (size_t taken; (taken = nextTaken.fetch_add(1, std::memory_order_relaxed)) < jobs.size();) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "layout/attributes.h"
+#include "hosting/batch_plan.h"
 #include "hosting/chunk_stepper.h"
 #include "render/shared/code_page.h"
 #include "hosting/convert.h"
@@ -109,11 +110,12 @@ class Filter {
   sprinthosting::FilterLibrary library_;
 };
 
-// width: the text form's widest line, 0 for the document's margins (--width); wrap false: one line
-// a paragraph (--wrap=none).
-sprinthosting::ConvertOptions Options(const std::string& to, const std::string& encoding, bool showFormatLines,
-                               bool stopAtBreaks, bool resume, bool color, const std::string& title, bool wrap = true,
-                               int width = 0) {
+// The settings of a conversion, by the names the package's convert() takes, as ConvertOptions'
+// one constructor: width, the text form's widest line, 0 for the document's margins (--width);
+// wrap false: one line a paragraph (--wrap=none); resume reads chunk by chunk too.
+sprinthosting::ConvertOptions MakeConvertOptions(const std::string& to, const std::string& encoding, bool showFormatLines,
+                                                 bool stopAtBreaks, bool resume, bool color, bool wrap, int width,
+                                                 const std::string& title) {
   if (width != 0 && (width < sprintrender::TextRenderer::kMinLineWidth || width > sprintrender::TextRenderer::kMaxColumn))
     throw py::value_error("width must be from " + std::to_string(sprintrender::TextRenderer::kMinLineWidth) + " to " +
                           std::to_string(sprintrender::TextRenderer::kMaxColumn) + " columns, not " + std::to_string(width));
@@ -234,10 +236,8 @@ std::string FileName(const std::string& path) {
   return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
-py::object ConvertPath(const Filter& filter, const std::string& path, const std::string& to,
-                       const std::string& encoding, bool showFormatLines, bool stopAtBreaks, bool resume, bool color, bool wrap, int width,
-                       const std::string& title, bool force) {
-  sprinthosting::ConvertOptions options = Options(to, encoding, showFormatLines, stopAtBreaks, resume, color, title, wrap, width);
+py::object ConvertPath(const Filter& filter, const std::string& path, const sprinthosting::ConvertOptions& options,
+                       bool force) {
   InterruptWatch watch;
   PythonOutput out(options.form);
   out.Watch(&watch);
@@ -254,10 +254,8 @@ py::object ConvertPath(const Filter& filter, const std::string& path, const std:
   return out.Take();
 }
 
-py::object ConvertBytes(const Filter& filter, const py::bytes& data, const std::string& name, const std::string& to,
-                        const std::string& encoding, bool showFormatLines, bool stopAtBreaks, bool resume,
-                        bool color, bool wrap, int width, const std::string& title, bool force) {
-  sprinthosting::ConvertOptions options = Options(to, encoding, showFormatLines, stopAtBreaks, resume, color, title, wrap, width);
+py::object ConvertBytes(const Filter& filter, const py::bytes& data, const std::string& name,
+                        const sprinthosting::ConvertOptions& options, bool force) {
   char* bytes = nullptr;
   Py_ssize_t length = 0;
   PyBytes_AsStringAndSize(data.ptr(), &bytes, &length);
@@ -278,14 +276,38 @@ py::object ConvertBytes(const Filter& filter, const py::bytes& data, const std::
   return out.Take();
 }
 
+// The batch's plan, sprintcat -O's: for each path, its output and why it is refused (empty when it
+// is not), a path its own output would replace refused too. relativeTo: keep the paths' folders
+// under it, as --keep-folders keeps them under the current directory.
+std::vector<std::pair<std::string, std::string>> PlanBatch(const std::vector<std::string>& paths,
+                                                           const std::string& outDir, const std::string& to,
+                                                           const std::optional<std::string>& relativeTo) {
+  sprinthosting::BatchLayout layout;
+  layout.outputDir = outDir;
+  layout.extension = sprintrender::FormExtension(FormOf(to));
+  layout.keepFolders = relativeTo.has_value();
+  layout.foldersFrom = relativeTo.value_or("");
+  layout.foldersOption = "relative_to";
+  py::gil_scoped_release unlocked;
+  std::vector<std::pair<std::string, std::string>> plan;
+  plan.reserve(paths.size());
+  for (sprinthosting::BatchJob& job : sprinthosting::PlanBatch(paths, layout)) {
+    if (job.refusal.empty()) job.refusal = sprinthosting::RefusalOfItself(job);
+    plan.emplace_back(std::move(job.output), std::move(job.refusal));
+  }
+  return plan;
+}
+
 // One document to one file, whole or not at all, as sprintcat -O writes it: the batch's task. Only
 // a regular file is read and written; temporary is the exact name of the temporary file, which
-// the batch removes itself when the task is lost with its worker.
+// the batch removes itself when the task is lost with its worker. foldersUnder, when not empty:
+// the output directory, under which the output's folders are made first (never through a link).
 void ConvertFile(const Filter& filter, const std::string& path, const std::string& outputPath,
-                 const std::string& temporary, const std::string& to, const std::string& encoding,
-                 bool showFormatLines, bool force) {
-  sprinthosting::ConvertOptions options = Options(to, encoding, showFormatLines, false, false, false, FileName(path));
+                 const std::string& temporary, const std::string& foldersUnder, sprinthosting::ConvertOptions options,
+                 bool force) {
+  options.title = FileName(path);  // each page titled after its document, as sprintcat -O titles it
   py::gil_scoped_release unlocked;
+  if (!foldersUnder.empty()) sprinthosting::MakeOutputFolders(outputPath, foldersUnder);
   sprinthosting::DocumentFile document(path, sprinthosting::DocumentKind::kRegularFile);
   if (!force) RefuseUnlessSprint(IdentifyOpen(document), document.name());
   sprinthosting::FileStream stream(document.file());
@@ -352,10 +374,8 @@ std::pair<char*, size_t> BytesOf(const std::optional<py::bytes>& data) {
 
 // The document (path, or data) into outputPath, whole or untouched, as sprintcat -o writes it.
 void ConvertToPath(const Filter& filter, const std::optional<std::string>& path, const std::optional<py::bytes>& data,
-                   const std::string& name, const std::string& outputPath, const std::string& to,
-                   const std::string& encoding, bool showFormatLines, bool stopAtBreaks, bool resume, bool color, bool wrap, int width,
-                   const std::string& title, bool force) {
-  sprinthosting::ConvertOptions options = Options(to, encoding, showFormatLines, stopAtBreaks, resume, color, title, wrap, width);
+                   const std::string& name, const std::string& outputPath, const sprinthosting::ConvertOptions& options,
+                   bool force) {
   const std::pair<char*, size_t> bytes = BytesOf(data);  // clang takes no binding into a lambda
   InterruptWatch watch;
   watch.RunUnlocked([&] {
@@ -384,10 +404,8 @@ void ConvertToPath(const Filter& filter, const std::optional<std::string>& path,
 
 // The document (path, or data) into a binary file object, through its write().
 void ConvertToWriter(const Filter& filter, const std::optional<std::string>& path, const std::optional<py::bytes>& data,
-                     const std::string& name, const py::object& writer, const std::string& to,
-                     const std::string& encoding, bool showFormatLines, bool stopAtBreaks, bool resume, bool color, bool wrap, int width,
-                     const std::string& title, bool force) {
-  sprinthosting::ConvertOptions options = Options(to, encoding, showFormatLines, stopAtBreaks, resume, color, title, wrap, width);
+                     const std::string& name, const py::object& writer, const sprinthosting::ConvertOptions& options,
+                     bool force) {
   const std::pair<char*, size_t> bytes = BytesOf(data);  // clang takes no binding into a lambda
   sprintpython::WriterOutput out(writer.attr("write"));
   InterruptWatch watch;
@@ -606,20 +624,26 @@ PYBIND11_MODULE(_native, m) {
   m.def("check_form", [](const std::string& to) { FormOf(to); }, py::arg("to"));
   m.def("check_encoding", [](const std::string& encoding) { sprintrender::CodePage{encoding}; }, py::arg("encoding"));
 
-  m.def("convert_path", &ConvertPath, py::arg("filter"), py::arg("path"), py::arg("to"), py::arg("encoding"),
-        py::arg("show_format_lines"), py::arg("stop_at_breaks"), py::arg("resume"), py::arg("color"), py::arg("wrap"), py::arg("width"),
-        py::arg("title"), py::arg("force"));
-  m.def("convert_bytes", &ConvertBytes, py::arg("filter"), py::arg("data"), py::arg("name"), py::arg("to"),
-        py::arg("encoding"), py::arg("show_format_lines"), py::arg("stop_at_breaks"), py::arg("resume"),
-        py::arg("color"), py::arg("wrap"), py::arg("width"), py::arg("title"), py::arg("force"));
+  py::class_<sprinthosting::ConvertOptions>(m, "ConvertOptions", "How a document is converted: convert()'s settings.")
+      .def(py::init(&MakeConvertOptions), py::kw_only(), py::arg("to") = "text",
+           py::arg("encoding") = sprintrender::kDefaultEncoding, py::arg("show_format_lines") = false,
+           py::arg("stop_at_breaks") = false, py::arg("resume") = false, py::arg("color") = false,
+           py::arg("wrap") = true, py::arg("width") = 0, py::arg("title") = "");
+
+  m.def("convert_path", &ConvertPath, py::arg("filter"), py::arg("path"), py::arg("options"), py::arg("force"));
+  m.def("convert_bytes", &ConvertBytes, py::arg("filter"), py::arg("data"), py::arg("name"), py::arg("options"),
+        py::arg("force"));
   m.def("convert_to_path", &ConvertToPath, py::arg("filter"), py::arg("path"), py::arg("data"), py::arg("name"),
-        py::arg("output"), py::arg("to"), py::arg("encoding"), py::arg("show_format_lines"), py::arg("stop_at_breaks"),
-        py::arg("resume"), py::arg("color"), py::arg("wrap"), py::arg("width"), py::arg("title"), py::arg("force"));
+        py::arg("output"), py::arg("options"), py::arg("force"));
   m.def("convert_to_writer", &ConvertToWriter, py::arg("filter"), py::arg("path"), py::arg("data"), py::arg("name"),
-        py::arg("output"), py::arg("to"), py::arg("encoding"), py::arg("show_format_lines"), py::arg("stop_at_breaks"),
-        py::arg("resume"), py::arg("color"), py::arg("wrap"), py::arg("width"), py::arg("title"), py::arg("force"));
-  m.def("convert_file", &ConvertFile, py::arg("filter"), py::arg("path"), py::arg("output"), py::arg("temporary"), py::arg("to"),
-        py::arg("encoding"), py::arg("show_format_lines"), py::arg("force"));
+        py::arg("output"), py::arg("options"), py::arg("force"));
+  m.def("plan_batch", &PlanBatch, py::arg("paths"), py::arg("out_dir"), py::arg("to"), py::arg("relative_to"));
+  m.def("make_output_directory", [](const std::string& dir) {
+    py::gil_scoped_release unlocked;
+    sprinthosting::MakeOutputDirectory(dir);
+  }, py::arg("dir"));
+  m.def("convert_file", &ConvertFile, py::arg("filter"), py::arg("path"), py::arg("output"), py::arg("temporary"),
+        py::arg("folders_under"), py::arg("options"), py::arg("force"));
 
   py::class_<ParagraphReader>(m, "ParagraphReader")
       .def(py::init<py::object, std::optional<std::string>, std::optional<py::bytes>, const std::string&,

@@ -255,19 +255,18 @@ def convert(
     path, data, name = _source(source)
     if title is None:
         title = _title(name)
+    options = _native.ConvertOptions(to=to, encoding=encoding, show_format_lines=show_format_lines,
+                                     stop_at_breaks=stop_at_breaks, resume=resume, color=color, wrap=wrap,
+                                     width=width or 0, title=title)
     if output is not None:
-        settings = (to, encoding, show_format_lines, stop_at_breaks, resume, color, wrap, width or 0, title,
-                    force)
         if isinstance(output, (str, _os.PathLike)):
-            _native.convert_to_path(loaded, path, data, name, _os.fsdecode(output), *settings)
+            _native.convert_to_path(loaded, path, data, name, _os.fsdecode(output), options, force)
         else:
-            _native.convert_to_writer(loaded, path, data, name, output, *settings)
+            _native.convert_to_writer(loaded, path, data, name, output, options, force)
         return None
     if path is not None:
-        return _native.convert_path(loaded, path, to, encoding, show_format_lines, stop_at_breaks,
-                                    resume, color, wrap, width or 0, title, force)
-    return _native.convert_bytes(loaded, data, name, to, encoding, show_format_lines,
-                                 stop_at_breaks, resume, color, wrap, width or 0, title, force)
+        return _native.convert_path(loaded, path, options, force)
+    return _native.convert_bytes(loaded, data, name, options, force)
 
 
 # ---- paragraphs --------------------------------------------------------------------------------

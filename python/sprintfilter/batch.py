@@ -45,18 +45,20 @@ class Result(NamedTuple):
 
 
 def output_path(path: str, out_dir: str, to: str = "text", relative_to: Optional[str] = None) -> str:
-    """Where ``convert_paths`` writes a document's output: its name with the form's extension
-    (``report.spr`` -> ``report.txt``) in ``out_dir``, or, with ``relative_to``, at the
-    document's place under that folder, mirrored under ``out_dir``."""
-    path = os.fspath(path)
-    if relative_to is not None:
-        where = os.path.relpath(path, os.fspath(relative_to))
-        if where == os.pardir or where.startswith(os.pardir + os.sep):
-            raise ValueError("'" + path + "' is not under '" + os.fspath(relative_to) + "'")
-    else:
-        where = os.path.basename(path)
-    stem, _ = os.path.splitext(where)
-    return os.path.join(os.fspath(out_dir), stem + _native.form_extension(to))
+    """Where ``convert_paths`` writes a document's output: its name without its last extension,
+    with the form's (``report.spr`` -> ``report.txt``), in ``out_dir``, or, with ``relative_to``,
+    at the document's place under that folder, mirrored under ``out_dir``: the name
+    ``sprintcat -O`` gives it (``--keep-folders`` keeps the places under the current directory).
+
+    :raises ValueError: with ``relative_to``, the document is not under it."""
+    [(output, refusal)] = _native.plan_batch([os.fspath(path)], os.fspath(out_dir), to, _fspath_or_none(relative_to))
+    if not output:
+        raise ValueError(refusal)
+    return output
+
+
+def _fspath_or_none(relative_to: Optional[str]) -> Optional[str]:
+    return os.fspath(relative_to) if relative_to is not None else None
 
 
 def _temporary_path(output: str) -> str:
@@ -67,15 +69,13 @@ def _temporary_path(output: str) -> str:
     return os.path.join(folder, "." + name + ".sprintfilter-" + uuid.uuid4().hex)
 
 
-def _convert_one(path: str, output: str, temporary: str, to: str, encoding: str,
+def _convert_one(path: str, output: str, temporary: str, folders_under: str, to: str, encoding: str,
                  show_format_lines: bool, force: bool, filter: Optional[str]) -> Result:
-    """The task: one document to one file. Never raises for the document's own failures."""
+    """The task: one document to one file, its folders made under folders_under first (unless
+    it is empty). Never raises for the document's own failures."""
     try:
-        parent = os.path.dirname(output)
-        if parent:
-            os.makedirs(parent, exist_ok=True)
-        _native.convert_file(_filter(filter), path, output, temporary, to, encoding, show_format_lines,
-                             force)
+        options = _native.ConvertOptions(to=to, encoding=encoding, show_format_lines=show_format_lines)
+        _native.convert_file(_filter(filter), path, output, temporary, folders_under, options, force)
         return Result(path, "converted", None, output)
     except NotSprintDocument as e:
         return Result(path, "refused", str(e), None)
@@ -138,16 +138,19 @@ def convert_paths(
 
     :param paths: the documents.
     :param out_dir: the folder for the outputs (made if missing); see :func:`output_path` for
-        the names. A document whose output another one before it would write, or whose output
-        would be the document itself, is refused (its row says so, as sprintcat -O says it)
-        and not converted.
+        the names. A document whose output another one before it would write, whose output
+        would be the document itself, or (with ``relative_to``) that is not under
+        ``relative_to``, is refused and not converted; its row says so, as sprintcat -O says it,
+        for both ask the same plan. A folder under ``out_dir`` that is a link is not written
+        through: that document fails.
     :param to: the output form, as :func:`sprintfilter.convert` takes it.
     :param client: None for Dask's local threaded scheduler; a ``distributed.Client``, or the
         address of a scheduler (``"tcp://host:8786"``) to connect to for this call.
     :param encoding: the code page of bytes 128 to 255.
     :param force: convert documents that do not look like Sprint documents too (else their rows
         say ``"refused"``).
-    :param relative_to: mirror the documents' folders under this one in ``out_dir``.
+    :param relative_to: mirror the documents' folders under this one in ``out_dir``, as
+        ``sprintcat -O DIR --keep-folders`` mirrors those under the current directory.
     :param per_task: documents per task. By default about four tasks for every thread that
         runs them (the scheduler's threads, or this machine's processors), so that a scheduler's
         cost per task (about a millisecond on a distributed one, more than a small document
@@ -169,11 +172,13 @@ def convert_paths(
     out_dir = os.fspath(out_dir)
     for name in paths + [out_dir] + ([os.fspath(relative_to)] if relative_to is not None else []):
         _refuse_nul(name)
-    outputs = [output_path(p, out_dir, to, relative_to) for p in paths]
-    refused = _refusals(paths, outputs)
-    os.makedirs(out_dir, exist_ok=True)
-    items = [(p, o, _temporary_path(o), to, encoding, show_format_lines, force, filter)
-             for i, (p, o) in enumerate(zip(paths, outputs)) if i not in refused]
+    plan = _native.plan_batch(paths, out_dir, to, _fspath_or_none(relative_to))
+    refused = {i: Result(path, "refused", refusal, None)
+               for i, (path, (_, refusal)) in enumerate(zip(paths, plan)) if refusal}
+    _native.make_output_directory(out_dir)
+    folders_under = out_dir if relative_to is not None else ""
+    items = [(path, output, _temporary_path(output), folders_under, to, encoding, show_format_lines, force, filter)
+             for i, (path, (output, _)) in enumerate(zip(paths, plan)) if i not in refused]
     if per_task is None:
         per_task = _per_task(len(items), client)
     tasks = [items[i:i + per_task] for i in range(0, len(items), per_task)]
@@ -181,31 +186,6 @@ def convert_paths(
         return _rows_as_completed(refused, tasks, client)
     finished = iter(_run_tasks(tasks, client))
     return [refused[i] if i in refused else next(finished) for i in range(len(paths))]
-
-
-def _refusals(paths: Sequence[str], outputs: Sequence[str]) -> dict:
-    """{index: refused Result} for each document whose output an earlier one takes, or whose
-    output is the document itself, in sprintcat -O's words."""
-    refused = {}
-    first = {}  # output, as the file system names it -> the document that takes it
-    for i, (path, output) in enumerate(zip(paths, outputs)):
-        key = os.path.normcase(os.path.abspath(output))
-        if key in first:
-            why = "its output '" + output + "' is that of '" + first[key] + "'"
-        elif _same_file(path, output):
-            why = "its output '" + output + "' is the file itself"
-        else:
-            first[key] = path
-            continue
-        refused[i] = Result(path, "refused", "cannot convert '" + path + "': " + why, None)
-    return refused
-
-
-def _same_file(path: str, output: str) -> bool:
-    try:
-        return os.path.samefile(path, output)
-    except OSError:
-        return False
 
 
 def _per_task(count: int, client: object) -> int:

@@ -2,6 +2,7 @@
 # to convert()'s, every failure a row with sprintcat's message, nothing half-written left.
 import os
 import random
+import shutil
 import subprocess
 
 import pytest
@@ -156,3 +157,82 @@ def test_a_bad_form_or_encoding_is_refused_before_any_work(tmp_path, keywords, m
 
 def test_no_paths_no_work(tmp_path):
     assert convert_paths([], tmp_path / "out") == []
+
+
+def _sprintcat_batch(root, out, paths, *options):
+    """sprintcat -O out's messages for paths, run in root: its lines but the summary, each without
+    'sprintcat: ' and without the '(converting FILE)' it adds after an output's failure (a row names
+    its document)."""
+    done = subprocess.run([SPRINTCAT, "-O", out, *options, *paths], cwd=root, capture_output=True, text=True)
+    lines = done.stderr.splitlines()[:-1]
+    assert all(line.startswith("sprintcat: ") for line in lines), done.stderr
+    return sorted(line[len("sprintcat: "):].split(" (converting '")[0] for line in lines)
+
+
+def _layout_clash(out):
+    return ["a/same.spr", "b/same.spr"]
+
+
+def _layout_own_output_first(out):
+    # The first is the output the second would write: both are refused, and the first is kept.
+    shutil.copyfile(SAMPLES[0], out / "same.txt")
+    return [str(out / "same.txt"), "b/same.spr"]
+
+
+def _layout_linked_folder(out):
+    # A folder under the output directory that leads out of it is never written through.
+    (out / "a").symlink_to(out.parent / "elsewhere")
+    return ["a/same.spr"]
+
+
+@pytest.mark.parametrize("layout, keep_folders", [(_layout_clash, False), (_layout_own_output_first, False),
+                                                  (_layout_linked_folder, True)])
+def test_a_batch_refuses_what_sprintcat_refuses_in_its_words(tmp_path, monkeypatch, layout, keep_folders):
+    for folder in "ab":
+        (tmp_path / folder).mkdir()
+        shutil.copyfile(SAMPLES[0], tmp_path / folder / "same.spr")
+    (tmp_path / "elsewhere").mkdir()
+    monkeypatch.chdir(tmp_path)
+    (tmp_path / "cli").mkdir()
+    (tmp_path / "py").mkdir()
+    cli_paths, py_paths = layout(tmp_path / "cli"), layout(tmp_path / "py")
+    cli = _sprintcat_batch(tmp_path, "cli", cli_paths, *(["--keep-folders"] if keep_folders else []))
+    table = convert_paths(py_paths, "py", relative_to="." if keep_folders else None)
+    py = sorted(row.error for row in table if row.status != "converted")
+    assert py and py == [m.replace("/cli/", "/py/").replace("'cli", "'py") for m in cli]
+    assert not os.listdir(tmp_path / "elsewhere")
+    for path in cli_paths + py_paths:  # no document is touched
+        assert open(path, "rb").read() == SAMPLES[0].read_bytes()
+
+
+def test_outputs_are_named_as_sprintcat_names_them(tmp_path, monkeypatch):
+    names = ["a.b.spr", "..spr", ".hidden", "noext", "x.", "sub/deep/r.spr", "sub/r.spr"]
+    for name in names:
+        (tmp_path / name).parent.mkdir(parents=True, exist_ok=True)
+        (tmp_path / name).write_bytes(SAMPLES[0].read_bytes())
+    # sub/r.spr again, by a way round and by an absolute path: its output is taken, so both are refused.
+    paths = names + ["sub/./deep/../r.spr", str(tmp_path / "sub" / "r.spr")]
+    monkeypatch.chdir(tmp_path)
+    cli_messages = _sprintcat_batch(tmp_path, "cli", paths, "--keep-folders")
+    table = convert_paths(paths, "py", relative_to=tmp_path)
+
+    def tree(top):
+        return sorted(os.path.relpath(os.path.join(folder, f), top) for folder, _, files in os.walk(top) for f in files)
+    assert tree("py") == tree("cli") and "..txt" in tree("py")  # "..spr" is "." and ".spr"
+    refusals = sorted(row.error for row in table if row.status != "converted")
+    assert len(refusals) == 2 and refusals == [m.replace("'cli", "'py") for m in cli_messages]
+    converted = [row for row in table if row.status == "converted"]
+    assert len(converted) == len(names)
+    assert [row.output for row in converted] == [output_path(row.path, "py", relative_to=tmp_path) for row in converted]
+
+
+def test_a_document_outside_relative_to_is_a_refused_row(tmp_path):
+    (tmp_path / "kept").mkdir()
+    inside, outside = str(tmp_path / "kept" / "in.spr"), str(SAMPLES[0])
+    (tmp_path / "kept" / "in.spr").write_bytes(SAMPLES[0].read_bytes())
+    table = convert_paths([inside, outside], tmp_path / "out", relative_to=tmp_path / "kept")
+    assert [row.status for row in table] == ["converted", "refused"]
+    assert table[1].error == ("cannot convert '" + outside + "': it is not under '" + str(tmp_path / "kept")
+                              + "', so relative_to has no folder for it in '" + str(tmp_path / "out") + "'")
+    with pytest.raises(ValueError, match="is not under"):
+        output_path(outside, tmp_path / "out", relative_to=tmp_path / "kept")
