@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "render/shared/markup_run.h"
-#include "render/text/text_renderer.h"
 #include "render/shared/utf8.h"
 
 namespace sprintrender {
@@ -134,7 +133,7 @@ constexpr std::string_view kAlignment[] = {"", "left", "right", "center", "justi
 
 HtmlRenderer::HtmlRenderer(Output& out, const CodePage& codePage, std::string title)
     : out_(out), codePage_(codePage), title_(std::move(title)) {
-  for (std::vector<Cell>* v : {&cell_, &placing_, &held_}) v->reserve(TextRenderer::kMaxColumn + 2);
+  for (std::vector<Cell>* v : {&cell_, &placing_, &held_}) v->reserve(kMaxColumn + 2);
   // The bytes that are their own ASCII character in the page and need no entity.
   for (int byte = 0x21; byte < 0x7F; ++byte)
     plain_[byte] = codePage_.CodePoint(static_cast<uint8_t>(byte)) == static_cast<char32_t>(byte) && byte != '<' &&

@@ -22,7 +22,7 @@ constexpr const char* kSgr[sprintlayout::kAttributeCount] = {"1", "4", "3", null
 // The margin of a paragraph that never wraps: past any line a paragraph can make.
 constexpr int32_t kUnwrappedMargin = INT32_MAX / 2;
 // Cells a line has room for from the start: any line up to the last column, and its carry.
-constexpr size_t kLineRoom = 2 * (TextRenderer::kMaxColumn + 1);
+constexpr size_t kLineRoom = 2 * (kMaxColumn + 1);
 
 TextRenderer::TextRenderer(Output& out, const CodePage& codePage, bool terminalAttributes, TextWidth width)
     : out_(out), codePage_(codePage), terminalAttributes_(terminalAttributes), width_(width),

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "render/text/text_renderer.h"
 
 namespace sprintrender {
 
@@ -122,11 +121,11 @@ WordTabs MakeTabs(const int32_t* columnOf, const int32_t* kinds) {
   WordTabs tabs;
   auto& stops = tabs.stops;
   size_t& count = tabs.count;
-  std::bitset<TextRenderer::kMaxColumn + 1> taken;  // the columns of the stops before, that are kept
+  std::bitset<kMaxColumn + 1> taken;  // the columns of the stops before, that are kept
   for (size_t i = 0; i < sprintlayout::kTabStopCount; ++i) {
     int32_t column = columnOf[i];
     // A stop at the column of one before it: the earlier one is the one a tab goes to.
-    if (column <= 0 || column > TextRenderer::kMaxColumn || taken[static_cast<size_t>(column)]) continue;
+    if (column <= 0 || column > kMaxColumn || taken[static_cast<size_t>(column)]) continue;
     taken[static_cast<size_t>(column)] = true;
     const int32_t kind = kinds[i];
     if (kind == kLeftTab)

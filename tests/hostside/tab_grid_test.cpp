@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "render/shared/tab_grid.h"
-#include "render/text/text_renderer.h"
 
 namespace {
 
@@ -26,7 +25,7 @@ TabStops StopsAtColumns(const std::vector<int32_t>& twips, bool alignEveryOther 
 
 // Columns from before the line to past the last a stop can stand on.
 void ExpectAsNextStop(StopColumns& columns, const TabStops& stops) {
-  for (int32_t column = -3; column <= TextRenderer::kMaxColumn + 3; ++column) {
+  for (int32_t column = -3; column <= kMaxColumn + 3; ++column) {
     const TabTarget want = NextStop(stops, column);
     const TabTarget got = columns.Next(stops, column);
     ASSERT_EQ(got.stop, want.stop) << "column " << column;
@@ -42,8 +41,8 @@ TEST(StopColumns, FindsTheStopNextStopFinds) {
       // Out of order, several on one column (the first in the list wins), some that round to it.
       StopsAtColumns({30 * kTwipsPerColumn, 10 * kTwipsPerColumn, 10 * kTwipsPerColumn + 70, 10 * kTwipsPerColumn - 72}),
       // At and before column 0, negative, past the last column.
-      StopsAtColumns({0, -5 * kTwipsPerColumn, 71, 72, (TextRenderer::kMaxColumn + 1) * kTwipsPerColumn,
-                      TextRenderer::kMaxColumn * kTwipsPerColumn}),
+      StopsAtColumns({0, -5 * kTwipsPerColumn, 71, 72, (kMaxColumn + 1) * kTwipsPerColumn,
+                      kMaxColumn * kTwipsPerColumn}),
       StopsAtColumns({INT32_MIN, INT32_MAX - 20 * 7 * kTwipsPerColumn}),  // the steps added stay in range
       TabStops{},  // every stop at 0: none reached
   };
