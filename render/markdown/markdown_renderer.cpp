@@ -8,7 +8,6 @@
 
 #include "render/shared/tab_grid.h"
 #include "render/text/text_renderer.h"
-#include "render/word/word_tabs.h"
 
 namespace sprintrender {
 

@@ -160,11 +160,6 @@ WordTabs MakeTabs(const int32_t* columnOf, const int32_t* kinds) {
 
 }  // namespace
 
-bool HoldsTab(const sprintlayout::Paragraph& paragraph) {
-  return std::any_of(paragraph.pieces.begin(), paragraph.pieces.end(),
-                     [](const sprintlayout::Piece& p) { return p.kind == sprintlayout::PieceKind::kTab; });
-}
-
 const WordTabs& LatestWordTabs::Of(const sprintlayout::Paragraph& paragraph, const ParagraphColumns& columns, bool characterTabs) {
   const sprintlayout::TabStops& layoutTabs = paragraph.layout.tabs;
   const TabWalk walk = WalkTabs(paragraph, columns.lineStart, columns.leftStart, stopColumns_);
