@@ -574,8 +574,7 @@ void HtmlRenderer::Tab(const sprintlayout::TabStops& stops) {
   }
 }
 
-// Places the text collected after a tab to an aligned stop: its alignment character on the stop,
-// or, without one, the text ending at the stop; never left of where the tab stood.
+// Places the text collected after a tab to an aligned stop, as AlignedCellStart says.
 void HtmlRenderer::FlushAlignedCell(bool foundAlignChar) {
   EndAlignedCell(foundAlignChar, static_cast<int32_t>(cell_.size()));
   placing_.swap(cell_);  // Place may not start another cell, but keep the two apart all the same
@@ -583,10 +582,11 @@ void HtmlRenderer::FlushAlignedCell(bool foundAlignChar) {
   placing_.clear();
 }
 
-// Ends the aligned cell of width characters: the spaces up to where it starts.
+// Ends the aligned cell of width characters (with its alignment character, that is its last): the
+// spaces up to where it starts.
 void HtmlRenderer::EndAlignedCell(bool foundAlignChar, int32_t width) {
   cellActive_ = false;
-  int32_t start = foundAlignChar ? cellStop_ - (width - 1) : cellStop_ - width;
+  const int32_t start = AlignedCellStart(column_, cellStop_, foundAlignChar ? width - 1 : -1, width);
   if (start > column_) Spaces(start - column_);
 }
 

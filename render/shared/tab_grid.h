@@ -45,6 +45,24 @@ struct TabTarget {
 };
 TabTarget NextStop(const sprintlayout::TabStops& stops, int32_t column);
 
+// Where an aligned cell starts: the text after a tab to an aligned stop, up to the next tab, page
+// break or the paragraph's end, placed alike by every form. Its alignment character stands on the
+// stop's column where it can: where it lies at most room = stop - tabColumn characters in (the
+// cell then starts at or after the tab). Without one in reach, text that fits before the stop
+// ends at it; text wider than room starts where the tab stood. It never starts left of the tab,
+// wherever the stop stands (past the margin, before the tab).
+//   tabColumn: the column the tab stood at; stop: the stop's column;
+//   alignAt: where the text's first alignment character is, counted from 0; -1: it holds none;
+//   length: the text's width in columns.
+// Only its first room + 1 characters decide it, so a form that collects the text as it comes may
+// stop there: a cell that has room + 1 characters and no alignment character starts at the tab.
+constexpr int32_t AlignedCellStart(int32_t tabColumn, int32_t stop, int32_t alignAt, int32_t length) {
+  const int32_t room = stop - tabColumn;
+  if (alignAt >= 0 && alignAt <= room) return stop - alignAt;
+  if (length <= room) return stop - length;
+  return tabColumn;
+}
+
 // NextStop with the stops' columns worked out once for a list and kept while its positions are the
 // same, so that a tab costs a compare of the positions and a look-up, not a division per stop: a
 // renderer keeps one.

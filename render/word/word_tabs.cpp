@@ -66,14 +66,7 @@ TabWalk WalkTabs(const sprintlayout::Paragraph& paragraph, int32_t lineStart, in
       }
       length += width(pieces[k]);
     }
-    int32_t room = target.column - column;
-    int32_t end;
-    if (alignAt >= 0 && alignAt <= room)
-      end = target.column - alignAt + length;  // the character on the stop
-    else if (length <= room)
-      end = target.column;  // no character: the text ends at the stop
-    else
-      end = column + length;  // too long to move: it starts where the tab stood
+    const int32_t end = AlignedCellStart(column, target.column, alignAt, length) + length;
     if ((walk.ended & bit) == 0) {
       walk.alignedEnds[index] = end;
       if (end >= 0) walk.ended |= bit;  // a column before the grid's counts as none
