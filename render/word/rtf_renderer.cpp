@@ -61,7 +61,7 @@ void RtfRenderer::Render(const sprintlayout::Paragraph& paragraph) {
     if (!partHasContent_) {
       i += sprintlayout::BlanksBeforePageBreak(pieces, i);  // dropped
       if (sprintlayout::IsBlank(pieces[i])) {
-        i = WriteLeadingBlanks(pieces, i) - 1;  // up to the first piece after them
+        i = WriteLeadingBlanks(pieces, i) - 1;  // the loop goes on at the first piece after them
         continue;
       }
     }
