@@ -13,7 +13,7 @@
 #include "host/failure.h"
 #include "hosting/file_name.h"
 #include "hosting/library_loader.h"
-#include "render/text/text_renderer.h"
+#include "render/shared/tab_grid.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -230,7 +230,7 @@ Options ParseOptions(int argc, const char* const* argv, const Surroundings& surr
         break;
       case kWidth:
         options.convert.textWidth.width = static_cast<int32_t>(ParseCount(
-            name, value, sprintrender::TextRenderer::kMinLineWidth, sprintrender::TextRenderer::kMaxColumn, "columns"));
+            name, value, sprintrender::kMinLineWidth, sprintrender::kMaxColumn, "columns"));
         documentOption = name;
         break;
       case kShowFormatLines:

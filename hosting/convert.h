@@ -12,7 +12,7 @@
 #include "hosting/filter_entries.h"
 #include "render/forms.h"
 #include "render/shared/output.h"
-#include "render/text/text_renderer.h"
+#include "render/shared/tab_grid.h"
 
 namespace sprinthosting {
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -76,6 +77,30 @@ struct Paragraph {
   bool continuesPrevious;  // the stretch goes on from the previous delivery
   bool continuesNext;      // the paragraph goes on in the next delivery
 };
+
+// A paragraph that holds a tab: the forms set it left, as the text form does, which keeps its
+// columns.
+inline bool HoldsTab(const Paragraph& paragraph) {
+  return std::any_of(paragraph.pieces.begin(), paragraph.pieces.end(), [](const Piece& p) { return p.kind == PieceKind::kTab; });
+}
+
+// Text of spaces alone, or none.
+inline bool IsSpaces(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+
+// A piece that shows nothing but room: a tab, or text of spaces alone.
+inline bool IsBlank(const Piece& piece) {
+  return piece.kind == PieceKind::kTab || (piece.kind == PieceKind::kText && IsSpaces(piece.text));
+}
+
+// Blanks alone make no line before a page break. For a part of a paragraph that begins at
+// pieces[from] (the paragraph's start, or just after a page break): the number of blanks it begins
+// with when a page break follows them in these pieces, which are then dropped; 0 when something
+// else follows them, or the pieces end first (a form that cannot see the rest then writes them).
+inline size_t BlanksBeforePageBreak(std::span<const Piece> pieces, size_t from) {
+  size_t end = from;
+  while (end < pieces.size() && IsBlank(pieces[end])) ++end;
+  return end < pieces.size() && pieces[end].kind == PieceKind::kPageBreak ? end - from : 0;
+}
 
 // A whole paragraph of page breaks and nothing else: a word processor's form gives it no line and
 // begins the next paragraph on a new page.

@@ -116,9 +116,9 @@ class Filter {
 sprinthosting::ConvertOptions MakeConvertOptions(const std::string& to, const std::string& encoding, bool showFormatLines,
                                                  bool stopAtBreaks, bool resume, bool color, bool wrap, int width,
                                                  const std::string& title) {
-  if (width != 0 && (width < sprintrender::TextRenderer::kMinLineWidth || width > sprintrender::TextRenderer::kMaxColumn))
-    throw py::value_error("width must be from " + std::to_string(sprintrender::TextRenderer::kMinLineWidth) + " to " +
-                          std::to_string(sprintrender::TextRenderer::kMaxColumn) + " columns, not " + std::to_string(width));
+  if (width != 0 && (width < sprintrender::kMinLineWidth || width > sprintrender::kMaxColumn))
+    throw py::value_error("width must be from " + std::to_string(sprintrender::kMinLineWidth) + " to " +
+                          std::to_string(sprintrender::kMaxColumn) + " columns, not " + std::to_string(width));
   sprinthosting::ConvertOptions options;
   options.form = FormOf(to);
   options.encoding = encoding;

@@ -15,7 +15,7 @@
 #include "render/shared/code_page.h"
 #include "render/shared/output.h"
 #include "layout/renderer.h"
-#include "render/text/text_renderer.h"
+#include "render/shared/tab_grid.h"
 
 namespace sprintrender {
 

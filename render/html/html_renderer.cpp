@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "render/shared/markup_run.h"
-#include "render/text/text_renderer.h"
 #include "render/shared/utf8.h"
 
 namespace sprintrender {
@@ -123,18 +122,13 @@ bool KeepsItsSpaces(const sprintlayout::Paragraph& paragraph) {
   return false;
 }
 
-bool IsBlank(const sprintlayout::Piece& piece) {
-  return piece.kind == sprintlayout::PieceKind::kTab ||
-         (piece.kind == sprintlayout::PieceKind::kText && piece.text.find_first_not_of(' ') == std::string_view::npos);
-}
-
 constexpr std::string_view kAlignment[] = {"", "left", "right", "center", "justify"};
 
 }  // namespace
 
 HtmlRenderer::HtmlRenderer(Output& out, const CodePage& codePage, std::string title)
     : out_(out), codePage_(codePage), title_(std::move(title)) {
-  for (std::vector<Cell>* v : {&cell_, &placing_, &held_}) v->reserve(TextRenderer::kMaxColumn + 2);
+  for (std::vector<Cell>* v : {&cell_, &placing_, &held_}) v->reserve(kMaxColumn + 2);
   // The bytes that are their own ASCII character in the page and need no entity.
   for (int byte = 0x21; byte < 0x7F; ++byte)
     plain_[byte] = codePage_.CodePoint(static_cast<uint8_t>(byte)) == static_cast<char32_t>(byte) && byte != '<' &&
@@ -169,12 +163,16 @@ void HtmlRenderer::Render(const sprintlayout::Paragraph& paragraph) {
     keepSpaces_ = KeepsItsSpaces(paragraph);
   }
   tabsAhead_ = tabsLeft > 0;
-  for (const sprintlayout::Piece& piece : paragraph.pieces) {
-    if (!partHasContent_ && IsBlank(piece)) {
-      heldBlanks_.push_back(piece);  // blanks alone make no line before a page break
-      continue;
+  const std::span<const sprintlayout::Piece> pieces = paragraph.pieces;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    if (!partHasContent_) {
+      // The blanks that begin the part are dropped, with their tabs, where a page break follows.
+      const size_t dropped = sprintlayout::BlanksBeforePageBreak(pieces, i);
+      for (const size_t end = i + dropped; i < end; ++i)
+        if (pieces[i].kind == sprintlayout::PieceKind::kTab && --tabsLeft == 0) tabsAhead_ = false;
+      if (pieces[i].kind != sprintlayout::PieceKind::kPageBreak) partHasContent_ = true;
     }
-    if (piece.kind != sprintlayout::PieceKind::kPageBreak && !partHasContent_) PlayHeldBlanks(paragraph.layout, tabsLeft);
+    const sprintlayout::Piece& piece = pieces[i];
     switch (piece.kind) {
       case sprintlayout::PieceKind::kText:
         if (!cellActive_ && row_ == Row::kNone && !tabsAhead_ && held_.empty()) {
@@ -184,20 +182,13 @@ void HtmlRenderer::Render(const sprintlayout::Paragraph& paragraph) {
         PutText(piece.text, piece.attributes, EndsWord(paragraph, &piece));
         break;
       case sprintlayout::PieceKind::kTab: PlayTab(piece, paragraph.layout, tabsLeft); break;
-      case sprintlayout::PieceKind::kPageBreak:
-        for (const sprintlayout::Piece& blank : heldBlanks_)
-          if (blank.kind == sprintlayout::PieceKind::kTab) --tabsLeft;  // dropped with the blanks
-        if (tabsLeft == 0) tabsAhead_ = false;
-        heldBlanks_.clear();
-        PageBreak();
-        break;
+      case sprintlayout::PieceKind::kPageBreak: PageBreak(); break;
       case sprintlayout::PieceKind::kSoftHyphen: SoftHyphen(piece.attributes); break;
       case sprintlayout::PieceKind::kHardSpace: PutCell({sprintlayout::PieceKind::kHardSpace, ' ', piece.attributes}); break;
     }
   }
-  // The held blanks' text lives only for this call: written now, unless a page break follows
-  // them in this paragraph, which a later stretch cannot tell.
-  PlayHeldBlanks(paragraph.layout, tabsLeft);
+  // A later stretch cannot tell what this one began with: its blanks stand.
+  partHasContent_ = true;
   if (!paragraph.continuesNext) EndParagraph();
 }
 
@@ -207,18 +198,6 @@ void HtmlRenderer::PlayTab(const sprintlayout::Piece& piece, const sprintlayout:
     tabsAhead_ = false;
     if (row_ == Row::kOpen) row_ = Row::kClosing, rowWord_ = false;
   }
-}
-
-// The blanks that began the part, now that something follows them on its line.
-void HtmlRenderer::PlayHeldBlanks(const sprintlayout::ParagraphLayout& layout, size_t& tabsLeft) {
-  partHasContent_ = true;
-  for (const sprintlayout::Piece& blank : heldBlanks_) {
-    if (blank.kind == sprintlayout::PieceKind::kTab)
-      PlayTab(blank, layout, tabsLeft);
-    else
-      PutText(blank.text, blank.attributes, false);
-  }
-  heldBlanks_.clear();
 }
 
 void HtmlRenderer::StartParagraph(const sprintlayout::ParagraphLayout& layout, bool hasTab) {
@@ -595,8 +574,7 @@ void HtmlRenderer::Tab(const sprintlayout::TabStops& stops) {
   }
 }
 
-// Places the text collected after a tab to an aligned stop: its alignment character on the stop,
-// or, without one, the text ending at the stop; never left of where the tab stood.
+// Places the text collected after a tab to an aligned stop, as AlignedCellStart says.
 void HtmlRenderer::FlushAlignedCell(bool foundAlignChar) {
   EndAlignedCell(foundAlignChar, static_cast<int32_t>(cell_.size()));
   placing_.swap(cell_);  // Place may not start another cell, but keep the two apart all the same
@@ -604,10 +582,11 @@ void HtmlRenderer::FlushAlignedCell(bool foundAlignChar) {
   placing_.clear();
 }
 
-// Ends the aligned cell of width characters: the spaces up to where it starts.
+// Ends the aligned cell of width characters (with its alignment character, that is its last): the
+// spaces up to where it starts.
 void HtmlRenderer::EndAlignedCell(bool foundAlignChar, int32_t width) {
   cellActive_ = false;
-  int32_t start = foundAlignChar ? cellStop_ - (width - 1) : cellStop_ - width;
+  const int32_t start = AlignedCellStart(column_, cellStop_, foundAlignChar ? width - 1 : -1, width);
   if (start > column_) Spaces(start - column_);
 }
 

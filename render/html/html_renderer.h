@@ -88,7 +88,6 @@ class HtmlRenderer final : public sprintlayout::Renderer {
   void PutSpace();
   void Tab(const sprintlayout::TabStops& stops);
   void PlayTab(const sprintlayout::Piece& piece, const sprintlayout::ParagraphLayout& layout, size_t& tabsLeft);
-  void PlayHeldBlanks(const sprintlayout::ParagraphLayout& layout, size_t& tabsLeft);
   void FlushAlignedCell(bool foundAlignChar);
   void EndAlignedCell(bool foundAlignChar, int32_t width);
   void SoftHyphen(sprintlayout::AttributeSet attributes);
@@ -119,8 +118,7 @@ class HtmlRenderer final : public sprintlayout::Renderer {
   std::vector<Cell> held_;    // kOpen: the spaces and word not yet known to end before the margin
   bool heldWord_ = false;     // held_ holds a word after its spaces
 
-  bool partHasContent_ = false;    // the paragraph, or its part after a page break, has more than blanks
-  std::vector<sprintlayout::Piece> heldBlanks_;  // the blanks that began the part, until something follows them
+  bool partHasContent_ = false;    // the paragraph, or its part after a page break, is past the blanks it began with
   bool keepSpaces_ = false;        // every space stands as it is (pre-wrap), not only single ones
   bool afterSpace_ = false;        // the latest character written is a space
 

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <string_view>
 
+#include "render/forms.h"
 #include "render/shared/tab_grid.h"
-#include "render/text/text_renderer.h"
-#include "render/word/word_tabs.h"
 
 namespace sprintrender {
 
@@ -202,14 +202,15 @@ void MarkdownRenderer::TableRow(std::span<const sprintlayout::Piece> pieces, boo
 
 void MarkdownRenderer::FencedRows(size_t begin, size_t end) {
   StringOutput text;
-  TextRenderer lines(text, codePage_, false);
-  lines.Begin();
+  // The text form's lines, as the table of forms makes that form: plain, at the margins' width.
+  const std::unique_ptr<sprintlayout::Renderer> lines = MakeRenderer(Form::kText, text, codePage_, RenderSettings{});
+  lines->Begin();
   for (size_t i = begin; i < end; ++i) {
     const HeldRow& row = held_[i];
     std::vector<sprintlayout::Piece> pieces = Pieces(row);
-    lines.Render(sprintlayout::Paragraph{row.layout, pieces, false, false});
+    lines->Render(sprintlayout::Paragraph{row.layout, pieces, false, false});
   }
-  lines.End();
+  lines->End();
   std::string body = text.Take();
   // A fence longer than any run of backticks in the lines, so that none closes it.
   size_t longest = 0, run = 0;

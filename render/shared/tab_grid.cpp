@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <climits>
 
-#include "render/text/text_renderer.h"
-
 namespace sprintrender {
 
 int32_t ColumnOfTwips(int64_t twips) {
@@ -15,8 +13,8 @@ int32_t ColumnOfTwips(int64_t twips) {
 }
 
 ParagraphColumns::ParagraphColumns(const sprintlayout::ParagraphLayout& layout) {
-  margin = std::clamp(ColumnOfTwips(layout.RightMargin()), TextRenderer::kMinLineWidth, TextRenderer::kMaxColumn);
-  auto start = [&](int64_t twips) { return std::clamp(ColumnOfTwips(twips), 0, margin - TextRenderer::kMinLineWidth); };
+  margin = std::clamp(ColumnOfTwips(layout.RightMargin()), kMinLineWidth, kMaxColumn);
+  auto start = [&](int64_t twips) { return std::clamp(ColumnOfTwips(twips), 0, margin - kMinLineWidth); };
   leftStart = start(layout.leftIndent);
   lineStart = start(int64_t{layout.leftIndent} + layout.firstIndent);
 }
@@ -25,7 +23,7 @@ TabTarget NextStop(const sprintlayout::TabStops& stops, int32_t column) {
   TabTarget best{nullptr, INT32_MAX};
   for (const sprintlayout::TabStop& stop : stops) {
     int32_t at = ColumnOfTwips(stop.position);
-    if (at > column && at <= TextRenderer::kMaxColumn && at < best.column) best = {&stop, at};
+    if (at > column && at <= kMaxColumn && at < best.column) best = {&stop, at};
   }
   return best;
 }
@@ -63,13 +61,13 @@ TabTarget StopColumns::Next(const sprintlayout::TabStops& stops, int32_t column)
 }
 
 void StopColumns::Make(const sprintlayout::TabStops& stops) {
-  static_assert(kGridColumns == TextRenderer::kMaxColumn + 1 && sprintlayout::kTabStopCount <= INT8_MAX);
+  static_assert(sprintlayout::kTabStopCount <= INT8_MAX);
   reachableCount_ = 0;
   for (size_t i = 0; i < stops.size(); ++i) {
     positions_[i] = stops[i].position;
     const int32_t at = ColumnOfTwips(stops[i].position);
     columns_[i] = at;
-    if (at <= TextRenderer::kMaxColumn) reachable_[reachableCount_++] = {at, static_cast<int32_t>(i)};
+    if (at <= kMaxColumn) reachable_[reachableCount_++] = {at, static_cast<int32_t>(i)};
   }
   std::sort(reachable_, reachable_ + reachableCount_,
             [](const Reachable& a, const Reachable& b) { return a.column != b.column ? a.column < b.column : a.index < b.index; });
@@ -87,7 +85,7 @@ void StopColumns::Make(const sprintlayout::TabStops& stops) {
 }
 
 int32_t ShownLineHeight(const sprintlayout::ParagraphLayout& layout) {
-  return std::clamp(layout.lineHeight, sprintlayout::kTwipsPerLine, (TextRenderer::kMaxBlankLines + 1) * sprintlayout::kTwipsPerLine);
+  return std::clamp(layout.lineHeight, sprintlayout::kTwipsPerLine, (kMaxBlankLines + 1) * sprintlayout::kTwipsPerLine);
 }
 
 }  // namespace sprintrender

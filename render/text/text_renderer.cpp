@@ -22,7 +22,7 @@ constexpr const char* kSgr[sprintlayout::kAttributeCount] = {"1", "4", "3", null
 // The margin of a paragraph that never wraps: past any line a paragraph can make.
 constexpr int32_t kUnwrappedMargin = INT32_MAX / 2;
 // Cells a line has room for from the start: any line up to the last column, and its carry.
-constexpr size_t kLineRoom = 2 * (TextRenderer::kMaxColumn + 1);
+constexpr size_t kLineRoom = 2 * (kMaxColumn + 1);
 
 TextRenderer::TextRenderer(Output& out, const CodePage& codePage, bool terminalAttributes, TextWidth width)
     : out_(out), codePage_(codePage), terminalAttributes_(terminalAttributes), width_(width),
@@ -157,7 +157,7 @@ size_t TextRenderer::CollectAligned(const char* text, size_t count, sprintlayout
 // nothing done, when it would not.
 bool TextRenderer::PlaceAlignedRun(const char* text, size_t count, sprintlayout::AttributeSet attributes) {
   const auto width = static_cast<int32_t>(count);
-  const int32_t start = std::max(cellStop_ - (width - 1), Column());  // never left of where the tab stood
+  const int32_t start = AlignedCellStart(Column(), cellStop_, width - 1, width);
   if (breakPending_ || start < lineStart_ || start + width > margin_) return false;
   cellActive_ = false;
   line_.FillTo(start);
@@ -227,13 +227,12 @@ void TextRenderer::Tab(const sprintlayout::TabStops& stops) {
   lastTabEnd_ = Column();
 }
 
-// Places the text collected after a tab to an aligned stop: its alignment character on the stop,
-// or, without one, the text ending at the stop; never left of where the tab stood.
+// Places the text collected after a tab to an aligned stop, as AlignedCellStart says; with its
+// alignment character, that is its last.
 void TextRenderer::FlushAlignedCell(bool foundAlignChar) {
   cellActive_ = false;
   const int32_t width = static_cast<int32_t>(cell_.size());
-  const int32_t start = foundAlignChar ? cellStop_ - (width - 1) : cellStop_ - width;
-  line_.FillTo(start);
+  line_.FillTo(AlignedCellStart(Column(), cellStop_, foundAlignChar ? width - 1 : -1, width));
   lastTabEnd_ = Column();
   const size_t count = cell_.size();
   const bool script = cellHasScript_;

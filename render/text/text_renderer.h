@@ -34,20 +34,8 @@
 
 namespace sprintrender {
 
-// Where the text form breaks its lines.
-struct TextWidth {
-  bool wrap = true;   // false: no line breaks but the paragraph's end (one line a paragraph, for
-                      // indexing and grep), and no alignment or blank lines of line height
-  int32_t width = 0;  // no line passes this column (a paragraph whose margin lies past it wraps
-                      // at it, its indents kept as far as kMinLineWidth lets); 0: the margins'
-};
-
 class TextRenderer final : public sprintlayout::Renderer {
  public:
-  static constexpr int32_t kMinLineWidth = 10;
-  static constexpr int32_t kMaxColumn = 1000;
-  static constexpr int kMaxBlankLines = 9;
-
   // terminalAttributes: show attributes as SGR escape sequences (for a terminal only).
   TextRenderer(Output& out, const CodePage& codePage, bool terminalAttributes, TextWidth width = {});
 

@@ -110,7 +110,7 @@ void DocxRenderer::Render(const sprintlayout::Paragraph& paragraph) {
   for (const sprintlayout::Piece& piece : paragraph.pieces) {
     // Blanks that begin a paragraph (or its part after a page break) wait: before a page break
     // they make no line, as in the text form.
-    if (!open_ && piece.kind == sprintlayout::PieceKind::kText && piece.text.find_first_not_of(' ') == std::string_view::npos) {
+    if (!open_ && piece.kind == sprintlayout::PieceKind::kText && sprintlayout::IsSpaces(piece.text)) {
       pendingBlanks_ += piece.text.size();
       continue;
     }

@@ -31,11 +31,6 @@ bool SameWordTabs(const WordTabs& a, const WordTabs& b) {
   return true;
 }
 
-bool IsBlank(const sprintlayout::Piece& piece) {
-  return piece.kind == sprintlayout::PieceKind::kTab ||
-         (piece.kind == sprintlayout::PieceKind::kText && piece.text.find_first_not_of(' ') == std::string_view::npos);
-}
-
 }  // namespace
 
 RtfRenderer::RtfRenderer(Output& out, const CodePage& codePage, std::string title)
@@ -47,7 +42,6 @@ RtfRenderer::RtfRenderer(Output& out, const CodePage& codePage, std::string titl
   header_.reserve(1024);  // 30 stops at most: a few hundred bytes
   lastHeader_.reserve(1024);
   stops_.reserve(1024);
-  held_.reserve(64);
 }
 
 void RtfRenderer::Begin() {
@@ -62,11 +56,16 @@ void RtfRenderer::End() { out_.Write("}\n"); }
 
 void RtfRenderer::Render(const sprintlayout::Paragraph& paragraph) {
   if (!paragraph.continuesPrevious) StartParagraph(paragraph);
-  for (const sprintlayout::Piece& piece : paragraph.pieces) {
-    if (!partHasContent_ && IsBlank(piece)) {
-      held_.push_back(piece);  // blanks alone make no line before a page break
-      continue;
+  const std::span<const sprintlayout::Piece> pieces = paragraph.pieces;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    if (!partHasContent_) {
+      i += sprintlayout::BlanksBeforePageBreak(pieces, i);  // dropped
+      if (sprintlayout::IsBlank(pieces[i])) {
+        i = WriteLeadingBlanks(pieces, i) - 1;  // the loop goes on at the first piece after them
+        continue;
+      }
     }
+    const sprintlayout::Piece& piece = pieces[i];
     switch (piece.kind) {
       case sprintlayout::PieceKind::kText: {
         BeginContent();
@@ -93,12 +92,8 @@ void RtfRenderer::Render(const sprintlayout::Paragraph& paragraph) {
       case sprintlayout::PieceKind::kHardSpace: BeginContent(), SetAttributes(piece.attributes), out_.Write("\\~"); break;
     }
   }
-  if (paragraph.continuesNext) {
-    // The held blanks' text lives only for this call: a stretch that goes on writes them.
-    if (!held_.empty()) BeginContent();
-    return;
-  }
-  if (!partHasContent_ && held_.empty() && afterPageBreak_) {
+  if (paragraph.continuesNext) return;
+  if (!partHasContent_ && afterPageBreak_) {
     partPending_ = false;  // nothing after the paragraph's last page break: the next one begins the page
     return;
   }
@@ -111,7 +106,6 @@ void RtfRenderer::Render(const sprintlayout::Paragraph& paragraph) {
 // part after it begins the next page with the paragraph's properties and no first-line indent,
 // so that a word processor neither indents nor wraps it as a new paragraph.
 void RtfRenderer::PageBreak() {
-  held_.clear();
   if (partHasContent_) {
     SetAttributes(0);
     out_.Write("\\par\n");
@@ -120,12 +114,20 @@ void RtfRenderer::PageBreak() {
   partPending_ = true, partHasContent_ = false, afterPageBreak_ = true;
 }
 
-// Writes what the part's first content needs: its paragraph properties, then the blanks held.
+// Writes what the part's first content needs: its paragraph properties.
 void RtfRenderer::BeginContent() {
   if (partPending_) WriteProperties();
   partPending_ = false;
   partHasContent_ = true;
-  for (const sprintlayout::Piece& piece : held_) {
+}
+
+// The blanks the part begins with, from pieces[from], where no page break follows them: a space
+// for each byte of their text (whatever the code page makes of it) and their tabs. Returns the
+// place of the first piece after them.
+size_t RtfRenderer::WriteLeadingBlanks(std::span<const sprintlayout::Piece> pieces, size_t from) {
+  BeginContent();
+  for (; from < pieces.size() && sprintlayout::IsBlank(pieces[from]); ++from) {
+    const sprintlayout::Piece& piece = pieces[from];
     if (piece.kind == sprintlayout::PieceKind::kTab) {
       SetAttributes(0), out_.Write("\\tab ");
     } else {
@@ -133,7 +135,7 @@ void RtfRenderer::BeginContent() {
       for (size_t i = 0; i < piece.text.size(); ++i) out_.Put(' ');
     }
   }
-  held_.clear();
+  return from;
 }
 
 // The paragraph's tab stops, worked out once for all its parts.
@@ -144,7 +146,6 @@ void RtfRenderer::StartParagraph(const sprintlayout::Paragraph& paragraph) {
   alignment_ = hasTab ? sprintlayout::Alignment::kLeft : layout.alignment;
   lineHeight_ = ShownLineHeight(layout);
   partPending_ = true, partHasContent_ = false, afterPageBreak_ = false;
-  held_.clear();
 
   // Without a tab the stops are the layout's alone: the same layout's are the last ones made.
   if (!hasTab && stopsOfLayout_ && SameStops(layout.tabs, stopsLayout_)) return;

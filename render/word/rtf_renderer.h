@@ -25,7 +25,7 @@
 #include <array>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <span>
 
 #include "render/shared/code_page.h"
 #include "render/shared/latest_columns.h"
@@ -49,6 +49,7 @@ class RtfRenderer final : public sprintlayout::Renderer {
   void StartParagraph(const sprintlayout::Paragraph& paragraph);
   void WriteProperties();
   void BeginContent();
+  size_t WriteLeadingBlanks(std::span<const sprintlayout::Piece> pieces, size_t from);
   void PageBreak();
   void Character(char32_t c);
   void SetAttributes(sprintlayout::AttributeSet want);
@@ -68,7 +69,6 @@ class RtfRenderer final : public sprintlayout::Renderer {
   bool partPending_ = false;        // the part's properties are not written yet
   bool partHasContent_ = false;     // the part has written something
   bool afterPageBreak_ = false;     // the part began at a page break inside the paragraph
-  std::vector<sprintlayout::Piece> held_;         // blanks that began the part, written once content follows
   std::string header_, lastHeader_;  // the paragraph properties being written, and the latest
 
   // What the latest written properties were made from, so that a part with the same layout and

@@ -8,8 +8,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "render/text/text_renderer.h"
-
 namespace sprintrender {
 
 namespace {
@@ -67,14 +65,7 @@ TabWalk WalkTabs(const sprintlayout::Paragraph& paragraph, int32_t lineStart, in
       }
       length += width(pieces[k]);
     }
-    int32_t room = target.column - column;
-    int32_t end;
-    if (alignAt >= 0 && alignAt <= room)
-      end = target.column - alignAt + length;  // the character on the stop
-    else if (length <= room)
-      end = target.column;  // no character: the text ends at the stop
-    else
-      end = column + length;  // too long to move: it starts where the tab stood
+    const int32_t end = AlignedCellStart(column, target.column, alignAt, length) + length;
     if ((walk.ended & bit) == 0) {
       walk.alignedEnds[index] = end;
       if (end >= 0) walk.ended |= bit;  // a column before the grid's counts as none
@@ -122,11 +113,11 @@ WordTabs MakeTabs(const int32_t* columnOf, const int32_t* kinds) {
   WordTabs tabs;
   auto& stops = tabs.stops;
   size_t& count = tabs.count;
-  std::bitset<TextRenderer::kMaxColumn + 1> taken;  // the columns of the stops before, that are kept
+  std::bitset<kMaxColumn + 1> taken;  // the columns of the stops before, that are kept
   for (size_t i = 0; i < sprintlayout::kTabStopCount; ++i) {
     int32_t column = columnOf[i];
     // A stop at the column of one before it: the earlier one is the one a tab goes to.
-    if (column <= 0 || column > TextRenderer::kMaxColumn || taken[static_cast<size_t>(column)]) continue;
+    if (column <= 0 || column > kMaxColumn || taken[static_cast<size_t>(column)]) continue;
     taken[static_cast<size_t>(column)] = true;
     const int32_t kind = kinds[i];
     if (kind == kLeftTab)
@@ -160,11 +151,6 @@ WordTabs MakeTabs(const int32_t* columnOf, const int32_t* kinds) {
 }
 
 }  // namespace
-
-bool HoldsTab(const sprintlayout::Paragraph& paragraph) {
-  return std::any_of(paragraph.pieces.begin(), paragraph.pieces.end(),
-                     [](const sprintlayout::Piece& p) { return p.kind == sprintlayout::PieceKind::kTab; });
-}
 
 const WordTabs& LatestWordTabs::Of(const sprintlayout::Paragraph& paragraph, const ParagraphColumns& columns, bool characterTabs) {
   const sprintlayout::TabStops& layoutTabs = paragraph.layout.tabs;

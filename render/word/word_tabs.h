@@ -89,9 +89,6 @@ class LatestWordParagraph {
   Key key_;
 };
 
-// A paragraph that holds a tab is set left, as in the text form, which keeps its columns.
-bool HoldsTab(const sprintlayout::Paragraph& paragraph);
-
 }  // namespace sprintrender
 
 #endif
