@@ -26,7 +26,7 @@ namespace {
 constexpr size_t kReadSize = 64 * 1024;
 
 // NAME.txt in dir, NAME being the file's name without its directory and its last extension.
-std::string sprinthosting::OutputName(const std::string& dir, const std::string& input) {
+std::string OutputName(const std::string& dir, const std::string& input) {
   size_t slash = input.find_last_of('/');
   std::string base = slash == std::string::npos ? input : input.substr(slash + 1);
   size_t dot = base.find_last_of('.');
@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
   const unsigned jobs = static_cast<unsigned>(std::max(1, atoi(argv[2])));
   const std::vector<std::string> inputs(argv + 3, argv + argc);
   std::vector<std::string> outputs;
-  for (const std::string& input : inputs) outputs.push_back(sprinthosting::OutputName(dir, input));
+  for (const std::string& input : inputs) outputs.push_back(OutputName(dir, input));
 
   std::atomic<size_t> nextLook{0}, next{0}, failed{0};
   std::mutex meeting;

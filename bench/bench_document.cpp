@@ -35,7 +35,7 @@ void EndParagraph(std::vector<uint8_t>& out) {
   out.push_back(kLineFeed);
 }
 
-void sprintlayout::Paragraph(std::vector<uint8_t>& out, Lcg& rng) {
+void Paragraph(std::vector<uint8_t>& out, Lcg& rng) {
   const uint32_t words = 10 + rng.Next(60);
   for (uint32_t w = 0; w < words; ++w) {
     if (w > 0) out.push_back(' ');
@@ -83,7 +83,7 @@ std::vector<uint8_t> MixedDocument(size_t size) {
       for (uint32_t r = 0, rows = 3 + rng.Next(8); r < rows; ++r) TableRow(out, rng);
       FormatLine(out, "");
     } else {
-      sprintlayout::Paragraph(out, rng);
+      Paragraph(out, rng);
     }
   }
   return out;
@@ -201,12 +201,12 @@ std::vector<uint8_t> MakeDocument(Kind kind, size_t size) {
 
 namespace {
 
-sprinthosting::MemoryStream* Self(HostStream* s) { return reinterpret_cast<sprinthosting::MemoryStream*>(s); }
+MemoryStream* Self(HostStream* s) { return reinterpret_cast<MemoryStream*>(s); }
 
 int32_t SF_CDECL Unused(HostStream*) { return -1; }
 
 int32_t SF_CDECL Read(HostStream* s, void* buffer, uint32_t count, uint32_t* got) {
-  sprinthosting::MemoryStream* self = Self(s);
+  MemoryStream* self = Self(s);
   ++self->hostReads;
   const uint32_t n = self->position < self->size ? std::min(count, self->size - self->position) : 0;
   std::memcpy(buffer, self->data + self->position, n);
@@ -216,7 +216,7 @@ int32_t SF_CDECL Read(HostStream* s, void* buffer, uint32_t count, uint32_t* got
 }
 
 int32_t SF_CDECL Seek(HostStream* s, int32_t origin, uint32_t offset) {
-  sprinthosting::MemoryStream* self = Self(s);
+  MemoryStream* self = Self(s);
   self->position = origin == 2 ? self->size + offset : offset;
   return 0;
 }
@@ -253,7 +253,7 @@ struct Boundary {
 
 }  // namespace
 
-sprinthosting::MemoryStream::MemoryStream(const std::vector<uint8_t>& bytes)
+MemoryStream::MemoryStream(const std::vector<uint8_t>& bytes)
     : ops{Unused, Read, Unused, Seek, Tell}, data(bytes.data()), size(static_cast<uint32_t>(bytes.size())),
       position(0) {}
 

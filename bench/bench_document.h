@@ -34,14 +34,14 @@ std::vector<uint8_t> MixedDocument(size_t size);
 std::vector<uint8_t> PlainDocument(size_t size, size_t paragraph);
 
 // A host stream over bytes in memory that always does what it is asked.
-struct sprinthosting::MemoryStream {
+struct MemoryStream {
   HostStream ops;  // first, as the filter expects
   const uint8_t* data;
   uint32_t size;
   uint32_t position;
   uint64_t hostReads = 0;
 
-  explicit sprinthosting::MemoryStream(const std::vector<uint8_t>& bytes);
+  explicit MemoryStream(const std::vector<uint8_t>& bytes);
 };
 
 // Trivial output routines: they count what they get. EmitBreak answers `stopAtParagraphs`.
@@ -59,7 +59,7 @@ class BenchHost {
   BenchHost(const BenchHost&) = delete;
   BenchHost& operator=(const BenchHost&) = delete;
 
-  sprinthosting::MemoryStream stream;
+  MemoryStream stream;
   HostCounts counts;
   bool stopAtParagraphs;
 

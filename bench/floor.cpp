@@ -7,7 +7,7 @@
 namespace {
 
 constexpr uint32_t kWindowSize = 2048;
-constexpr int sprintlayout::kTabStopCount = 30;
+constexpr int kTabStopCount = 30;
 constexpr uint8_t kFirstText = 32;
 
 // What a control byte costs at the floor: the one routine the filter calls for it.
@@ -29,9 +29,9 @@ constexpr Control kControls[kFirstText] = {
 
 // The default layout's stops, made once: the floor builds nothing per chunk.
 struct TabList {
-  TabStopRecord stops[sprintlayout::kTabStopCount];
+  TabStopRecord stops[kTabStopCount];
   TabList() {
-    for (int i = 0; i < sprintlayout::kTabStopCount; ++i) stops[i] = {SF_TAB_PLAIN, 0, 0, (i + 1) * 720};
+    for (int i = 0; i < kTabStopCount; ++i) stops[i] = {SF_TAB_PLAIN, 0, 0, (i + 1) * 720};
   }
 };
 const TabList kTabs;

@@ -27,13 +27,13 @@ using namespace sprintbench;
 
 namespace {
 
-enum class sprintcat::Mode { kStraight, kChunked, kResume };
-constexpr sprintcat::Mode kModes[] = {sprintcat::Mode::kStraight, sprintcat::Mode::kChunked, sprintcat::Mode::kResume};
-const char* ModeName(sprintcat::Mode mode) {
+enum class Mode { kStraight, kChunked, kResume };
+constexpr Mode kModes[] = {Mode::kStraight, Mode::kChunked, Mode::kResume};
+const char* ModeName(Mode mode) {
   switch (mode) {
-    case sprintcat::Mode::kStraight: return "straight";
-    case sprintcat::Mode::kChunked: return "chunked";
-    case sprintcat::Mode::kResume: return "resume";
+    case Mode::kStraight: return "straight";
+    case Mode::kChunked: return "chunked";
+    case Mode::kResume: return "resume";
   }
   return "";
 }
@@ -47,8 +47,8 @@ constexpr double kChunkedTarget = 0.85;       // every document by chunks but th
 constexpr double kMixedChunkedTarget = 0.60;  // the mixed document by chunks
 constexpr double kPerByteSpread = 0.10;       // cost per byte, 1 to 100 MB
 
-double Target(Kind kind, sprintcat::Mode mode) {
-  if (mode == sprintcat::Mode::kStraight) return kind == Kind::kPlain ? kPlainStraightTarget : 0;
+double Target(Kind kind, Mode mode) {
+  if (mode == Mode::kStraight) return kind == Kind::kPlain ? kPlainStraightTarget : 0;
   return kind == Kind::kMixed ? kMixedChunkedTarget : kChunkedTarget;
 }
 
@@ -59,18 +59,18 @@ const std::vector<uint8_t>& Document(Kind kind, size_t size) {
   return *slot;
 }
 
-std::string Name(const char* reader, Kind kind, sprintcat::Mode mode, size_t size) {
+std::string Name(const char* reader, Kind kind, Mode mode, size_t size) {
   return std::string(reader) + "/" + KindName(kind) + "/" + ModeName(mode) + "/" + std::to_string(size / kMegabyte) + "M";
 }
 
 // One reading from the start to the end of the data, as the mode reads it; the chunks it took.
 template <typename Doc>
-uint64_t sprinthosting::ReadDocument(Doc& doc, sprintcat::Mode mode) {
+uint64_t ReadDocument(Doc& doc, Mode mode) {
   doc.Rewind();
   uint64_t chunks = 1;
   while (!doc.ReadChunk()) {
-    if (mode == sprintcat::Mode::kStraight) throw std::logic_error("one read did not reach the end");
-    if (mode == sprintcat::Mode::kResume) doc.SaveAndRestore();
+    if (mode == Mode::kStraight) throw std::logic_error("one read did not reach the end");
+    if (mode == Mode::kResume) doc.SaveAndRestore();
     ++chunks;
   }
   return chunks;
@@ -88,9 +88,9 @@ double MedianOf(std::vector<double> v) {
 // Every iteration reads the document through the floor and through the filter, one after the
 // other (in turn first), each timed on its own: the two see the same machine at the same moment,
 // so the ratio of their median times holds however busy the machine is.
-void MeasurePair(benchmark::State& state, Kind kind, sprintcat::Mode mode, size_t size) {
+void MeasurePair(benchmark::State& state, Kind kind, Mode mode, size_t size) {
   const auto& bytes = Document(kind, size);
-  const bool stop = mode != sprintcat::Mode::kStraight;
+  const bool stop = mode != Mode::kStraight;
   FloorDocument floor(bytes, stop, stop);
   BenchDocument filter(bytes, stop);
   std::vector<double> floorSeconds, filterSeconds;
@@ -101,7 +101,7 @@ void MeasurePair(benchmark::State& state, Kind kind, sprintcat::Mode mode, size_
       const bool isFloor = (turn == 0) == floorFirst;
       const uint64_t before = SprintBenchAllocationCount();
       const auto start = std::chrono::steady_clock::now();
-      const uint64_t took = isFloor ? sprinthosting::ReadDocument(floor, mode) : sprinthosting::ReadDocument(filter, mode);
+      const uint64_t took = isFloor ? ReadDocument(floor, mode) : ReadDocument(filter, mode);
       const double seconds = Seconds(std::chrono::steady_clock::now() - start);
       const uint64_t made = SprintBenchAllocationCount() - before;  // before the times are kept
       if (isFloor) {
@@ -128,7 +128,7 @@ void MeasurePair(benchmark::State& state, Kind kind, sprintcat::Mode mode, size_
 
 void RegisterReadings() {
   for (Kind kind : kKinds)
-    for (sprintcat::Mode mode : kModes)
+    for (Mode mode : kModes)
       for (size_t size : kSizes)
         benchmark::RegisterBenchmark(Name("pair", kind, mode, size).c_str(),
                                      [=](benchmark::State& state) { MeasurePair(state, kind, mode, size); })
@@ -231,7 +231,7 @@ void PrintSummary(const SummaryReporter& r) {
   bool allMet = true;
   double worstAllocs = 0;
   for (Kind kind : kKinds)
-    for (sprintcat::Mode mode : kModes)
+    for (Mode mode : kModes)
       for (size_t size : kSizes) {
         const std::string name = Name("pair", kind, mode, size);
         const double ratio = r.Median(name, "ratio");
@@ -255,7 +255,7 @@ void PrintSummary(const SummaryReporter& r) {
               "target <= %.0f%%)\n\n", kPerByteSpread * 100);
   std::printf("%-12s %-9s %9s %9s %9s %8s %7s\n", "document", "mode", "1M", "10M", "100M", "spread", "");
   for (Kind kind : kKinds)
-    for (sprintcat::Mode mode : kModes) {
+    for (Mode mode : kModes) {
       double least = INFINITY, most = 0;
       double ns[std::size(kSizes)] = {};
       bool all = true;
