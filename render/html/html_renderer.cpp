@@ -15,38 +15,19 @@ namespace sprintrender {
 
 namespace {
 
-// A tag in a room of fixed size, so that writing it is one copy of the whole room (the bytes past
-// its length are written over next).
-struct Tag {
-  char room[24];
-  size_t length;
-};
-constexpr Tag MakeTag(std::string_view text) {
-  Tag tag{};
-  for (size_t i = 0; i < text.size(); ++i) tag.room[i] = text[i];
-  tag.length = text.size();
-  return tag;
-}
-
-void WriteTag(Output& out, const Tag& tag) {
-  char* const at = out.Reserve(sizeof tag.room);
-  std::memcpy(at, tag.room, sizeof tag.room);
-  out.Commit(tag.length);
-}
-
 // The element each attribute is shown as, in Attribute order.
 struct AttributeElement {
-  Tag open;
-  Tag close;
+  Output::Literal open;
+  Output::Literal close;
 };
 constexpr AttributeElement kElements[sprintlayout::kAttributeCount] = {
-    {MakeTag("<b>"), MakeTag("</b>")},
-    {MakeTag("<u>"), MakeTag("</u>")},
-    {MakeTag("<i>"), MakeTag("</i>")},
-    {MakeTag("<sup>"), MakeTag("</sup>")},
-    {MakeTag("<sub>"), MakeTag("</sub>")},
-    {MakeTag("<mark>"), MakeTag("</mark>")},
-    {MakeTag("<u class=\"double\">"), MakeTag("</u>")},
+    {"<b>", "</b>"},
+    {"<u>", "</u>"},
+    {"<i>", "</i>"},
+    {"<sup>", "</sup>"},
+    {"<sub>", "</sub>"},
+    {"<mark>", "</mark>"},
+    {"<u class=\"double\">", "</u>"},
 };
 
 constexpr int32_t kPageColumns = sprintlayout::kPageWidthTwips / sprintlayout::kTwipsPerColumn;
@@ -639,11 +620,11 @@ void HtmlRenderer::SetAttributes(sprintlayout::AttributeSet want) {
   int keep = 0;
   sprintlayout::AttributeSet kept = 0;
   while (keep < openCount_ && sprintlayout::Has(want, open_[keep])) kept |= sprintlayout::Bit(open_[keep++]);
-  while (openCount_ > keep) WriteTag(out_, kElements[static_cast<int>(open_[--openCount_])].close);
+  while (openCount_ > keep) out_.WriteLiteral(kElements[static_cast<int>(open_[--openCount_])].close);
   constexpr unsigned kAll = (1u << sprintlayout::kAttributeCount) - 1;
   for (unsigned opening = want & ~kept & kAll; opening != 0; opening &= opening - 1) {
     const int a = std::countr_zero(opening);
-    WriteTag(out_, kElements[a].open);
+    out_.WriteLiteral(kElements[a].open);
     open_[openCount_++] = static_cast<sprintlayout::Attribute>(a);
   }
 }
