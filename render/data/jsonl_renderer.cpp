@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "render/shared/ascii_run.h"
+#include "render/shared/byte_runs.h"
 #include "render/shared/tab_grid.h"
 #include "render/shared/utf8.h"
 
@@ -20,12 +20,6 @@ const char* Escape(char32_t c) {
     case '\\': return "\\\\";
     default: return nullptr;
   }
-}
-
-// A word of eight bytes that all stand as themselves in a JSON string, where ASCII is itself:
-// printable ASCII, neither a quotation mark nor a backslash (the marks answer the word exactly).
-bool PlainWord(uint64_t word) {
-  return (OutsidePrintableAsciiMarks(word) | BytesEqualMarks(word, '"') | BytesEqualMarks(word, '\\')) == 0;
 }
 
 }  // namespace
@@ -75,14 +69,12 @@ void JsonlRenderer::String(Output& to, std::string_view bytes) {
     char* start = to.Reserve(count * 4);
     char* at = start;
     for (size_t i = from; i < from + count;) {
-      uint64_t word;
-      if (asciiIsItself && i + sizeof word <= from + count) {
-        std::memcpy(&word, bytes.data() + i, sizeof word);
-        if (PlainWord(word)) {
-          std::memcpy(at, &word, sizeof word);
-          at += sizeof word, i += sizeof word;
-          continue;
-        }
+      // Where ASCII is itself, a run of printable ASCII but " and \ stands as itself.
+      if (asciiIsItself) {
+        const size_t run = RunLength(kJsonText, bytes.data() + i, bytes.data() + from + count);
+        std::memcpy(at, bytes.data() + i, run);
+        at += run, i += run;
+        if (i == from + count) break;
       }
       auto byte = static_cast<uint8_t>(bytes[i++]);
       if (byte >= 0x80) highBytes_.set(byte - 0x80u);

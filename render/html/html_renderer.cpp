@@ -7,45 +7,26 @@
 #include <charconv>
 #include <cstring>
 
-#include "render/shared/markup_run.h"
+#include "render/shared/byte_runs.h"
 #include "render/shared/utf8.h"
 
 namespace sprintrender {
 
 namespace {
 
-// A tag in a room of fixed size, so that writing it is one copy of the whole room (the bytes past
-// its length are written over next).
-struct Tag {
-  char room[24];
-  size_t length;
-};
-constexpr Tag MakeTag(std::string_view text) {
-  Tag tag{};
-  for (size_t i = 0; i < text.size(); ++i) tag.room[i] = text[i];
-  tag.length = text.size();
-  return tag;
-}
-
-void WriteTag(Output& out, const Tag& tag) {
-  char* const at = out.Reserve(sizeof tag.room);
-  std::memcpy(at, tag.room, sizeof tag.room);
-  out.Commit(tag.length);
-}
-
 // The element each attribute is shown as, in Attribute order.
 struct AttributeElement {
-  Tag open;
-  Tag close;
+  Output::Literal open;
+  Output::Literal close;
 };
 constexpr AttributeElement kElements[sprintlayout::kAttributeCount] = {
-    {MakeTag("<b>"), MakeTag("</b>")},
-    {MakeTag("<u>"), MakeTag("</u>")},
-    {MakeTag("<i>"), MakeTag("</i>")},
-    {MakeTag("<sup>"), MakeTag("</sup>")},
-    {MakeTag("<sub>"), MakeTag("</sub>")},
-    {MakeTag("<mark>"), MakeTag("</mark>")},
-    {MakeTag("<u class=\"double\">"), MakeTag("</u>")},
+    {"<b>", "</b>"},
+    {"<u>", "</u>"},
+    {"<i>", "</i>"},
+    {"<sup>", "</sup>"},
+    {"<sub>", "</sub>"},
+    {"<mark>", "</mark>"},
+    {"<u class=\"double\">", "</u>"},
 };
 
 constexpr int32_t kPageColumns = sprintlayout::kPageWidthTwips / sprintlayout::kTwipsPerColumn;
@@ -112,7 +93,7 @@ bool KeepsItsSpaces(const sprintlayout::Paragraph& paragraph) {
         for (; piece + 1 != end && piece[1].kind == sprintlayout::PieceKind::kText && piece[1].text.data() == to; ++piece)
           to += piece[1].text.size();
         const auto size = static_cast<size_t>(to - from);
-        if (HoldsSpaceAfterSpace(from, size, afterSpace)) return true;
+        if (FirstSpaceAfterSpace(from, to, afterSpace) != size) return true;
         if (size != 0) afterSpace = to[-1] == ' ';
         break;
       }
@@ -130,9 +111,8 @@ HtmlRenderer::HtmlRenderer(Output& out, const CodePage& codePage, std::string ti
     : out_(out), codePage_(codePage), title_(std::move(title)) {
   for (std::vector<Cell>* v : {&cell_, &placing_, &held_}) v->reserve(kMaxColumn + 2);
   // The bytes that are their own ASCII character in the page and need no entity.
-  for (int byte = 0x21; byte < 0x7F; ++byte)
-    plain_[byte] = codePage_.CodePoint(static_cast<uint8_t>(byte)) == static_cast<char32_t>(byte) && byte != '<' &&
-                   byte != '>' && byte != '&';
+  plain_ = ThemselvesIn(codePage_, kHtmlWordText);
+  prose_ = ThemselvesIn(codePage_, kHtmlText);
   spaceIsItself_ = codePage_.CodePoint(' ') == U' ';
 }
 
@@ -356,8 +336,8 @@ size_t HtmlRenderer::PlaceRun(const char* text, size_t count, sprintlayout::Attr
   const size_t beforeMargin = paragraphOpen_ ? static_cast<size_t>(std::max(margin_ - column_, 0)) : 0;
   // Up to the margin, and one byte past it, which tells whether the run reaches it.
   const size_t looked = std::min(count, beforeMargin + 1);
-  size_t run = 0;
-  while (run < looked && plain_[static_cast<uint8_t>(text[run])]) ++run;
+  const char* const lookedEnd = text + looked;
+  size_t run = codePage_.AsciiIsItself() ? RunLength(kHtmlWordText, text, lookedEnd) : RunLength(plain_, text, lookedEnd);
   // The run ends its word where a space follows it, or the text's end that ends a word.
   const bool endsItsWord = run <= beforeMargin && (run == count ? endsWord : text[run] == ' ');
   run = std::min(run, beforeMargin);
@@ -398,7 +378,7 @@ void HtmlRenderer::PlacePlain(size_t count, sprintlayout::AttributeSet attribute
 size_t HtmlRenderer::PlainCells(const Cell* cells, size_t count) const {
   size_t run = 0;
   while (run < count && cells[run].kind == sprintlayout::PieceKind::kText && cells[run].attributes == cells[0].attributes &&
-         plain_[cells[run].byte])
+         plain_.Holds(cells[run].byte))
     ++run;
   return run;
 }
@@ -429,43 +409,27 @@ void HtmlRenderer::WriteProse(std::string_view text, sprintlayout::AttributeSet 
   SetAttributes(attributes);
   const char* at = text.data();
   const char* const end = at + text.size();
-  const bool* const plain = plain_;
   // A space is itself where it follows no space, or where every space stands.
   const bool spacesStand = keepSpaces_ && spaceIsItself_;
   const bool asciiIsItself = codePage_.AsciiIsItself();
   while (at != end) {
     const char* const run = at;
     const char* wordStart = nullptr;  // after the run's latest space
-    bool afterSpace = afterSpace_;
-    if (asciiIsItself) {
-      // Where ASCII is itself, the bytes the loop below takes are printable ASCII but & < >, and
-      // no space after a space unless every space stands: the bytes MarkupRun takes.
-      at += MarkupRun<'&', '<', '>'>(at, static_cast<size_t>(end - at), !spacesStand, afterSpace);
-      if (at != run) {
-        afterSpace = at[-1] == ' ';
-        for (const char* back = at; back != run; --back)
-          if (back[-1] == ' ') {
-            wordStart = back;
-            break;
-          }
-      }
-    } else {
-      for (; at != end; ++at) {
-        const auto byte = static_cast<uint8_t>(*at);
-        if (plain[byte]) {
-          afterSpace = false;
-        } else if (byte == ' ' && spaceIsItself_ && (spacesStand || !afterSpace)) {
-          afterSpace = true;
-          wordStart = at + 1;
-        } else {
+    // The bytes written as themselves, and the spaces that are: a space after a space is not,
+    // unless every space stands. Where ASCII is itself, printable ASCII but & < >.
+    auto runOf = [&](const ByteClass& bytes) {
+      return spacesStand ? RunLength(bytes, at, end) : SpacedRunLength(bytes, at, end, afterSpace_);
+    };
+    at += asciiIsItself ? runOf(kHtmlText) : runOf(prose_);
+    if (at != run) {
+      for (const char* back = at; back != run; --back)
+        if (back[-1] == ' ') {
+          wordStart = back;
           break;
         }
-      }
-    }
-    if (at != run) {
       const auto length = static_cast<int32_t>(at - run);
       out_.Write(std::string_view(run, static_cast<size_t>(length)));
-      afterSpace_ = afterSpace;
+      afterSpace_ = at[-1] == ' ';
       wordLength_ = wordStart != nullptr ? static_cast<int32_t>(at - wordStart) : wordLength_ + length;
       column_ += length;
       if (at == end) break;
@@ -489,7 +453,7 @@ void HtmlRenderer::FlushHeld() {
   const size_t count = held_.size();
   for (size_t i = 0; i < count;) {
     const Cell first = held_[i];
-    if (first.kind != sprintlayout::PieceKind::kText || !plain_[first.byte]) {
+    if (first.kind != sprintlayout::PieceKind::kText || !plain_.Holds(first.byte)) {
       Emit(first);
       ++i;
       continue;
@@ -635,11 +599,11 @@ void HtmlRenderer::SetAttributes(sprintlayout::AttributeSet want) {
   int keep = 0;
   sprintlayout::AttributeSet kept = 0;
   while (keep < openCount_ && sprintlayout::Has(want, open_[keep])) kept |= sprintlayout::Bit(open_[keep++]);
-  while (openCount_ > keep) WriteTag(out_, kElements[static_cast<int>(open_[--openCount_])].close);
+  while (openCount_ > keep) out_.WriteLiteral(kElements[static_cast<int>(open_[--openCount_])].close);
   constexpr unsigned kAll = (1u << sprintlayout::kAttributeCount) - 1;
   for (unsigned opening = want & ~kept & kAll; opening != 0; opening &= opening - 1) {
     const int a = std::countr_zero(opening);
-    WriteTag(out_, kElements[a].open);
+    out_.WriteLiteral(kElements[a].open);
     open_[openCount_++] = static_cast<sprintlayout::Attribute>(a);
   }
 }

@@ -27,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "render/shared/byte_runs.h"
 #include "render/shared/code_page.h"
 #include "render/shared/latest_columns.h"
 #include "render/shared/output.h"
@@ -137,7 +138,8 @@ class HtmlRenderer final : public sprintlayout::Renderer {
 
   StopColumns stopColumns_;
   LatestColumns latestColumns_;
-  bool plain_[256] = {};  // the byte is written as itself: ASCII in the code page, no entity
+  ByteClass plain_;  // the bytes written as themselves: ASCII in the code page, no entity, no space
+  ByteClass prose_;  // those and the space, where it is itself
   bool spaceIsItself_ = false;  // byte 32 is a space in the code page
 };
 

@@ -8,44 +8,24 @@
 #include <string_view>
 
 #include "render/forms.h"
+#include "render/shared/byte_runs.h"
 #include "render/shared/tab_grid.h"
 
 namespace sprintrender {
 
 namespace {
 
-// What CommonMark (and the common extensions: tables, strike-through, super- and subscript,
-// maths, attributes) reads as mark-up anywhere in a line.
-constexpr std::string_view kAlwaysEscaped = "\\`*_[]<>&|~^${}";
-// What it reads as mark-up at the start of a line: headings, list items, block quotes, setext
-// underlines, definitions, fenced divs.
+// What CommonMark reads as mark-up anywhere in a line is kMarkdownEscapedAnywhere (byte_runs.h,
+// where the scan for the bytes it leaves as they are finds it); what it reads as mark-up at the
+// start of a line: headings, list items, block quotes, setext underlines, definitions, fenced divs.
 constexpr std::string_view kEscapedAtLineStart = "#+-=:";
 
-// Each byte's class, looked up once: escaped anywhere, escaped at a line's start, or printable
-// ASCII that stands as itself wherever it falls after a line's start (where ASCII is itself).
-enum ByteClass : uint8_t { kAlways = 1, kAtLineStart = 2, kPlain = 4 };
-constexpr std::array<uint8_t, 256> kByteClass = [] {
-  std::array<uint8_t, 256> table{};
-  for (int c = 0x20; c <= 0x7E; ++c) table[static_cast<size_t>(c)] = kPlain;
-  for (char c : kAlwaysEscaped) table[static_cast<uint8_t>(c)] = kAlways;
-  for (char c : kEscapedAtLineStart) table[static_cast<uint8_t>(c)] |= kAtLineStart;
-  return table;
-}();
-bool AlwaysEscaped(uint8_t c) { return (kByteClass[c] & kAlways) != 0; }
-bool EscapedAtLineStart(uint8_t c) { return (kByteClass[c] & kAtLineStart) != 0; }
-
-// The number of leading bytes of [text, text + count) that are plain: eight at a time, with no
-// branch between them, then the byte that ends the run found one at a time.
-size_t PlainRun(const char* text, size_t count) {
-  size_t at = 0;
-  for (; at + 8 <= count; at += 8) {
-    uint8_t all = kPlain;
-    for (size_t k = 0; k < 8; ++k) all &= kByteClass[static_cast<uint8_t>(text[at + k])];
-    if (all == 0) break;
-  }
-  while (at < count && (kByteClass[static_cast<uint8_t>(text[at])] & kPlain) != 0) ++at;
-  return at;
-}
+constexpr ByteClass kAlwaysEscaped(
+    [](uint8_t c) { return kMarkdownEscapedAnywhere.find(static_cast<char>(c)) != std::string_view::npos; });
+constexpr ByteClass kAtLineStartEscaped(
+    [](uint8_t c) { return kEscapedAtLineStart.find(static_cast<char>(c)) != std::string_view::npos; });
+bool AlwaysEscaped(uint8_t c) { return kAlwaysEscaped.Holds(c); }
+bool EscapedAtLineStart(uint8_t c) { return kAtLineStartEscaped.Holds(c); }
 
 bool IsAsciiPunctuation(uint8_t c) {
   return (c >= '!' && c <= '/') || (c >= ':' && c <= '@') || (c >= '[' && c <= '`') || (c >= '{' && c <= '~');
@@ -318,7 +298,7 @@ void MarkdownRenderer::Inline(std::span<const sprintlayout::Piece> pieces, bool 
     for (size_t i = 0; i < bytes.size();) {
       // Past a line's start and its leading spaces, a run of plain bytes is the same bytes.
       if (decode && asciiIsItself && !leading && start == Start::kDone) {
-        const size_t run = PlainRun(bytes.data() + i, bytes.size() - i);
+        const size_t run = RunLength(kMarkdownText, bytes.data() + i, bytes.data() + bytes.size());
         escaped.append(bytes.data() + i, run);
         if ((i += run) == bytes.size()) break;
       }

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,25 @@ class Output {
   void Put(char c) {
     if (used_ == kCapacity) Flush();
     buffer_[used_++] = c;
+  }
+  // A short string fixed when the program is built (a tag), kept in a block of one size, so that
+  // writing any of them is one copy of the whole block: the bytes past its length land in the
+  // buffer's free room and are written over next. Worth it where tags chosen at run time are
+  // written often, as HTML's attributes are.
+  struct Literal {
+    static constexpr size_t kRoom = 24;
+    template <size_t kSize>
+    consteval Literal(const char (&text)[kSize]) : length(kSize - 1) {  // not explicit: written as the literal
+      static_assert(kSize - 1 <= kRoom, "a literal longer than its room");
+      for (size_t i = 0; i < length; ++i) room[i] = text[i];
+    }
+    char room[kRoom] = {};
+    size_t length;
+  };
+  void WriteLiteral(const Literal& literal) {
+    char* const at = Reserve(Literal::kRoom);
+    std::memcpy(at, literal.room, Literal::kRoom);
+    Commit(literal.length);
   }
   template <typename Integer>
   void Number(Integer value) {

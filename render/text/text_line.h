@@ -15,7 +15,7 @@
 #include <cstring>
 #include <memory>
 
-#include "render/shared/ascii_run.h"
+#include "render/shared/byte_runs.h"
 #include "layout/attributes.h"
 
 namespace sprintrender {
@@ -67,26 +67,24 @@ class TextLine {
     const size_t at = Extend(count);
     char* const bytes = bytes_ + at;
     CellKind* const kinds = kinds_ + at;
-    uint8_t outside = 0;
     if (count >= kBlock) {
       // A block at a time, each block's kinds made from the block as read; the last block
       // overlaps the one before it rather than reading past the text, which is not ours.
       size_t k = 0;
-      for (; k + kBlock <= count; k += kBlock) outside |= PutBlock(text + k, bytes + k, kinds + k);
-      if (k < count) outside |= PutBlock(text + count - kBlock, bytes + count - kBlock, kinds + count - kBlock);
-    } else if (count >= sizeof(uint64_t)) {
+      for (; k + kBlock <= count; k += kBlock) PutCells<kBlock>(text + k, bytes + k, kinds + k);
+      if (k < count) PutCells<kBlock>(text + count - kBlock, bytes + count - kBlock, kinds + count - kBlock);
+    } else if (count >= kWord) {
       // A short run (a word with its own attributes, the spaces between) as two machine words,
       // overlapping likewise.
-      outside = PutWord<uint64_t>(text, bytes, kinds) | PutWord<uint64_t>(text + count - 8, bytes + count - 8, kinds + count - 8);
-    } else if (count >= sizeof(uint32_t)) {
-      outside = PutWord<uint32_t>(text, bytes, kinds) | PutWord<uint32_t>(text + count - 4, bytes + count - 4, kinds + count - 4);
+      PutCells<kWord>(text, bytes, kinds);
+      PutCells<kWord>(text + count - kWord, bytes + count - kWord, kinds + count - kWord);
+    } else if (count >= kHalfWord) {
+      PutCells<kHalfWord>(text, bytes, kinds);
+      PutCells<kHalfWord>(text + count - kHalfWord, bytes + count - kHalfWord, kinds + count - kHalfWord);
     } else {
-      for (size_t k = 0; k < count; ++k) {
-        const auto byte = static_cast<uint8_t>(text[k]);
-        bytes[k] = text[k], kinds[k] = static_cast<CellKind>(byte == ' '), outside |= OutsidePrintableAscii(byte);
-      }
+      for (size_t k = 0; k < count; ++k) bytes[k] = text[k], kinds[k] = static_cast<CellKind>(text[k] == ' ');
     }
-    allPrintableAscii_ = allPrintableAscii_ && outside == 0;
+    allPrintableAscii_ = allPrintableAscii_ && AllIn(kPrintableAscii, text, text + count);
     // The attributes and the marks in one pass: a run is most often a block or two. Through
     // locals, as a byte store could be to this object's own members.
     sprintlayout::AttributeSet* const runAttributes = attributes_ + at;
@@ -131,32 +129,19 @@ class TextLine {
   // whole blocks, a short run in one (the bytes past a run's end are past the line's end too).
   static constexpr size_t kBlock = 16;
 
+  static constexpr size_t kWord = 8, kHalfWord = 4;
+
   static uint8_t OutsidePrintableAscii(uint8_t byte) { return IsPrintableAscii(byte) ? 0 : 1; }
-  // A block of text bytes to cells: the bytes, and the kinds (kSpace, 1, for each ' '; else
-  // kChar, 0). Nonzero when a byte is outside printable ASCII. Written lane by lane on local
-  // arrays so that the compiler makes it a few vector instructions.
-  static uint8_t PutBlock(const char* text, char* bytes, CellKind* kinds) {
-    uint8_t block[kBlock], spaces[kBlock], outside[kBlock];
-    std::memcpy(block, text, kBlock);
-    std::memcpy(bytes, block, kBlock);
-    for (size_t j = 0; j < kBlock; ++j) spaces[j] = block[j] == ' ' ? 1 : 0;
-    for (size_t j = 0; j < kBlock; ++j) outside[j] = OutsidePrintableAscii(block[j]);
-    std::memcpy(kinds, spaces, kBlock);
-    uint64_t half[2];
-    std::memcpy(half, outside, kBlock);
-    return (half[0] | half[1]) != 0 ? 1 : 0;
-  }
-  // The same for the bytes of one machine word. No operation carries from one byte to the next
-  // where that would change a byte's own answer, so each byte of the kinds is exact, and the
-  // outside test is exact for the word as a whole (as in PrintableAsciiRun).
-  template <typename Word>
-  static uint8_t PutWord(const char* text, char* bytes, CellKind* kinds) {
-    Word word;
-    std::memcpy(&word, text, sizeof word);
-    std::memcpy(bytes, &word, sizeof word);
-    const Word spaces = BytesEqualMarks(word, ' ') >> 7;  // 1 in each byte that is ' '
-    std::memcpy(kinds, &spaces, sizeof spaces);
-    return OutsidePrintableAsciiMarks(word) != 0 ? 1 : 0;
+  // kWidth text bytes to cells: the bytes, and the kinds (kSpace, 1, for each ' '; else kChar,
+  // 0). Written lane by lane on local arrays so that the compiler makes it a few vector
+  // instructions.
+  template <size_t kWidth>
+  static void PutCells(const char* text, char* bytes, CellKind* kinds) {
+    uint8_t block[kWidth], spaces[kWidth];
+    std::memcpy(block, text, kWidth);
+    std::memcpy(bytes, block, kWidth);
+    for (size_t j = 0; j < kWidth; ++j) spaces[j] = block[j] == ' ' ? 1 : 0;
+    std::memcpy(kinds, spaces, kWidth);
   }
   static void CopyBlocks(void* to, const void* from, size_t count) {
     for (size_t k = 0; k < count; k += kBlock)

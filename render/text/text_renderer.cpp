@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "render/shared/ascii_run.h"
+#include "render/shared/byte_runs.h"
 #include "render/text/script_characters.h"
 #include "render/shared/tab_grid.h"
 
@@ -408,7 +408,7 @@ char* TextRenderer::WriteAsciiRuns(char* at, size_t from, size_t to) const {
   const char* const bytes = line_.bytes();
   const CodePage& page = codePage_;
   for (size_t i = from; i < to;) {
-    const size_t run = PrintableAsciiRun(bytes + i, to - i);
+    const size_t run = RunLength(kPrintableAscii, bytes + i, bytes + to);
     std::memcpy(at, bytes + i, run);
     at += run, i += run;
     if (i < to) at = page.PutUtf8(at, static_cast<uint8_t>(bytes[i++]));

@@ -6,7 +6,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "render/shared/markup_run.h"
+#include "render/shared/byte_runs.h"
 #include "render/shared/utf8.h"
 #include "render/word/word_tabs.h"
 
@@ -36,9 +36,7 @@ bool SameWordTabs(const WordTabs& a, const WordTabs& b) {
 RtfRenderer::RtfRenderer(Output& out, const CodePage& codePage, std::string title)
     : out_(out), codePage_(codePage), title_(std::move(title)) {
   // The bytes written as themselves: ASCII in the code page, and no control character of RTF's.
-  for (int byte = 0x20; byte < 0x7F; ++byte)
-    plain_[byte] = codePage_.CodePoint(static_cast<uint8_t>(byte)) == static_cast<char32_t>(byte) && byte != '\\' &&
-                   byte != '{' && byte != '}';
+  plain_ = ThemselvesIn(codePage_, kRtfText);
   header_.reserve(1024);  // 30 stops at most: a few hundred bytes
   lastHeader_.reserve(1024);
   stops_.reserve(1024);
@@ -71,16 +69,13 @@ void RtfRenderer::Render(const sprintlayout::Paragraph& paragraph) {
         BeginContent();
         SetAttributes(piece.attributes);
         // Runs of characters that are themselves go out in one write; the rest one by one. Where
-        // ASCII is itself, those are the printable ASCII bytes but \ { }: MarkupRun finds them.
+        // ASCII is itself, those are the printable ASCII bytes but \ { } (kRtfText).
         const char* at = piece.text.data();
         const char* const end = at + piece.text.size();
         const bool asciiIsItself = codePage_.AsciiIsItself();
         while (at != end) {
           const char* const run = at;
-          if (asciiIsItself)
-            at += MarkupRun<'\\', '{', '}'>(at, static_cast<size_t>(end - at), false, false);
-          else
-            while (at != end && plain_[static_cast<uint8_t>(*at)]) ++at;
+          at += asciiIsItself ? RunLength(kRtfText, at, end) : RunLength(plain_, at, end);
           if (at != run) out_.Write(std::string_view(run, static_cast<size_t>(at - run)));
           if (at != end) Character(codePage_.CodePoint(static_cast<uint8_t>(*at++)));
         }

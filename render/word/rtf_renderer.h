@@ -27,6 +27,7 @@
 #include <string_view>
 #include <span>
 
+#include "render/shared/byte_runs.h"
 #include "render/shared/code_page.h"
 #include "render/shared/latest_columns.h"
 #include "render/shared/output.h"
@@ -86,7 +87,7 @@ class RtfRenderer final : public sprintlayout::Renderer {
   bool stopsOfLayout_ = false;  // stops_ came from stopsLayout_ alone, no tab having moved a stop
   uint64_t stopsMade_ = 0;      // counts the times stops_ was made
   WordTabs madeTabs_{};         // the stops stops_ was made from
-  bool plain_[256] = {};        // the byte is written as itself
+  ByteClass plain_;             // the bytes written as themselves
   LatestWordTabs latestWordTabs_;
   LatestColumns latestColumns_;
 };

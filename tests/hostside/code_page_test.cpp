@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "render/shared/ascii_run.h"
+#include "render/shared/byte_runs.h"
 #include "render/shared/code_page.h"
 #include "hosting/convert.h"
 #include "linked_entries.h"
@@ -130,7 +130,8 @@ TEST(CodePage, PrintableAsciiRunStopsAtTheFirstOtherByte) {
         std::string text(length, 'a');
         for (size_t i = 0; i < length; ++i) text[i] = static_cast<char>(i % 2 == 0 ? 0x20 : 0x7E);
         if (at < length) text[at] = static_cast<char>(stop);
-        EXPECT_EQ(sprintrender::PrintableAsciiRun(text.data(), text.size()), at) << "byte " << stop << " at " << at;
+        EXPECT_EQ(sprintrender::RunLength(sprintrender::kPrintableAscii, text.data(), text.data() + text.size()), at)
+            << "byte " << stop << " at " << at;
       }
     }
   }
