@@ -27,12 +27,12 @@ void ParagraphBuilder::Hold(PieceKind kind) {
   held_.push_back({kind, pieceAttributes_, std::string_view(text_.get() + textSize_, 0), stops});
 }
 
-// The stops a tab comes under, kept for the delivery: a known list's own, which then stays known
-// until the delivery, or else a copy in tabLists_.
+// The stops a tab comes under, kept for the delivery: a kept list's own, pinned until the delivery,
+// or else a copy in tabLists_.
 void ParagraphBuilder::HoldLayoutStops() {
-  if (layoutKnown_ >= 0) {
-    pinnedKnown_ |= 1u << layoutKnown_;
-    latestHeldStops_ = &knownLists_[static_cast<size_t>(layoutKnown_)].stops;
+  if (const TabStops* known = knownLists_.Layout()) {
+    knownLists_.PinLayout();
+    latestHeldStops_ = known;
   } else {
     if (tabLists_.size() >= kMaxHeldTabLists) Deliver(true);
     tabLists_.push_back(layout_.tabs);  // within the reserve: the lists held before stay where they are
@@ -93,18 +93,6 @@ void ParagraphBuilder::EmitTabStop(const TabStopRecord& stop) { EmitTabStops(&st
 
 namespace {
 
-// GCC's vectorized form of this loop (records of 16 bytes to stops of 12, a flag among them) takes
-// several times the plain one's time, and a table sends a list for every aligned-tab mark.
-#if defined(__GNUC__) && !defined(__clang__)
-[[gnu::optimize("no-tree-vectorize")]]
-#endif
-void MakeStops(const TabStopRecord* records, size_t count, TabStop* stops) {
-  for (size_t i = 0; i < count; ++i) {
-    const bool aligned = records[i].kind == SF_TAB_ALIGNED;
-    stops[i] = {aligned, aligned ? records[i].alignChar : 0, records[i].position};
-  }
-}
-
 // A whole list's stops copied 16 bytes at a time, as the same bytes: the compilers make an assignment
 // of this size a string move, whose start takes longer than these few moves do.
 void CopyStops(const TabStops& from, TabStops& to) {
@@ -131,78 +119,34 @@ void ParagraphBuilder::EmitTabStops(const TabStopRecord* stops, size_t count) {
   const size_t take = std::min(count, incomingTabs_.size() - at);
   if (take == 0) return;
   incomingTabCount_ = static_cast<int>(at + take);
-  if (at == 0 && take == kTabStopCount) {
-    TakeWholeList(stops);
-    return;
+  if (at == 0 && take == kTabStopCount) {  // a whole list, as the filter sends them
+    incomingKnown_ = knownLists_.Intern(stops);
+    if (incomingKnown_ != nullptr) return;
   }
   MakeStops(stops, take, incomingTabs_.data() + at);
 }
 
-// A list whose thirty stops came at once, as the filter sends them.
-void ParagraphBuilder::TakeWholeList(const TabStopRecord* stops) {
-  constexpr size_t kListBytes = sizeof(TabStopRecord) * kTabStopCount;
-  // The one after the latest met first: lists that come round in turn, as a table's rows send
-  // them (the layout's at every chunk start among them), are met in that order. Then the
-  // layout's own, as every chunk start sends it again; then the others. No two known lists hold
-  // the same records, so the order finds the same.
-  auto isKnown = [&](int k) {
-    return std::memcmp(stops, knownLists_[static_cast<size_t>(k)].records.data(), kListBytes) == 0;
-  };
-  const int next = knownCount_ > 0 ? (latestKnown_ + 1) % knownCount_ : -1;
-  if (next >= 0 && isKnown(next)) {
-    incomingKnown_ = latestKnown_ = next;
-    return;
-  }
-  if (layoutKnown_ >= 0 && layoutKnown_ != next && isKnown(layoutKnown_)) {
-    incomingKnown_ = latestKnown_ = layoutKnown_;
-    return;
-  }
-  for (int n = 2; n <= knownCount_; ++n) {
-    const int k = (latestKnown_ + n) % knownCount_;
-    if (k == layoutKnown_) continue;  // already compared
-    if (isKnown(k)) {
-      incomingKnown_ = latestKnown_ = k;  // the same records make the same stops
-      return;
-    }
-  }
-  // A slot for it, but never the layout's list's nor one a held tab goes by.
-  int slot = -1;
-  for (int n = 0; n < kKnownLists && slot < 0; ++n) {
-    const int s = (nextKnown_ + n) % kKnownLists;
-    if (s != layoutKnown_ && (pinnedKnown_ & (1u << s)) == 0) slot = s;
-  }
-  if (slot < 0) {
-    MakeStops(stops, kTabStopCount, incomingTabs_.data());  // every one is in use: not kept known
-    return;
-  }
-  nextKnown_ = (slot + 1) % kKnownLists;
-  knownCount_ = std::max(knownCount_, slot + 1);
-  KnownList& known = knownLists_[static_cast<size_t>(slot)];
-  std::memcpy(known.records.data(), stops, kListBytes);
-  MakeStops(stops, kTabStopCount, known.stops.data());
-  incomingKnown_ = latestKnown_ = slot;
-}
-
 // The stops received become the layout's. Every chunk start sends the layout's list again: a list
-// that changes nothing leaves the tabs held so far under the latest held list. A known list's
+// that changes nothing leaves the tabs held so far under the latest held list. A kept list's
 // stops become layout_.tabs only when a paragraph is delivered: a table's row sends several.
 void ParagraphBuilder::EndTabList() {
   const auto count = static_cast<std::ptrdiff_t>(incomingTabCount_);
-  const int known = incomingKnown_;
-  incomingTabCount_ = -1, incomingKnown_ = -1;
-  if (known >= 0 && known == layoutKnown_) return;  // the layout's list again
-  const TabStop* const from = known >= 0 ? knownLists_[static_cast<size_t>(known)].stops.data() : incomingTabs_.data();
-  const TabStop* const layoutStops = layoutTabsBehind_ ? knownLists_[static_cast<size_t>(layoutKnown_)].stops.data() : layout_.tabs.data();
+  const TabStops* const known = incomingKnown_;
+  const TabStops* const layoutKnown = knownLists_.Layout();
+  incomingTabCount_ = -1, incomingKnown_ = nullptr;
+  if (known != nullptr && known == layoutKnown) return;  // the layout's list again
+  const TabStop* const from = known != nullptr ? known->data() : incomingTabs_.data();
+  const TabStop* const layoutStops = layoutTabsBehind_ ? layoutKnown->data() : layout_.tabs.data();
   const bool same = std::equal(from, from + count, layoutStops);
-  if (known >= 0) {
-    layoutKnown_ = known;  // a known list is whole: it stands for all of layout_.tabs
+  if (known != nullptr) {
+    knownLists_.SetLayout(known);  // a kept list is whole: it stands for all of layout_.tabs
     layoutTabsBehind_ = true;
     tabsChanged_ = tabsChanged_ || !same;
     return;
   }
   if (same) return;
   CatchUpLayoutTabs();  // a list cut short changes only its own stops
-  layoutKnown_ = -1;
+  knownLists_.SetLayout(nullptr);
   std::copy(from, from + count, layout_.tabs.begin());
   tabsChanged_ = true;
 }
@@ -210,7 +154,7 @@ void ParagraphBuilder::EndTabList() {
 void ParagraphBuilder::CatchUpLayoutTabs() {
   if (!layoutTabsBehind_) return;
   layoutTabsBehind_ = false;
-  CopyStops(knownLists_[static_cast<size_t>(layoutKnown_)].stops, layout_.tabs);
+  CopyStops(*knownLists_.Layout(), layout_.tabs);
 }
 
 void ParagraphBuilder::EmitBreak(uint32_t kind, uint32_t, int16_t) {
@@ -256,7 +200,7 @@ void ParagraphBuilder::SetFormat(uint32_t sub, int32_t a, int32_t b, int32_t c) 
       layout_.leftIndent = a, layout_.rightIndent = b, layout_.firstIndent = c;
       break;
     case SF_FORMAT_TABS_BEGIN:
-      incomingTabCount_ = 0, incomingKnown_ = -1;
+      incomingTabCount_ = 0, incomingKnown_ = nullptr;
       break;
     case SF_FORMAT_TABS_END:
       if (incomingTabCount_ >= 0) EndTabList();
@@ -286,7 +230,7 @@ void ParagraphBuilder::DropHeld() {
   held_.clear();
   joinedPieces_ = 0;
   tabLists_.clear();
-  pinnedKnown_ = 0;
+  knownLists_.UnpinAll();
   latestHeldStops_ = nullptr;
   tabsChanged_ = true;
 }

@@ -20,6 +20,7 @@
 
 #include "layout/call_sink.h"
 #include "layout/renderer.h"
+#include "layout/tab_lists.h"
 
 namespace sprintlayout {
 
@@ -64,7 +65,6 @@ class ParagraphBuilder final : public CallSink {
     pieceAttributes_ = static_cast<AttributeSet>(attributes & attributesRead_);
   }
   void HoldLayoutStops();
-  void TakeWholeList(const TabStopRecord* stops);
   void EndTabList();
   void CatchUpLayoutTabs();
   void Deliver(bool continuesNext);
@@ -87,22 +87,11 @@ class ParagraphBuilder final : public CallSink {
   // A list's stops, kept until its end makes them the layout's.
   TabStops incomingTabs_{};
   int incomingTabCount_ = -1;  // -1: no tab list is being received
-  // Whole lists lately received, as they came and as the stops they make: a table's marks send a
-  // few lists over and over, and every chunk start the layout's, so a list met again costs a
-  // compare of its records.
-  struct KnownList {
-    std::array<TabStopRecord, kTabStopCount> records;
-    TabStops stops;
-  };
-  static constexpr int kKnownLists = 8;
-  std::array<KnownList, kKnownLists> knownLists_{};
-  int knownCount_ = 0;      // the slots filled so far
-  int nextKnown_ = 0;       // the slot a list not known yet takes
-  int latestKnown_ = 0;     // the known list received last
-  int incomingKnown_ = -1;  // the list being received is this known one (-1: it is in incomingTabs_)
-  int layoutKnown_ = -1;    // the layout's stops are this known list's
-  bool layoutTabsBehind_ = false;  // they are, and layout_.tabs is not yet a copy of them
-  uint32_t pinnedKnown_ = 0;  // bit k: a held tab goes by known list k
+  // Whole lists lately received: a table's marks send a few lists over and over, and every chunk
+  // start the layout's. Held tabs pin the lists they go by until the delivery.
+  TabListCache knownLists_;
+  const TabStops* incomingKnown_ = nullptr;  // the list being received, if kept (else in incomingTabs_)
+  bool layoutTabsBehind_ = false;  // the layout's stops are a kept list's, and layout_.tabs is not yet a copy
 
   // The text held, never more than kMaxHeldBytes: a plain buffer, as appending a run is per piece.
   std::unique_ptr<char[]> text_;
