@@ -142,6 +142,7 @@ void ParagraphBuilder::EndTabList() {
     knownLists_.SetLayout(known);  // a kept list is whole: it stands for all of layout_.tabs
     layoutTabsBehind_ = true;
     tabsChanged_ = tabsChanged_ || !same;
+    layoutChanged_ = layoutChanged_ || !same;
     return;
   }
   if (same) return;
@@ -149,6 +150,7 @@ void ParagraphBuilder::EndTabList() {
   knownLists_.SetLayout(nullptr);
   std::copy(from, from + count, layout_.tabs.begin());
   tabsChanged_ = true;
+  layoutChanged_ = true;
 }
 
 void ParagraphBuilder::CatchUpLayoutTabs() {
@@ -170,7 +172,8 @@ void ParagraphBuilder::EmitBreak(uint32_t kind, uint32_t, int16_t) {
 }
 
 void ParagraphBuilder::SetSpacing(uint32_t, uint32_t height, uint32_t, uint32_t) {
-  layout_.lineHeight = static_cast<int32_t>(height & 0xFFFF);
+  if (const auto lineHeight = static_cast<int32_t>(height & 0xFFFF); lineHeight != layout_.lineHeight)
+    layout_.lineHeight = lineHeight, layoutChanged_ = true;
   if (inChunkStartLayout_) {
     inChunkStartLayout_ = false;  // what came before was the re-read: a repeat, never shown
     DropHeld();
@@ -194,10 +197,12 @@ void ParagraphBuilder::SetFormat(uint32_t sub, int32_t a, int32_t b, int32_t c) 
       }
       break;
     case SF_FORMAT_ALIGNMENT:
-      if (a >= 1 && a <= 4) layout_.alignment = static_cast<Alignment>(a);
+      if (a >= 1 && a <= 4 && static_cast<Alignment>(a) != layout_.alignment)
+        layout_.alignment = static_cast<Alignment>(a), layoutChanged_ = true;
       break;
     case SF_FORMAT_INDENTS:
-      layout_.leftIndent = a, layout_.rightIndent = b, layout_.firstIndent = c;
+      if (a != layout_.leftIndent || b != layout_.rightIndent || c != layout_.firstIndent)
+        layout_.leftIndent = a, layout_.rightIndent = b, layout_.firstIndent = c, layoutChanged_ = true;
       break;
     case SF_FORMAT_TABS_BEGIN:
       incomingTabCount_ = 0, incomingKnown_ = nullptr;
@@ -235,9 +240,15 @@ void ParagraphBuilder::DropHeld() {
   tabsChanged_ = true;
 }
 
+// The numbers come round to 1 after 2^32 - 1 changes of layout: a renderer that kept a number that
+// long would take the layout met again for the one it kept.
 void ParagraphBuilder::Deliver(bool continuesNext) {
   CatchUpLayoutTabs();
-  renderer_.Render(Paragraph{layout_, held_, continuing_, continuesNext});
+  if (layoutChanged_) {
+    layoutChanged_ = false;
+    if (++layoutNumber_ == 0) layoutNumber_ = 1;  // 0: not numbered
+  }
+  renderer_.Render(Paragraph{layout_, held_, continuing_, continuesNext, layoutNumber_});
   continuing_ = continuesNext;
   formatLineOnly_ = false;
   DropHeld();

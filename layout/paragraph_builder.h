@@ -92,6 +92,10 @@ class ParagraphBuilder final : public CallSink {
   TabListCache knownLists_;
   const TabStops* incomingKnown_ = nullptr;  // the list being received, if kept (else in incomingTabs_)
   bool layoutTabsBehind_ = false;  // the layout's stops are a kept list's, and layout_.tabs is not yet a copy
+  // The layout has changed since the latest delivery, which had layoutNumber_: the next has the
+  // next number.
+  bool layoutChanged_ = true;
+  uint32_t layoutNumber_ = 0;
 
   // The text held, never more than kMaxHeldBytes: a plain buffer, as appending a run is per piece.
   std::unique_ptr<char[]> text_;
