@@ -110,6 +110,15 @@ void CopyStops(const TabStops& from, TabStops& to) {
   std::memcpy(target + kBytes - kStep, block, kStep);
 }
 
+// sameTabs: the stops are known to be the same. Else they are compared byte for byte, in one
+// compare: stops the same but for the bytes between their fields are taken as others, which only
+// gives the same layout a new number.
+bool SameLayout(const ParagraphLayout& a, const ParagraphLayout& b, bool sameTabs) {
+  return a.alignment == b.alignment && a.leftIndent == b.leftIndent && a.rightIndent == b.rightIndent &&
+         a.firstIndent == b.firstIndent && a.lineHeight == b.lineHeight &&
+         (sameTabs || std::memcmp(a.tabs.data(), b.tabs.data(), sizeof(TabStops)) == 0);
+}
+
 }  // namespace
 
 // Stops past the thirtieth are not kept.
@@ -119,11 +128,14 @@ void ParagraphBuilder::EmitTabStops(const TabStopRecord* stops, size_t count) {
   const size_t take = std::min(count, incomingTabs_.size() - at);
   if (take == 0) return;
   incomingTabCount_ = static_cast<int>(at + take);
-  if (at == 0 && take == kTabStopCount) {  // a whole list, as the filter sends them
-    incomingKnown_ = knownLists_.Intern(stops);
-    if (incomingKnown_ != nullptr) return;
-  }
+  if (at == 0 && take == kTabStopCount) return TakeWholeList(stops);
   MakeStops(stops, take, incomingTabs_.data() + at);
+}
+
+// A list whose thirty stops came at once, as the filter sends them.
+void ParagraphBuilder::TakeWholeList(const TabStopRecord* stops) {
+  incomingKnown_ = knownLists_.Intern(stops);
+  if (incomingKnown_ == nullptr) MakeStops(stops, kTabStopCount, incomingTabs_.data());  // not kept
 }
 
 // The stops received become the layout's. Every chunk start sends the layout's list again: a list
@@ -141,8 +153,7 @@ void ParagraphBuilder::EndTabList() {
   if (known != nullptr) {
     knownLists_.SetLayout(known);  // a kept list is whole: it stands for all of layout_.tabs
     layoutTabsBehind_ = true;
-    tabsChanged_ = tabsChanged_ || !same;
-    layoutChanged_ = layoutChanged_ || !same;
+    if (!same) tabsChanged_ = layoutChanged_ = true;
     return;
   }
   if (same) return;
@@ -240,13 +251,19 @@ void ParagraphBuilder::DropHeld() {
   tabsChanged_ = true;
 }
 
-// The numbers come round to 1 after 2^32 - 1 changes of layout: a renderer that kept a number that
-// long would take the layout met again for the one it kept.
+// A layout that differs from the one delivered last takes the next number. The numbers come round
+// to 1 after 2^32 - 1 of them: a renderer that kept a number that long would take the layout met
+// again for the one it kept.
 void ParagraphBuilder::Deliver(bool continuesNext) {
   CatchUpLayoutTabs();
   if (layoutChanged_) {
     layoutChanged_ = false;
-    if (++layoutNumber_ == 0) layoutNumber_ = 1;  // 0: not numbered
+    const uint64_t list = knownLists_.LayoutListNumber();
+    if (layoutNumber_ == 0 || !SameLayout(layout_, deliveredLayout_, list != 0 && list == deliveredList_)) {
+      deliveredLayout_ = layout_;
+      if (++layoutNumber_ == 0) layoutNumber_ = 1;  // 0: not numbered
+    }
+    deliveredList_ = list;
   }
   renderer_.Render(Paragraph{layout_, held_, continuing_, continuesNext, layoutNumber_});
   continuing_ = continuesNext;

@@ -65,6 +65,7 @@ class ParagraphBuilder final : public CallSink {
     pieceAttributes_ = static_cast<AttributeSet>(attributes & attributesRead_);
   }
   void HoldLayoutStops();
+  void TakeWholeList(const TabStopRecord* stops);
   void EndTabList();
   void CatchUpLayoutTabs();
   void Deliver(bool continuesNext);
@@ -92,10 +93,12 @@ class ParagraphBuilder final : public CallSink {
   TabListCache knownLists_;
   const TabStops* incomingKnown_ = nullptr;  // the list being received, if kept (else in incomingTabs_)
   bool layoutTabsBehind_ = false;  // the layout's stops are a kept list's, and layout_.tabs is not yet a copy
-  // The layout has changed since the latest delivery, which had layoutNumber_: the next has the
-  // next number.
-  bool layoutChanged_ = true;
+  // The layout delivered last and its number (0: none yet), and whether the layout has changed
+  // since: a table's row sends its lists again, which most often ends in the layout delivered last.
+  ParagraphLayout deliveredLayout_;
   uint32_t layoutNumber_ = 0;
+  uint64_t deliveredList_ = 0;  // its stops are this kept list's (TabListCache::LayoutListNumber; 0: none)
+  bool layoutChanged_ = true;
 
   // The text held, never more than kMaxHeldBytes: a plain buffer, as appending a run is per piece.
   std::unique_ptr<char[]> text_;

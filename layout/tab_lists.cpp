@@ -19,28 +19,28 @@ void MakeStops(const TabStopRecord* records, size_t count, TabStop* stops) {
 
 // After the slot compared already (-1: none): the layout's, then the others from the one after it.
 const TabStops* TabListCache::Search(const TabStopRecord* records, int compared) {
-  const int layoutSlot = SlotOf(layout_);
-  if (layoutSlot >= 0 && layoutSlot != compared && Holds(layoutSlot, records)) return Met(layoutSlot);
+  if (layoutSlot_ >= 0 && layoutSlot_ != compared && Holds(layoutSlot_, records)) return Met(layoutSlot_);
   int k = compared;
   for (int n = 1; n < count_; ++n) {
     k = k + 1 < count_ ? k + 1 : 0;
-    if (k != layoutSlot && Holds(k, records)) return Met(k);
+    if (k != layoutSlot_ && Holds(k, records)) return Met(k);
   }
-  return Keep(records, layoutSlot);
+  return Keep(records);
 }
 
 // A slot for a list not kept yet, but never the layout's nor a pinned one.
-const TabStops* TabListCache::Keep(const TabStopRecord* records, int layoutSlot) {
+const TabStops* TabListCache::Keep(const TabStopRecord* records) {
   int slot = -1;
   for (int n = 0; n < kSlots && slot < 0; ++n) {
     const int s = (next_ + n) % kSlots;
-    if (s != layoutSlot && (pinned_ & (1u << s)) == 0) slot = s;
+    if (s != layoutSlot_ && (pinned_ & (1u << s)) == 0) slot = s;
   }
   if (slot < 0) return nullptr;
   next_ = (slot + 1) % kSlots;
   count_ = std::max(count_, slot + 1);
   std::memcpy(records_[static_cast<size_t>(slot)].data(), records, sizeof(Records));
   MakeStops(records, kTabStopCount, stops_[static_cast<size_t>(slot)].data());
+  listNumbers_[static_cast<size_t>(slot)] = ++listsKept_;
   return Met(slot);
 }
 

@@ -38,11 +38,15 @@ class TabListCache {
   }
 
   // The layout's stops are these, as Intern gave them (null: no kept list's).
-  void SetLayout(const TabStops* stops) { layout_ = stops; }
+  void SetLayout(const TabStops* stops) { layout_ = stops, layoutSlot_ = SlotOf(stops); }
   const TabStops* Layout() const { return layout_; }
 
+  // The number of the layout's list (0: no kept list's): each list a slot takes has the next, so
+  // the same number is the same list, and so the same stops.
+  uint64_t LayoutListNumber() const { return layoutSlot_ >= 0 ? listNumbers_[static_cast<size_t>(layoutSlot_)] : 0; }
+
   // Something still goes by the layout's stops (there are some): they are kept until UnpinAll.
-  void PinLayout() { pinned_ |= 1u << SlotOf(layout_); }
+  void PinLayout() { pinned_ |= 1u << layoutSlot_; }
   void UnpinAll() { pinned_ = 0; }
 
  private:
@@ -58,14 +62,17 @@ class TabListCache {
     return &stops_[static_cast<size_t>(slot)];
   }
   const TabStops* Search(const TabStopRecord* records, int compared);  // after slot compared (-1: none)
-  const TabStops* Keep(const TabStopRecord* records, int layoutSlot);
+  const TabStops* Keep(const TabStopRecord* records);
 
   std::array<Records, kSlots> records_{};
   std::array<TabStops, kSlots> stops_{};
+  std::array<uint64_t, kSlots> listNumbers_{};
+  uint64_t listsKept_ = 0;
   int count_ = 0;    // the slots filled so far
   int next_ = 0;     // the slot a list not kept yet takes, if it is free
   int latest_ = 0;   // the slot met last
   const TabStops* layout_ = nullptr;  // the layout's slot's stops
+  int layoutSlot_ = -1;               // and the slot
   uint32_t pinned_ = 0;  // bit k: slot k is pinned
 };
 

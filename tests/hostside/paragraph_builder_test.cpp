@@ -159,6 +159,7 @@ TEST(LayoutNumbers, ANewNumberExactlyWhereTheLayoutChanges) {
       {"the first row's list", [](ParagraphBuilder& b) { SendList(b, 12); }, true},
       {"a list cut short", [](ParagraphBuilder& b) { SendList(b, 8, 3); }, true},
       {"it again", [](ParagraphBuilder& b) { SendList(b, 8, 3); }, false},
+      {"another cut short", [](ParagraphBuilder& b) { SendList(b, 9, 3); }, true},
       {"alignment", [](ParagraphBuilder& b) { b.SetFormat(SF_FORMAT_ALIGNMENT, 3, 0, 0); }, true},
       {"line height", [](ParagraphBuilder& b) { b.SetSpacing(SF_SPACING_TWIPS, 360, 0, 0); }, true},
       {"the same line height", [](ParagraphBuilder& b) { b.SetSpacing(SF_SPACING_TWIPS, 360, 0, 0); }, false},

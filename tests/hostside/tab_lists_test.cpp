@@ -101,8 +101,8 @@ TEST(TabLists, TheLayoutsAndPinnedListsAreNeverTakenOver) {
 
 // Lists met at random from a pool larger than the slots or not, the layout set, pinned and
 // unpinned as the builder does (a tab pins the layout's list until the delivery; a list cut short
-// leaves the layout no kept list's): every list gets its stops, and the layout's and every pinned
-// list keep theirs.
+// leaves the layout no kept list's): every list gets its stops, the layout's and every pinned list
+// keep theirs, and the layout's list's number, met again, is the same stops.
 TEST(TabLists, AnyOrderOfListsAgreesWithConvertingEachAnew) {
   std::mt19937 random(29);
   for (int run = 0; run < 20; ++run) {
@@ -110,6 +110,7 @@ TEST(TabLists, AnyOrderOfListsAgreesWithConvertingEachAnew) {
     TabStops notKept{};
     TabStops layoutStops{};
     std::map<const TabStops*, TabStops> pinned;
+    std::map<uint64_t, TabStops> numbered;
     const auto pool = static_cast<unsigned>(4 + run % 12);
     for (int step = 0; step < 400; ++step) {
       const Records list = List(static_cast<int>(random() % pool));
@@ -134,6 +135,11 @@ TEST(TabLists, AnyOrderOfListsAgreesWithConvertingEachAnew) {
       }
       if (cache.Layout() != nullptr) {
         ASSERT_EQ(*cache.Layout(), layoutStops) << run << " " << step;
+        ASSERT_NE(cache.LayoutListNumber(), 0u);
+        const auto at = numbered.try_emplace(cache.LayoutListNumber(), layoutStops).first;
+        ASSERT_EQ(at->second, layoutStops) << run << " " << step;
+      } else {
+        ASSERT_EQ(cache.LayoutListNumber(), 0u);
       }
       for (const auto& [where, was] : pinned) ASSERT_EQ(*where, was) << run << " " << step;
     }
