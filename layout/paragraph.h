@@ -76,6 +76,10 @@ struct Paragraph {
   std::span<const Piece> pieces;
   bool continuesPrevious;  // the stretch goes on from the previous delivery
   bool continuesNext;      // the paragraph goes on in the next delivery
+  // The layout's number among the builder's deliveries: a delivery with the number of one before
+  // has exactly that one's layout; one whose layout differs from the delivery before has a new
+  // number. 0: not numbered (a paragraph made by hand), whose layout a renderer works out anew.
+  uint32_t layoutNumber = 0;
 };
 
 // A paragraph that holds a tab: the forms set it left, as the text form does, which keeps its

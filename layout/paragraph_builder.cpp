@@ -27,12 +27,12 @@ void ParagraphBuilder::Hold(PieceKind kind) {
   held_.push_back({kind, pieceAttributes_, std::string_view(text_.get() + textSize_, 0), stops});
 }
 
-// The stops a tab comes under, kept for the delivery: a known list's own, which then stays known
-// until the delivery, or else a copy in tabLists_.
+// The stops a tab comes under, kept for the delivery: a kept list's own, pinned until the delivery,
+// or else a copy in tabLists_.
 void ParagraphBuilder::HoldLayoutStops() {
-  if (layoutKnown_ >= 0) {
-    pinnedKnown_ |= 1u << layoutKnown_;
-    latestHeldStops_ = &knownLists_[static_cast<size_t>(layoutKnown_)].stops;
+  if (const TabStops* known = knownLists_.Layout()) {
+    knownLists_.PinLayout();
+    latestHeldStops_ = known;
   } else {
     if (tabLists_.size() >= kMaxHeldTabLists) Deliver(true);
     tabLists_.push_back(layout_.tabs);  // within the reserve: the lists held before stay where they are
@@ -93,18 +93,6 @@ void ParagraphBuilder::EmitTabStop(const TabStopRecord& stop) { EmitTabStops(&st
 
 namespace {
 
-// GCC's vectorized form of this loop (records of 16 bytes to stops of 12, a flag among them) takes
-// several times the plain one's time, and a table sends a list for every aligned-tab mark.
-#if defined(__GNUC__) && !defined(__clang__)
-[[gnu::optimize("no-tree-vectorize")]]
-#endif
-void MakeStops(const TabStopRecord* records, size_t count, TabStop* stops) {
-  for (size_t i = 0; i < count; ++i) {
-    const bool aligned = records[i].kind == SF_TAB_ALIGNED;
-    stops[i] = {aligned, aligned ? records[i].alignChar : 0, records[i].position};
-  }
-}
-
 // A whole list's stops copied 16 bytes at a time, as the same bytes: the compilers make an assignment
 // of this size a string move, whose start takes longer than these few moves do.
 void CopyStops(const TabStops& from, TabStops& to) {
@@ -122,6 +110,15 @@ void CopyStops(const TabStops& from, TabStops& to) {
   std::memcpy(target + kBytes - kStep, block, kStep);
 }
 
+// sameTabs: the stops are known to be the same. Else they are compared byte for byte, in one
+// compare: stops the same but for the bytes between their fields are taken as others, which only
+// gives the same layout a new number.
+bool SameLayout(const ParagraphLayout& a, const ParagraphLayout& b, bool sameTabs) {
+  return a.alignment == b.alignment && a.leftIndent == b.leftIndent && a.rightIndent == b.rightIndent &&
+         a.firstIndent == b.firstIndent && a.lineHeight == b.lineHeight &&
+         (sameTabs || std::memcmp(a.tabs.data(), b.tabs.data(), sizeof(TabStops)) == 0);
+}
+
 }  // namespace
 
 // Stops past the thirtieth are not kept.
@@ -131,86 +128,46 @@ void ParagraphBuilder::EmitTabStops(const TabStopRecord* stops, size_t count) {
   const size_t take = std::min(count, incomingTabs_.size() - at);
   if (take == 0) return;
   incomingTabCount_ = static_cast<int>(at + take);
-  if (at == 0 && take == kTabStopCount) {
-    TakeWholeList(stops);
-    return;
-  }
+  if (at == 0 && take == kTabStopCount) return TakeWholeList(stops);
   MakeStops(stops, take, incomingTabs_.data() + at);
 }
 
 // A list whose thirty stops came at once, as the filter sends them.
 void ParagraphBuilder::TakeWholeList(const TabStopRecord* stops) {
-  constexpr size_t kListBytes = sizeof(TabStopRecord) * kTabStopCount;
-  // The one after the latest met first: lists that come round in turn, as a table's rows send
-  // them (the layout's at every chunk start among them), are met in that order. Then the
-  // layout's own, as every chunk start sends it again; then the others. No two known lists hold
-  // the same records, so the order finds the same.
-  auto isKnown = [&](int k) {
-    return std::memcmp(stops, knownLists_[static_cast<size_t>(k)].records.data(), kListBytes) == 0;
-  };
-  const int next = knownCount_ > 0 ? (latestKnown_ + 1) % knownCount_ : -1;
-  if (next >= 0 && isKnown(next)) {
-    incomingKnown_ = latestKnown_ = next;
-    return;
-  }
-  if (layoutKnown_ >= 0 && layoutKnown_ != next && isKnown(layoutKnown_)) {
-    incomingKnown_ = latestKnown_ = layoutKnown_;
-    return;
-  }
-  for (int n = 2; n <= knownCount_; ++n) {
-    const int k = (latestKnown_ + n) % knownCount_;
-    if (k == layoutKnown_) continue;  // already compared
-    if (isKnown(k)) {
-      incomingKnown_ = latestKnown_ = k;  // the same records make the same stops
-      return;
-    }
-  }
-  // A slot for it, but never the layout's list's nor one a held tab goes by.
-  int slot = -1;
-  for (int n = 0; n < kKnownLists && slot < 0; ++n) {
-    const int s = (nextKnown_ + n) % kKnownLists;
-    if (s != layoutKnown_ && (pinnedKnown_ & (1u << s)) == 0) slot = s;
-  }
-  if (slot < 0) {
-    MakeStops(stops, kTabStopCount, incomingTabs_.data());  // every one is in use: not kept known
-    return;
-  }
-  nextKnown_ = (slot + 1) % kKnownLists;
-  knownCount_ = std::max(knownCount_, slot + 1);
-  KnownList& known = knownLists_[static_cast<size_t>(slot)];
-  std::memcpy(known.records.data(), stops, kListBytes);
-  MakeStops(stops, kTabStopCount, known.stops.data());
-  incomingKnown_ = latestKnown_ = slot;
+  incomingKnown_ = knownLists_.Intern(stops);
+  if (incomingKnown_ == nullptr) MakeStops(stops, kTabStopCount, incomingTabs_.data());  // not kept
 }
 
 // The stops received become the layout's. Every chunk start sends the layout's list again: a list
-// that changes nothing leaves the tabs held so far under the latest held list. A known list's
+// that changes nothing leaves the tabs held so far under the latest held list. A kept list's
 // stops become layout_.tabs only when a paragraph is delivered: a table's row sends several.
 void ParagraphBuilder::EndTabList() {
   const auto count = static_cast<std::ptrdiff_t>(incomingTabCount_);
-  const int known = incomingKnown_;
-  incomingTabCount_ = -1, incomingKnown_ = -1;
-  if (known >= 0 && known == layoutKnown_) return;  // the layout's list again
-  const TabStop* const from = known >= 0 ? knownLists_[static_cast<size_t>(known)].stops.data() : incomingTabs_.data();
-  const TabStop* const layoutStops = layoutTabsBehind_ ? knownLists_[static_cast<size_t>(layoutKnown_)].stops.data() : layout_.tabs.data();
+  const TabStops* const known = incomingKnown_;
+  const TabStops* const layoutKnown = knownLists_.Layout();
+  incomingTabCount_ = -1, incomingKnown_ = nullptr;
+  if (known != nullptr && known == layoutKnown) return;  // the layout's list again
+  const TabStop* const from = known != nullptr ? known->data() : incomingTabs_.data();
+  const TabStop* const layoutStops = layoutTabsBehind_ ? layoutKnown->data() : layout_.tabs.data();
   const bool same = std::equal(from, from + count, layoutStops);
-  if (known >= 0) {
-    layoutKnown_ = known;  // a known list is whole: it stands for all of layout_.tabs
+  if (known != nullptr) {
+    knownLists_.SetLayout(known);  // a kept list is whole: it stands for all of layout_.tabs
     layoutTabsBehind_ = true;
-    tabsChanged_ = tabsChanged_ || !same;
+    if (!same) tabsChanged_ = layoutChanged_ = true;
     return;
   }
   if (same) return;
   CatchUpLayoutTabs();  // a list cut short changes only its own stops
-  layoutKnown_ = -1;
+  knownLists_.SetLayout(nullptr);
   std::copy(from, from + count, layout_.tabs.begin());
   tabsChanged_ = true;
+  layoutChanged_ = true;
 }
 
 void ParagraphBuilder::CatchUpLayoutTabs() {
   if (!layoutTabsBehind_) return;
   layoutTabsBehind_ = false;
-  CopyStops(knownLists_[static_cast<size_t>(layoutKnown_)].stops, layout_.tabs);
+  CopyStops(*knownLists_.Layout(), layout_.tabs);
 }
 
 void ParagraphBuilder::EmitBreak(uint32_t kind, uint32_t, int16_t) {
@@ -226,7 +183,8 @@ void ParagraphBuilder::EmitBreak(uint32_t kind, uint32_t, int16_t) {
 }
 
 void ParagraphBuilder::SetSpacing(uint32_t, uint32_t height, uint32_t, uint32_t) {
-  layout_.lineHeight = static_cast<int32_t>(height & 0xFFFF);
+  if (const auto lineHeight = static_cast<int32_t>(height & 0xFFFF); lineHeight != layout_.lineHeight)
+    layout_.lineHeight = lineHeight, layoutChanged_ = true;
   if (inChunkStartLayout_) {
     inChunkStartLayout_ = false;  // what came before was the re-read: a repeat, never shown
     DropHeld();
@@ -250,13 +208,15 @@ void ParagraphBuilder::SetFormat(uint32_t sub, int32_t a, int32_t b, int32_t c) 
       }
       break;
     case SF_FORMAT_ALIGNMENT:
-      if (a >= 1 && a <= 4) layout_.alignment = static_cast<Alignment>(a);
+      if (a >= 1 && a <= 4 && static_cast<Alignment>(a) != layout_.alignment)
+        layout_.alignment = static_cast<Alignment>(a), layoutChanged_ = true;
       break;
     case SF_FORMAT_INDENTS:
-      layout_.leftIndent = a, layout_.rightIndent = b, layout_.firstIndent = c;
+      if (a != layout_.leftIndent || b != layout_.rightIndent || c != layout_.firstIndent)
+        layout_.leftIndent = a, layout_.rightIndent = b, layout_.firstIndent = c, layoutChanged_ = true;
       break;
     case SF_FORMAT_TABS_BEGIN:
-      incomingTabCount_ = 0, incomingKnown_ = -1;
+      incomingTabCount_ = 0, incomingKnown_ = nullptr;
       break;
     case SF_FORMAT_TABS_END:
       if (incomingTabCount_ >= 0) EndTabList();
@@ -286,14 +246,26 @@ void ParagraphBuilder::DropHeld() {
   held_.clear();
   joinedPieces_ = 0;
   tabLists_.clear();
-  pinnedKnown_ = 0;
+  knownLists_.UnpinAll();
   latestHeldStops_ = nullptr;
   tabsChanged_ = true;
 }
 
+// A layout that differs from the one delivered last takes the next number. The numbers come round
+// to 1 after 2^32 - 1 of them: a renderer that kept a number that long would take the layout met
+// again for the one it kept.
 void ParagraphBuilder::Deliver(bool continuesNext) {
   CatchUpLayoutTabs();
-  renderer_.Render(Paragraph{layout_, held_, continuing_, continuesNext});
+  if (layoutChanged_) {
+    layoutChanged_ = false;
+    const uint64_t list = knownLists_.LayoutListNumber();
+    if (layoutNumber_ == 0 || !SameLayout(layout_, deliveredLayout_, list != 0 && list == deliveredList_)) {
+      deliveredLayout_ = layout_;
+      if (++layoutNumber_ == 0) layoutNumber_ = 1;  // 0: not numbered
+    }
+    deliveredList_ = list;
+  }
+  renderer_.Render(Paragraph{layout_, held_, continuing_, continuesNext, layoutNumber_});
   continuing_ = continuesNext;
   formatLineOnly_ = false;
   DropHeld();

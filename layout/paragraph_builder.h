@@ -20,6 +20,7 @@
 
 #include "layout/call_sink.h"
 #include "layout/renderer.h"
+#include "layout/tab_lists.h"
 
 namespace sprintlayout {
 
@@ -87,22 +88,17 @@ class ParagraphBuilder final : public CallSink {
   // A list's stops, kept until its end makes them the layout's.
   TabStops incomingTabs_{};
   int incomingTabCount_ = -1;  // -1: no tab list is being received
-  // Whole lists lately received, as they came and as the stops they make: a table's marks send a
-  // few lists over and over, and every chunk start the layout's, so a list met again costs a
-  // compare of its records.
-  struct KnownList {
-    std::array<TabStopRecord, kTabStopCount> records;
-    TabStops stops;
-  };
-  static constexpr int kKnownLists = 8;
-  std::array<KnownList, kKnownLists> knownLists_{};
-  int knownCount_ = 0;      // the slots filled so far
-  int nextKnown_ = 0;       // the slot a list not known yet takes
-  int latestKnown_ = 0;     // the known list received last
-  int incomingKnown_ = -1;  // the list being received is this known one (-1: it is in incomingTabs_)
-  int layoutKnown_ = -1;    // the layout's stops are this known list's
-  bool layoutTabsBehind_ = false;  // they are, and layout_.tabs is not yet a copy of them
-  uint32_t pinnedKnown_ = 0;  // bit k: a held tab goes by known list k
+  // Whole lists lately received: a table's marks send a few lists over and over, and every chunk
+  // start the layout's. Held tabs pin the lists they go by until the delivery.
+  TabListCache knownLists_;
+  const TabStops* incomingKnown_ = nullptr;  // the list being received, if kept (else in incomingTabs_)
+  bool layoutTabsBehind_ = false;  // the layout's stops are a kept list's, and layout_.tabs is not yet a copy
+  // The layout delivered last and its number (0: none yet), and whether the layout has changed
+  // since: a table's row sends its lists again, which most often ends in the layout delivered last.
+  ParagraphLayout deliveredLayout_;
+  uint32_t layoutNumber_ = 0;
+  uint64_t deliveredList_ = 0;  // its stops are this kept list's (TabListCache::LayoutListNumber; 0: none)
+  bool layoutChanged_ = true;
 
   // The text held, never more than kMaxHeldBytes: a plain buffer, as appending a run is per piece.
   std::unique_ptr<char[]> text_;

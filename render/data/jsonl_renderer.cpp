@@ -96,7 +96,7 @@ void JsonlRenderer::Render(const sprintlayout::Paragraph& paragraph) {
   out_.Write(paragraph.continuesPrevious ? ",\"continuesPrevious\":true" : ",\"continuesPrevious\":false");
   out_.Write(paragraph.continuesNext ? ",\"continuesNext\":true" : ",\"continuesNext\":false");
   out_.Write(",\"layout\":");
-  WriteLayout(paragraph.layout);
+  WriteLayout(paragraph);
   out_.Write(",\"items\":[");
   bool first = true;
   bool runOpen = false;
@@ -144,12 +144,11 @@ void JsonlRenderer::Render(const sprintlayout::Paragraph& paragraph) {
   out_.Write("]}\n");
 }
 
-void JsonlRenderer::WriteLayout(const sprintlayout::ParagraphLayout& layout) {
-  if (!haveLayout_ || layout != latestLayout_) {
-    Layout(layoutJson_, layout);
+void JsonlRenderer::WriteLayout(const sprintlayout::Paragraph& paragraph) {
+  if (paragraph.layoutNumber == 0 || paragraph.layoutNumber != latestLayoutNumber_) {
+    Layout(layoutJson_, paragraph.layout);
     latestLayoutJson_ = layoutJson_.Take();
-    latestLayout_ = layout;
-    haveLayout_ = true;
+    latestLayoutNumber_ = paragraph.layoutNumber;
   }
   out_.Write(latestLayoutJson_);
 }

@@ -35,7 +35,7 @@ class JsonlRenderer final : public sprintlayout::Renderer {
   void End() override;
 
  private:
-  void WriteLayout(const sprintlayout::ParagraphLayout& layout);
+  void WriteLayout(const sprintlayout::Paragraph& paragraph);  // its layout
   void Layout(Output& to, const sprintlayout::ParagraphLayout& layout);
   void String(Output& to, std::string_view bytes);  // document bytes, as a JSON string's characters
 
@@ -47,8 +47,7 @@ class JsonlRenderer final : public sprintlayout::Renderer {
   std::bitset<128> highBytes_;  // bytes 128 to 255 seen in the text
   sprintlayout::ReadingCounts counts_;
   // Most paragraphs have the layout of the one before: its JSON is made once and written again.
-  bool haveLayout_ = false;
-  sprintlayout::ParagraphLayout latestLayout_;
+  uint32_t latestLayoutNumber_ = 0;  // of the layout latestLayoutJson_ was made from (0: none)
   std::string latestLayoutJson_;
   StringOutput layoutJson_;  // where it is made, kept to spare its buffer
 };

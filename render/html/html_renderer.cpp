@@ -139,7 +139,7 @@ void HtmlRenderer::Render(const sprintlayout::Paragraph& paragraph) {
   size_t tabsLeft = static_cast<size_t>(std::count_if(paragraph.pieces.begin(), paragraph.pieces.end(),
                                                       [](const sprintlayout::Piece& p) { return p.kind == sprintlayout::PieceKind::kTab; }));
   if (!paragraph.continuesPrevious) {
-    StartParagraph(paragraph.layout, tabsLeft > 0);
+    StartParagraph(paragraph, tabsLeft > 0);
     keepSpaces_ = KeepsItsSpaces(paragraph);
   }
   tabsAhead_ = tabsLeft > 0;
@@ -180,8 +180,9 @@ void HtmlRenderer::PlayTab(const sprintlayout::Piece& piece, const sprintlayout:
   }
 }
 
-void HtmlRenderer::StartParagraph(const sprintlayout::ParagraphLayout& layout, bool hasTab) {
-  const ParagraphColumns& columns = latestColumns_.Of(layout);
+void HtmlRenderer::StartParagraph(const sprintlayout::Paragraph& paragraph, bool hasTab) {
+  const sprintlayout::ParagraphLayout& layout = paragraph.layout;
+  const ParagraphColumns& columns = latestColumns_.Of(paragraph);
   margin_ = columns.margin, leftStart_ = columns.leftStart, firstStart_ = columns.lineStart;
   lineHeight_ = ShownLineHeight(layout);
   alignment_ = hasTab ? sprintlayout::Alignment::kLeft : layout.alignment;  // a table row keeps its columns

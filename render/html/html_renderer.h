@@ -53,7 +53,7 @@ class HtmlRenderer final : public sprintlayout::Renderer {
   };
   enum class Row : uint8_t { kNone, kOpen, kClosing };
 
-  void StartParagraph(const sprintlayout::ParagraphLayout& layout, bool hasTab);
+  void StartParagraph(const sprintlayout::Paragraph& paragraph, bool hasTab);
   struct OpeningKey {  // what a paragraph's <p> is made from
     int32_t leftStart, margin, start, lineHeight;
     sprintlayout::Alignment alignment;

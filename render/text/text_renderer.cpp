@@ -38,8 +38,8 @@ TextRenderer::TextRenderer(Output& out, const CodePage& codePage, bool terminalA
     for (int byte = 0; byte < 256; ++byte) quick_[QuickIndex(blank, static_cast<uint8_t>(byte))] = ' ';
 }
 
-void TextRenderer::StartParagraph(const sprintlayout::ParagraphLayout& layout) {
-  const ParagraphColumns& columns = latestColumns_.Of(layout);
+void TextRenderer::StartParagraph(const sprintlayout::Paragraph& paragraph) {
+  const ParagraphColumns& columns = latestColumns_.Of(paragraph);
   margin_ = columns.margin;
   leftStart_ = columns.leftStart;
   lineStart_ = columns.lineStart;
@@ -56,7 +56,7 @@ void TextRenderer::StartParagraph(const sprintlayout::ParagraphLayout& layout) {
 
 void TextRenderer::Render(const sprintlayout::Paragraph& paragraph) {
   layout_ = &paragraph.layout;
-  if (!paragraph.continuesPrevious) StartParagraph(paragraph.layout);
+  if (!paragraph.continuesPrevious) StartParagraph(paragraph);
   for (const sprintlayout::Piece& piece : paragraph.pieces) {
     switch (piece.kind) {
       case sprintlayout::PieceKind::kText: {

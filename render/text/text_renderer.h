@@ -46,7 +46,7 @@ class TextRenderer final : public sprintlayout::Renderer {
   void End() override;
 
  private:
-  void StartParagraph(const sprintlayout::ParagraphLayout& layout);
+  void StartParagraph(const sprintlayout::Paragraph& paragraph);
   void PutCell(uint8_t byte, sprintlayout::AttributeSet attributes, CellKind kind);
   size_t CollectAligned(const char* text, size_t count, sprintlayout::AttributeSet attributes);
   bool PlaceAlignedRun(const char* text, size_t count, sprintlayout::AttributeSet attributes);

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstring>
 
 #include "render/shared/byte_runs.h"
 #include "render/shared/utf8.h"
@@ -19,10 +18,6 @@ namespace {
 constexpr const char* kControls[sprintlayout::kAttributeCount] = {"\\b", "\\ul", "\\i", "\\super", "\\sub", "\\highlight1", "\\uldb"};
 
 constexpr const char* kAlignment[] = {"", "\\ql", "\\qr", "\\qc", "\\qj"};
-
-// Byte for byte, in one compare: stops the same but for the bytes between their fields would be
-// taken as others, which only makes their controls again, the same.
-bool SameStops(const sprintlayout::TabStops& a, const sprintlayout::TabStops& b) { return std::memcmp(a.data(), b.data(), sizeof(sprintlayout::TabStops)) == 0; }
 
 bool SameWordTabs(const WordTabs& a, const WordTabs& b) {
   if (a.count != b.count) return false;
@@ -136,16 +131,15 @@ size_t RtfRenderer::WriteLeadingBlanks(std::span<const sprintlayout::Piece> piec
 // The paragraph's tab stops, worked out once for all its parts.
 void RtfRenderer::StartParagraph(const sprintlayout::Paragraph& paragraph) {
   const sprintlayout::ParagraphLayout& layout = paragraph.layout;
-  columns_ = latestColumns_.Of(layout);
+  columns_ = latestColumns_.Of(paragraph);
   const bool hasTab = HoldsTab(paragraph);
   alignment_ = hasTab ? sprintlayout::Alignment::kLeft : layout.alignment;
   lineHeight_ = ShownLineHeight(layout);
   partPending_ = true, partHasContent_ = false, afterPageBreak_ = false;
 
   // Without a tab the stops are the layout's alone: the same layout's are the last ones made.
-  if (!hasTab && stopsOfLayout_ && SameStops(layout.tabs, stopsLayout_)) return;
-  stopsOfLayout_ = !hasTab;
-  stopsLayout_ = layout.tabs;
+  if (!hasTab && paragraph.layoutNumber != 0 && paragraph.layoutNumber == stopsLayoutNumber_) return;
+  stopsLayoutNumber_ = hasTab ? 0 : paragraph.layoutNumber;
 
   // The stops (word_tabs.h): RTF has no tab aligned on a character other than the full stop.
   // A table's rows most often come to the stops of the row before: their controls hold.

@@ -83,8 +83,8 @@ class RtfRenderer final : public sprintlayout::Renderer {
   };
   PartKey lastKey_{};
   bool lastKeyHolds_ = false;  // lastKey_ describes lastHeader_ (no page break was in it)
-  sprintlayout::TabStops stopsLayout_{};     // the layout stops_ was made from
-  bool stopsOfLayout_ = false;  // stops_ came from stopsLayout_ alone, no tab having moved a stop
+  // The number of the layout stops_ came from alone, no tab having moved a stop (0: none such).
+  uint32_t stopsLayoutNumber_ = 0;
   uint64_t stopsMade_ = 0;      // counts the times stops_ was made
   WordTabs madeTabs_{};         // the stops stops_ was made from
   ByteClass plain_;             // the bytes written as themselves
