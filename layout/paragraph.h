@@ -75,6 +75,7 @@ struct Paragraph {
   std::span<const Piece> pieces;
   bool continuesPrevious;  // the stretch goes on from the previous delivery
   bool continuesNext;      // the paragraph goes on in the next delivery
+  uint32_t layoutNumber = 0;  // equal to an earlier one's: the same layout; 0: not numbered (work it out anew)
 };
 
 // A whole paragraph of page breaks and nothing else: a word processor's form gives it no line and
