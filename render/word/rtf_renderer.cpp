@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstring>
 
 #include "render/shared/markup_run.h"
 #include "render/shared/utf8.h"
@@ -19,10 +18,6 @@ namespace {
 constexpr const char* kControls[sprintlayout::kAttributeCount] = {"\\b", "\\ul", "\\i", "\\super", "\\sub", "\\highlight1", "\\uldb"};
 
 constexpr const char* kAlignment[] = {"", "\\ql", "\\qr", "\\qc", "\\qj"};
-
-// Byte for byte, in one compare: stops the same but for the bytes between their fields would be
-// taken as others, which only makes their controls again, the same.
-bool SameStops(const sprintlayout::TabStops& a, const sprintlayout::TabStops& b) { return std::memcmp(a.data(), b.data(), sizeof(sprintlayout::TabStops)) == 0; }
 
 bool SameWordTabs(const WordTabs& a, const WordTabs& b) {
   if (a.count != b.count) return false;
@@ -146,10 +141,11 @@ void RtfRenderer::StartParagraph(const sprintlayout::Paragraph& paragraph) {
   partPending_ = true, partHasContent_ = false, afterPageBreak_ = false;
   held_.clear();
 
-  // Without a tab the stops are the layout's alone: the same layout's are the last ones made.
-  if (!hasTab && stopsOfLayout_ && SameStops(layout.tabs, stopsLayout_)) return;
+  // Without a tab the stops are the layout's alone: the same layout's (its number the latest's)
+  // are the last ones made.
+  if (!hasTab && stopsOfLayout_ && paragraph.layoutNumber != 0 && paragraph.layoutNumber == stopsLayoutNumber_) return;
   stopsOfLayout_ = !hasTab;
-  stopsLayout_ = layout.tabs;
+  stopsLayoutNumber_ = paragraph.layoutNumber;
 
   // The stops (word_tabs.h): RTF has no tab aligned on a character other than the full stop.
   // A table's rows most often come to the stops of the row before: their controls hold.

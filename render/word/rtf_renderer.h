@@ -23,6 +23,7 @@
 #define SPRINTFILTER_RENDER_RTF_RENDERER_H
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,8 +83,8 @@ class RtfRenderer final : public sprintlayout::Renderer {
   };
   PartKey lastKey_{};
   bool lastKeyHolds_ = false;  // lastKey_ describes lastHeader_ (no page break was in it)
-  sprintlayout::TabStops stopsLayout_{};     // the layout stops_ was made from
-  bool stopsOfLayout_ = false;  // stops_ came from stopsLayout_ alone, no tab having moved a stop
+  uint32_t stopsLayoutNumber_ = 0;  // the layout stops_ was made from; 0: not numbered
+  bool stopsOfLayout_ = false;  // stops_ came from that layout alone, no tab having moved a stop
   uint64_t stopsMade_ = 0;      // counts the times stops_ was made
   WordTabs madeTabs_{};         // the stops stops_ was made from
   bool plain_[256] = {};        // the byte is written as itself
