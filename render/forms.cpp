@@ -62,8 +62,8 @@ std::unique_ptr<sprintlayout::Renderer> MakeRenderer(Form form, Output& out, con
     case Form::kText: return std::make_unique<TextRenderer>(out, codePage, settings.terminalAttributes, settings.textWidth);
     case Form::kHtml: return std::make_unique<HtmlRenderer>(out, codePage, settings.title);
     case Form::kRtf: return std::make_unique<RtfRenderer>(out, codePage, settings.title);
-    case Form::kOdt: return std::make_unique<OdtRenderer>(out, codePage, settings.title);
-    case Form::kDocx: return std::make_unique<DocxRenderer>(out, codePage, settings.title);
+    case Form::kOdt: return MakeOdtRenderer(out, codePage, settings.title);
+    case Form::kDocx: return MakeDocxRenderer(out, codePage, settings.title);
     case Form::kMarkdown: return std::make_unique<MarkdownRenderer>(out, codePage);
     case Form::kJsonl: return std::make_unique<JsonlRenderer>(out, codePage, settings.title);
     case Form::kTrace: break;

@@ -18,59 +18,17 @@
 #ifndef SPRINTFILTER_RENDER_ODT_RENDERER_H
 #define SPRINTFILTER_RENDER_ODT_RENDERER_H
 
+#include <memory>
 #include <string>
 
+#include "layout/renderer.h"
 #include "render/shared/code_page.h"
 #include "render/shared/output.h"
-#include "layout/renderer.h"
-#include "render/word/style_book.h"
-#include "render/shared/tab_grid.h"
-#include "render/word/word_tabs.h"
-#include "render/word/zip_writer.h"
 
 namespace sprintrender {
 
-class OdtRenderer final : public sprintlayout::Renderer {
- public:
-  // title: the document's title, UTF-8 (a byte that is not is shown as U+FFFD).
-  OdtRenderer(Output& out, const CodePage& codePage, std::string title);
-
-  void Begin() override;
-  void Render(const sprintlayout::Paragraph& paragraph) override;
-  void End() override;
-
- private:
-  void StartParagraph(const sprintlayout::Paragraph& paragraph);
-  void Open();
-  void Close();
-  void SetSpan(sprintlayout::AttributeSet want);
-  void Text(std::string_view bytes);
-  void FlushSpaces();
-  void WriteStyles();
-
-  ZipWriter zip_;
-  const CodePage& codePage_;
-  std::string title_;
-  Output* content_ = nullptr;  // content.xml, while it is written
-
-  StyleBook paragraphStyles_;
-  bool textStyleUsed_[1u << sprintlayout::kAttributeCount] = {};
-
-  // The paragraph being written: its properties, and whether its <text:p> is open.
-  std::string properties_;      // of its layout, without the page break or continuation
-  std::string continuation_;    // the same, for its part after a page break inside it
-  bool breakBefore_ = false;    // the paragraph (or the part to come) begins a page
-  bool continuing_ = false;     // the part to come follows a page break inside the paragraph
-  bool open_ = false;
-  sprintlayout::AttributeSet span_ = 0;       // the attributes of the open <text:span>; 0: none is open
-  size_t pendingSpaces_ = 0;    // spaces not yet written, with span_'s attributes
-  bool afterCharacter_ = false;  // the latest thing written is a character that is not a space
-  LatestWordParagraph latestParagraph_;  // what properties_ and continuation_ were made of
-  std::string broken_;         // properties with a page break before
-  std::string lastStyle_;      // the properties of the latest paragraph written, and its style
-  size_t lastNumber_ = 0;
-  std::string scratch_;
-};
+// title: the document's title, UTF-8 (a byte that is not is shown as U+FFFD).
+std::unique_ptr<sprintlayout::Renderer> MakeOdtRenderer(Output& out, const CodePage& codePage, std::string title);
 
 }  // namespace sprintrender
 

@@ -23,6 +23,7 @@
 #define SPRINTFILTER_RENDER_RTF_RENDERER_H
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <span>

@@ -155,15 +155,18 @@ WordTabs MakeTabs(const int32_t* columnOf, const int32_t* kinds) {
 const WordTabs& LatestWordTabs::Of(const sprintlayout::Paragraph& paragraph, const ParagraphColumns& columns, bool characterTabs) {
   const sprintlayout::TabStops& layoutTabs = paragraph.layout.tabs;
   const TabWalk walk = WalkTabs(paragraph, columns.lineStart, columns.leftStart, stopColumns_);
-  // The layout's columns and kinds, worked out again for a layout whose stops differ from the
-  // latest's, byte for byte (stops the same but for the bytes between their fields are taken as
-  // others, and make the same again).
-  if (!made_ || characterTabs != characterTabs_ || std::memcmp(layoutTabs.data(), layout_.data(), sizeof(sprintlayout::TabStops)) != 0) {
-    std::memcpy(layout_.data(), layoutTabs.data(), sizeof(sprintlayout::TabStops));
-    characterTabs_ = characterTabs;
-    ColumnsOf(layoutTabs, columns_);
+  // The layout's columns and kinds, worked out again for a layout other than the latest's; the
+  // list made stands while they come out the same.
+  if (paragraph.layoutNumber == 0 || paragraph.layoutNumber != layoutNumber_ || characterTabs != characterTabs_) {
+    int32_t columnsOf[sprintlayout::kTabStopCount];
+    ColumnsOf(layoutTabs, columnsOf);
+    if (std::memcmp(columnsOf, columns_, sizeof columns_) != 0) {
+      std::memcpy(columns_, columnsOf, sizeof columns_);
+      made_ = false;
+    }
     LayoutKinds(layoutTabs, characterTabs, layoutKinds_);
-    made_ = false;
+    layoutNumber_ = paragraph.layoutNumber;
+    characterTabs_ = characterTabs;
   }
   int32_t kinds[sprintlayout::kTabStopCount];
   StopKinds(walk, characterTabs, layoutKinds_, kinds);
@@ -175,13 +178,21 @@ const WordTabs& LatestWordTabs::Of(const sprintlayout::Paragraph& paragraph, con
   return tabs_;
 }
 
-bool LatestWordParagraph::Same(const sprintlayout::Paragraph& paragraph, const ParagraphColumns& columns, bool holdsTab,
-                               bool characterTabs) {
-  const Key key{columns.leftStart, columns.lineStart, columns.margin,
-                holdsTab ? sprintlayout::Alignment::kLeft : paragraph.layout.alignment, ShownLineHeight(paragraph.layout),
-                latestTabs_.Of(paragraph, columns, characterTabs)};
-  if (made_ && key == key_) return true;
-  key_ = key;
+bool LatestWordParagraph::Same(const sprintlayout::Paragraph& paragraph, bool characterTabs) {
+  const sprintlayout::ParagraphLayout& layout = paragraph.layout;
+  if (paragraph.layoutNumber == 0 || paragraph.layoutNumber != layoutNumber_) {
+    columns_ = ParagraphColumns(layout);
+    lineHeight_ = ShownLineHeight(layout);
+    layoutNumber_ = paragraph.layoutNumber;
+  }
+  const WordParagraphProperties properties{columns_.leftStart,
+                                           columns_.lineStart,
+                                           columns_.margin,
+                                           HoldsTab(paragraph) ? sprintlayout::Alignment::kLeft : layout.alignment,
+                                           lineHeight_,
+                                           latestTabs_.Of(paragraph, columns_, characterTabs)};
+  if (made_ && properties == properties_) return true;
+  properties_ = properties;
   made_ = true;
   return false;
 }

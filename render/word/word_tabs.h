@@ -48,7 +48,8 @@ struct WordTabs {
 // The stops of a paragraph (its first delivery, for one that comes in stretches), for a renderer
 // that writes many paragraphs: the latest list kept, and given again for a paragraph whose stops
 // stand where the latest's stood and that makes the same of each (a table's rows), without making
-// it anew. A renderer keeps one.
+// it anew. The layout's columns and kinds are worked out again only for a layout numbered other
+// than the latest (or not numbered). A renderer keeps one.
 class LatestWordTabs {
  public:
   // characterTabs: the format has tabs aligned on any character. Without a tab in the paragraph
@@ -57,36 +58,42 @@ class LatestWordTabs {
 
  private:
   StopColumns stopColumns_;
-  sprintlayout::TabStops layout_{};                       // the latest layout's stops, byte for byte
+  uint32_t layoutNumber_ = 0;                             // the layout columns_ and layoutKinds_ are of; 0: none
   bool characterTabs_ = false;
-  int32_t columns_[sprintlayout::kTabStopCount] = {};     // their columns
+  int32_t columns_[sprintlayout::kTabStopCount] = {};     // its stops' columns
   int32_t layoutKinds_[sprintlayout::kTabStopCount] = {};  // their kinds where no tab reaches them
-  bool made_ = false;                       // tabs_ is made for layout_ and kinds_
+  bool made_ = false;                       // tabs_ is made for columns_ and kinds_
   int32_t kinds_[sprintlayout::kTabStopCount] = {};       // what the paragraph made of each stop
   WordTabs tabs_{};
 };
 
-// What a word processor's paragraph properties are made of, the latest paragraph's kept: its
-// columns, the alignment it is set with, its line height and its stops. A form that writes
-// properties per paragraph keeps one, and makes them again only for a paragraph whose differ.
+// What a word processor's paragraph properties are made of: its columns (tab_grid.h), the
+// alignment it is set with, its line height and its stops.
+struct WordParagraphProperties {
+  int32_t leftStart = 0, lineStart = 0, margin = 0;
+  sprintlayout::Alignment alignment = sprintlayout::Alignment::kLeft;  // left for a paragraph that holds a tab
+  int32_t lineHeight = 0;  // twips, as shown (ShownLineHeight)
+  WordTabs tabs{};
+
+  bool operator==(const WordParagraphProperties&) const = default;
+};
+
+// The latest paragraph's properties kept, so that a form that writes them per paragraph makes
+// them again only for a paragraph whose differ; its layout's columns and line height are worked
+// out again only for a layout numbered other than the latest (or not numbered).
 class LatestWordParagraph {
  public:
   // True when the paragraph's properties are the latest's; else they become the latest.
-  bool Same(const sprintlayout::Paragraph& paragraph, const ParagraphColumns& columns, bool holdsTab, bool characterTabs);
-  const WordTabs& tabs() const { return key_.tabs; }  // the latest's stops
+  bool Same(const sprintlayout::Paragraph& paragraph, bool characterTabs);
+  const WordParagraphProperties& properties() const { return properties_; }  // the latest's
 
  private:
-  struct Key {
-    int32_t leftStart = 0, lineStart = 0, margin = 0;
-    sprintlayout::Alignment alignment = sprintlayout::Alignment::kLeft;
-    int32_t lineHeight = 0;
-    WordTabs tabs{};
-
-    bool operator==(const Key&) const = default;
-  };
   LatestWordTabs latestTabs_;
-  bool made_ = false;
-  Key key_;
+  uint32_t layoutNumber_ = 0;  // the layout columns_ and lineHeight_ are of; 0: none
+  ParagraphColumns columns_{sprintlayout::ParagraphLayout{}};
+  int32_t lineHeight_ = 0;
+  bool made_ = false;  // properties_ holds
+  WordParagraphProperties properties_;
 };
 
 }  // namespace sprintrender

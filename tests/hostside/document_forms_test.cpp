@@ -1,9 +1,12 @@
 // document_forms_test.cpp -- the ODT, DOCX, Markdown and JSON Lines renderers fed paragraphs
-// directly: a paragraph in stretches is written as in one, a package's fixed parts, the ZIP
-// writer's CRC and a stretch's counts.
+// directly: a paragraph in stretches is written as in one, the word processors' forms (RTF too)
+// with their layouts numbered or not, a package's fixed parts, the ZIP writer's CRC and a
+// stretch's counts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -102,6 +105,41 @@ TEST(DocumentForms, RunsAreWrittenAsByteByByte) {
         }
       }
     }
+  }
+}
+
+// Paragraphs of two layouts, A B A B, delivered with the numbers given (0: not numbered): the
+// layouts differ in their indents, line height and stops; the first two paragraphs hold a tab,
+// which reaches an aligned stop in B, and the last two none, so that their stops are the layout's.
+std::string RenderNumbered(Form form, const std::array<uint32_t, 4>& numbers) {
+  static const CodePage codePage("CP437");
+  StringOutput out;
+  std::unique_ptr<sprintlayout::Renderer> r = MakeRenderer(form, out, codePage, {"t.spr", false, {}});
+  const sprintlayout::ParagraphLayout a = DefaultLayout();
+  sprintlayout::ParagraphLayout b = a;
+  b.leftIndent = 1440;
+  b.lineHeight = 480;
+  b.tabs[2] = {true, ',', 2160};
+  const std::vector<sprintlayout::Piece> withTab = {{sprintlayout::PieceKind::kText, 0, "It"},
+                                                    {sprintlayout::PieceKind::kTab, 0, {}},
+                                                    {sprintlayout::PieceKind::kText, 0, "12,50"}};
+  const std::vector<sprintlayout::Piece> plain = {{sprintlayout::PieceKind::kText, 0, "Words"}};
+  r->Begin();
+  for (size_t i = 0; i < numbers.size(); ++i)
+    r->Render(sprintlayout::Paragraph{i % 2 == 0 ? a : b, i < 2 ? withTab : plain, false, false, numbers[i]});
+  r->End();
+  return out.Take();
+}
+
+TEST(DocumentForms, WordFormsTakeTheLayoutNumberForTheLayout) {
+  // A number met again is the same layout, a new one another, and 0 tells nothing: the same bytes
+  // every way.
+  for (Form form : {Form::kRtf, Form::kOdt, Form::kDocx}) {
+    SCOPED_TRACE(InfoOf(form).name);
+    const std::string unnumbered = RenderNumbered(form, {0, 0, 0, 0});
+    EXPECT_EQ(RenderNumbered(form, {1, 2, 1, 2}), unnumbered);
+    EXPECT_EQ(RenderNumbered(form, {1, 2, 3, 4}), unnumbered);
+    EXPECT_EQ(RenderNumbered(form, {1, 0, 1, 0}), unnumbered);
   }
 }
 
