@@ -4,11 +4,17 @@
 #
 #   bash tests/install-deps.sh main    what the build needs: the library, sprintcat and the unit tests
 #   bash tests/install-deps.sh all     what every stage of tests/run-all.sh and the release need
+#   bash tests/install-deps.sh --list main|all    the packages, one a line, and nothing installed
 #
 # A machine that already has every package (and, for `all`, the i386 architecture and the browser
 # tests' npm packages) is left as it is, without asking apt for its lists again.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+list_only=false
+if [ "${1:-}" = --list ]; then
+  list_only=true
+  shift
+fi
 set_name=${1:-}
 
 # The build: CMake with Ninja, the C++ compiler, GoogleTest for the unit tests, zlib that deflates
@@ -41,13 +47,18 @@ case $set_name in
     packages=("${main_packages[@]}" "${deb_packages[@]}" "${python_packages[@]}" "${windows_packages[@]}"
       "${clang_packages[@]}" "${forms_packages[@]}" "${web_packages[@]}")
     # A node from elsewhere (NodeSource's, say) brings its own npm; Debian's would replace that node.
-    command -v npm >/dev/null || packages+=(npm)
+    if $list_only || ! command -v npm >/dev/null; then packages+=(npm); fi
     ;;
   *)
     echo "usage: bash tests/install-deps.sh main|all" >&2
     exit 2
     ;;
 esac
+
+if $list_only; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
 
 as_root=()
 if [ "$(id -u)" != 0 ]; then
