@@ -11,9 +11,12 @@ from setuptools import Extension, setup
 from setuptools.command.build_ext import build_ext
 
 HERE = Path(__file__).resolve().parent
-# The source tree's root, which holds CMakeLists.txt: python/'s parent, unless
-# SPRINTFILTER_SOURCE_DIR names it (for a copy of python/ built elsewhere, as the tests do).
-PROJECT = Path(os.environ.get("SPRINTFILTER_SOURCE_DIR") or HERE.parent).resolve()
+# The source tree's root, which holds CMakeLists.txt: SPRINTFILTER_SOURCE_DIR when set (for a copy
+# of python/ built elsewhere, as the tests do); else the copy of the tree the sdist carries in
+# project/ (release/make.sh puts it there); else python/'s parent.
+BUNDLED_PROJECT = HERE / "project"
+PROJECT = Path(os.environ.get("SPRINTFILTER_SOURCE_DIR")
+               or (BUNDLED_PROJECT if (BUNDLED_PROJECT / "CMakeLists.txt").is_file() else HERE.parent)).resolve()
 LIBRARY = "libsprintfilter.so.1"  # the name the package loads it by (default_filter_path)
 
 

@@ -58,7 +58,7 @@ endif()
 
 if(DEFINED GOLDEN)
   if(NOT EXISTS "${GOLDEN}")
-    message(FATAL_ERROR "${shown}: no golden trace ${GOLDEN}; make it with tests/golden/update.sh BUILD_DIR")
+    message(FATAL_ERROR "${shown}: no golden file ${GOLDEN}; make it with tests/golden/update.sh BUILD_DIR")
   endif()
   execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${GOLDEN}" "${OUTPUT}" RESULT_VARIABLE differ)
   if(differ)
@@ -68,7 +68,7 @@ if(DEFINED GOLDEN)
       execute_process(COMMAND "${DIFF}" -u "${GOLDEN}" "${OUTPUT}" OUTPUT_VARIABLE detail)
       string(SUBSTRING "${detail}" 0 6000 detail)
     endif()
-    message(FATAL_ERROR "${shown}: the trace ${OUTPUT} differs from ${GOLDEN}\n${detail}\n"
+    message(FATAL_ERROR "${shown}: the output ${OUTPUT} differs from ${GOLDEN}\n${detail}\n"
       "If the change is intended, review it and run tests/golden/update.sh BUILD_DIR.")
   endif()
 endif()

@@ -24,8 +24,12 @@ source "$top/tests/stage.sh"
 # ---- What the stage needs.
 missing_tools $mingw-gcc-posix $mingw-g++-posix $mingw-objdump wine wineboot wineserver cmake ninja
 [ -f /usr/src/googletest/CMakeLists.txt ] || missing+=("/usr/src/googletest (package googletest)")
+# Without zlib for the cross compiler the ZIP forms store their entries, and the golden ODT and
+# DOCX packages, which are deflated, could not match.
+[ -f /usr/$mingw/include/zlib.h ] && [ -f /usr/$mingw/lib/libz.a ] ||
+  missing+=("zlib for mingw-w64 (package libz-mingw-w64-dev)")
 if [ ${#missing[@]} -gt 0 ]; then
-  cannot_run "missing ${missing[*]} (Debian: g++-mingw-w64-i686, wine, wine32, googletest)"
+  cannot_run "missing ${missing[*]} (Debian: g++-mingw-w64-i686, libz-mingw-w64-dev, wine, wine32, googletest)"
 fi
 
 # ---- Cross build.
