@@ -21,8 +21,8 @@ set_name=${1:-}
 # the entries of the ODT and DOCX packages, and pkg-config that finds it.
 main_packages=(cmake ninja-build g++ libgtest-dev zlib1g-dev pkg-config python3)
 # The Debian package: dpkg-shlibdeps computes its dependencies, and CPack's DEB generator reads
-# what each file is with `file`.
-deb_packages=(dpkg-dev file)
+# what each file is with `file`; lintian checks them against Debian's policy.
+deb_packages=(dpkg-dev file lintian)
 # The Python package and its tests: pybind11 and Dask with its distributed scheduler, all for
 # Debian's own interpreter (/usr/bin/python3); the wheel and sdist are built with Debian's build,
 # setuptools and wheel, and installed into a fresh venv.

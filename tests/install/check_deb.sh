@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
-# check_deb.sh -- the Debian package, as `cpack -G DEB` makes it from the build.
-#   check_deb.sh contents BUILD WORK EXAMPLES   what the package holds, and its computed dependencies
-#   check_deb.sh install  BUILD WORK EXAMPLES   installed with apt-get, used, and removed leaving
-#                                               nothing behind: CI only (CI=true), as root
+# check_deb.sh -- the Debian packages (libsprintfilter1, libsprintfilter-dev, sprintcat), as `cpack -G DEB` makes them.
+#   check_deb.sh contents BUILD WORK SOURCE LIBDIR   what each package holds, its control files and
+#                                                     its dependencies
+#   check_deb.sh lintian  BUILD WORK SOURCE LIBDIR   `lintian --pedantic` finds no error and no warning
+#   check_deb.sh install  BUILD WORK SOURCE LIBDIR   installed with apt-get, used, and removed leaving
+#                                                     nothing behind: CI only (CI=true), as root
+# LIBDIR is the install's library directory under the prefix (lib/x86_64-linux-gnu, say).
 # Exit 77 (a skip) when the machine lacks the tools, or for `install` off CI; on CI a missing
 # tool fails.
 set -euo pipefail
-mode=$1 build=$2 work=$3 examples=$4
+mode=$1 build=$2 work=$3 source=$4 libdir=$5
+examples=$source/examples
+packages=(libsprintfilter1 libsprintfilter-dev sprintcat)  # in the order they install
+forms=(text HTML RTF ODT DOCX Markdown "JSON Lines" trace)
 
 fail() { echo "FAILED: $*"; exit 1; }
 skip() {
@@ -14,57 +20,138 @@ skip() {
   echo "skipped: $*"
   exit 77
 }
-for tool in cpack dpkg-deb dpkg-shlibdeps; do
-  command -v "$tool" >/dev/null || skip "$tool is missing (Debian package $([ "$tool" = cpack ] && echo cmake || echo dpkg-dev))"
+for tool in cpack dpkg-deb dpkg-shlibdeps file; do
+  command -v "$tool" >/dev/null || skip "$tool is missing (Debian package $(case $tool in cpack) echo cmake ;; file) echo file ;; *) echo dpkg-dev ;; esac))"
 done
+if [ "$mode" = lintian ]; then
+  command -v lintian >/dev/null || skip "lintian is missing (Debian package lintian)"
+fi
 if [ "$mode" = install ]; then
-  [ "${CI:-}" = true ] || skip "the package is installed, used and removed only on CI (CI=true, as root): it changes the system"
-  [ "$(id -u)" = 0 ] || fail "installing the package needs root"
-  for tool in apt-get pkg-config cc; do command -v "$tool" >/dev/null || fail "$tool is missing"; done
+  [ "${CI:-}" = true ] || skip "the packages are installed, used and removed only on CI (CI=true, as root): it changes the system"
+  [ "$(id -u)" = 0 ] || fail "installing the packages needs root"
+  for tool in apt-get pkg-config cc ldconfig; do command -v "$tool" >/dev/null || fail "$tool is missing"; done
 fi
 
 rm -rf "$work" && mkdir -p "$work"
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work" >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; fail "cpack -G DEB"; }
-debs=("$work"/sprintfilter_*.deb)
-[ ${#debs[@]} = 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single sprintfilter_*.deb in $work"
-deb=${debs[0]}
+made=$(cd "$work" && ls -- *.deb 2>/dev/null | sort | tr '\n' ' ')
+version=$(dpkg-deb -f "$work"/libsprintfilter1_*.deb Version 2>/dev/null) || fail "cpack made no libsprintfilter1 package: $made"
+arch=$(dpkg-deb -f "$work"/libsprintfilter1_*.deb Architecture)
+declare -A deb
+for package in "${packages[@]}"; do deb[$package]=$work/${package}_${version}_$arch.deb; done
+expected=$(printf '%s\n' "${deb[@]##*/}" | sort | tr '\n' ' ')
+[ "$made" = "$expected" ] || fail "cpack made '$made', not the three packages '$expected'"
 
 if [ "$mode" = contents ]; then
-  listing=$(dpkg-deb -c "$deb" | awk '{ print $6 ($7 ? " " $7 " " $8 : "") }')
-  for path in ./usr/bin/sprintcat ./usr/include/sprintfilter.h ./usr/lib/pkgconfig/sprintfilter.pc \
-      ./usr/lib/cmake/sprintfilter/sprintfilterConfig.cmake ./usr/lib/cmake/sprintfilter/sprintfilterTargets.cmake \
-      ./usr/share/man/man1/sprintcat.1 ./usr/share/bash-completion/completions/sprintcat \
-      ./usr/share/doc/sprintfilter/copyright "./usr/lib/libsprintfilter.so.1 -> libsprintfilter.so.1.0.0" \
-      "./usr/lib/libsprintfilter.so -> libsprintfilter.so.1"; do
-    grep -qxF "$path" <<<"$listing" || fail "the package lacks $path; it holds:"$'\n'"$listing"
+  lib=./usr/$libdir
+  declare -A holds=(
+    [libsprintfilter1]="$lib/libsprintfilter.so.1.0.0|$lib/libsprintfilter.so.1 -> libsprintfilter.so.1.0.0"
+    [libsprintfilter-dev]="./usr/include/sprintfilter.h|$lib/libsprintfilter.so -> libsprintfilter.so.1|$lib/pkgconfig/sprintfilter.pc|$lib/cmake/sprintfilter/sprintfilterConfig.cmake|$lib/cmake/sprintfilter/sprintfilterConfigVersion.cmake|$lib/cmake/sprintfilter/sprintfilterTargets.cmake"
+    [sprintcat]="./usr/bin/sprintcat|./usr/share/man/man1/sprintcat.1.gz|./usr/share/bash-completion/completions/sprintcat")
+  declare -A owner
+  for package in "${packages[@]}"; do
+    listing=$(dpkg-deb -c "${deb[$package]}" | awk '$1 !~ /^d/ { print $6 ($7 ? " " $7 " " $8 : "") }')
+    IFS='|' read -ra paths <<<"${holds[$package]}"
+    for path in "${paths[@]}" ./usr/share/doc/$package/copyright ./usr/share/doc/$package/changelog.Debian.gz; do
+      grep -qxF "$path" <<<"$listing" || fail "$package lacks $path; it holds:"$'\n'"$listing"
+    done
+    while IFS= read -r path; do
+      [ -z "${owner[$path]:-}" ] || fail "$path is in both ${owner[$path]} and $package"
+      owner[$path]=$package
+    done <<<"$listing"
+    ! grep -q python <<<"$listing" || fail "$package holds the Python package, which the wheel installs:"$'\n'"$listing"
+    [ "$(dpkg-deb -f "${deb[$package]}" Version)" = "$version" ] || fail "$package is not version $version"
+    maintainer=$(dpkg-deb -f "${deb[$package]}" Maintainer)
+    [[ $maintainer =~ ^[^@\<]+\ \<[^@\>]+@[^@\>]+\.[a-z]+\>$ && $maintainer != *@localhost* ]] ||
+      fail "$package's Maintainer '$maintainer' is no name and address"
+    # Only the ldconfig trigger, no maintainer script: the packages have nothing to do on installing.
+    controls=$(dpkg-deb --ctrl-tarfile "${deb[$package]}" | tar -t | sed 's|^\./||' | sort | tr '\n' ' ')
+    case $package in
+      libsprintfilter1) want='control md5sums shlibs symbols triggers ' ;;
+      *) want='control md5sums ' ;;
+    esac
+    [ "$controls" = "$want" ] || fail "$package's control files are '$controls', not '$want'"
+    dpkg-deb -x "${deb[$package]}" "$work/root"
   done
-  ! grep -q python <<<"$listing" || fail "the package holds the Python package, which the wheel installs:"$'\n'"$listing"
-  # The library's SONAME is the link's name, and the package says which package provides it.
-  dpkg-deb -x "$deb" "$work/root"
-  soname=$(objdump -p "$work/root/usr/lib/libsprintfilter.so.1.0.0" | awk '$1 == "SONAME" { print $2 }')
+  root=$work/root
+
+  # Compressed as Debian has them, with no file name or time stamp in the gzip header (so the
+  # same sources make the same package); the changelog's entry is the packages' version.
+  for file in usr/share/man/man1/sprintcat.1.gz usr/share/doc/{libsprintfilter1,libsprintfilter-dev,sprintcat}/changelog.Debian.gz; do
+    header=$(od -An -tx1 -N8 "$root/$file" | tr -d ' \n')
+    [[ $header =~ ^1f8b08(..)00000000$ ]] && (( (0x${BASH_REMATCH[1]} & 0x08) == 0 )) ||
+      fail "/$file is not compressed with gzip -n (header $header)"
+  done
+  cmp -s <(gzip -dc "$root/usr/share/man/man1/sprintcat.1.gz") "$source/host/sprintcat.1" ||
+    fail "the packaged manual page is not host/sprintcat.1"
+  for package in "${packages[@]}"; do
+    first=$(gzip -dc "$root/usr/share/doc/$package/changelog.Debian.gz" | head -1)
+    [[ $first == "sprintfilter ($version) "* ]] || fail "$package's changelog begins '$first', not with version $version"
+  done
+
+  # The library: its SONAME is the link's name; its shlibs and symbols files say which package
+  # provides it and which entry points it exports; its ldconfig trigger.
+  soname=$(objdump -p "$root/usr/$libdir/libsprintfilter.so.1.0.0" | awk '$1 == "SONAME" { print $2 }')
   [ "$soname" = libsprintfilter.so.1 ] || fail "the library's SONAME is '$soname', not libsprintfilter.so.1"
-  dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./shlibs | grep -q '^libsprintfilter 1 sprintfilter' ||
-    fail "the package has no shlibs line for libsprintfilter 1"
-  # Computed by dpkg-shlibdeps from what the files link: the C and C++ run time, nothing typed.
-  depends=$(dpkg-deb -f "$deb" Depends)
-  for library in libc6 libstdc++6; do
-    grep -q "\b$library (>= " <<<"$depends" || fail "the package's Depends '$depends' lacks $library"
+  control() { dpkg-deb --ctrl-tarfile "${deb[$1]}" | tar -xO "./$2"; }
+  control libsprintfilter1 shlibs | grep -q '^libsprintfilter 1 libsprintfilter1 (>= ' ||
+    fail "libsprintfilter1 has no shlibs line for libsprintfilter 1"
+  [ "$(control libsprintfilter1 triggers)" = "activate-noawait ldconfig" ] ||
+    fail "libsprintfilter1's triggers are '$(control libsprintfilter1 triggers)', not the ldconfig trigger"
+  exported=$(objdump -T "$root/usr/$libdir/libsprintfilter.so.1.0.0" | awk '$2 == "g" && $4 == ".text" { print $NF "@Base" }' | sort)
+  control libsprintfilter1 symbols | grep -q '^libsprintfilter\.so\.1 libsprintfilter1 ' ||
+    fail "libsprintfilter1's symbols file does not begin with libsprintfilter.so.1 libsprintfilter1"
+  declared=$(control libsprintfilter1 symbols | awk '/^ / { print $1 }' | sort)
+  [ -n "$exported" ] && [ "$declared" = "$exported" ] ||
+    fail "libsprintfilter1's symbols file declares"$'\n'"$declared"$'\n'"but the library exports"$'\n'"$exported"
+
+  # Dependencies: the library's and sprintcat's run time as dpkg-shlibdeps finds it (nothing
+  # typed); the library, of the same version, for the development files and for sprintcat, which
+  # loads it at run time where dpkg-shlibdeps cannot see it.
+  depends() { dpkg-deb -f "${deb[$1]}" Depends; }
+  for want in "libsprintfilter1 libc6 (>= " "libsprintfilter-dev libsprintfilter1 (= $version)" \
+      "sprintcat libsprintfilter1 (= $version)" "sprintcat libc6 (>= " "sprintcat libstdc++6 (>= "; do
+    package=${want%% *} dependency=${want#* }
+    [[ "$(depends "$package"),"  == *"$dependency"* ]] || fail "$package's Depends '$(depends "$package")' lacks $dependency"
   done
-  echo "the package holds every part, and depends on: $depends"
+
+  # What sprintcat's description and manual page say it converts to: every form.
+  description=$(dpkg-deb -f "${deb[sprintcat]}" Description | tr -s ' \n' '  ')
+  name_line=$(gzip -dc "$root/usr/share/man/man1/sprintcat.1.gz" | sed -n '/^\.SH NAME/{n;p;q}')
+  for form in "${forms[@]}"; do
+    [[ $description == *"$form"* ]] || fail "sprintcat's description does not name the form $form: $description"
+    [[ $name_line == *"$form"* ]] || fail "the manual page's NAME line does not name the form $form: $name_line"
+  done
+  for package in "${packages[@]}"; do echo "$package $version depends on: $(depends "$package")"; done
+  exit 0
+fi
+
+if [ "$mode" = lintian ]; then
+  # Info and pedantic tags are shown, not failed on: README's packaging notes say why they stay.
+  status=0
+  lintian --pedantic --display-info --fail-on error,warning "${deb[@]}" >"$work/lintian.log" 2>&1 || status=$?
+  grep -v '^running with root privileges' "$work/lintian.log" || true
+  [ "$status" = 0 ] || fail "lintian found errors or warnings in the packages (exit status $status)"
+  echo "lintian --pedantic: no error and no warning in ${packages[*]}"
   exit 0
 fi
 
 # ---- install: as a newcomer would, then gone again.
 sample=$examples/sample.spr
 expected=$("$build/sprintcat" "$sample")
-apt-get install -y -qq "$deb" >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt-get install $deb"; }
-files=$(dpkg -L sprintfilter)
-remove() { apt-get remove --purge -y -qq sprintfilter >"$work/remove.log" 2>&1; }
+installs=()
+for package in "${packages[@]}"; do installs+=("${deb[$package]}"); done
+apt-get install -y -qq "${installs[@]}" >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt-get install ${installs[*]}"; }
+files=$(dpkg -L "${packages[@]}")
+remove() { apt-get remove --purge -y -qq "${packages[@]}" >"$work/remove.log" 2>&1; }
 trap remove EXIT
 
+# The ldconfig trigger ran: the loader's cache knows the library (by /lib where that is /usr/lib).
+ldconfig -p | grep -Eq "libsprintfilter\.so\.1 .*=> (/usr)?/$libdir/libsprintfilter\.so\.1$" ||
+  fail "the ldconfig cache does not list /usr/$libdir/libsprintfilter.so.1 after installing"
 [ "$(/usr/bin/sprintcat "$sample")" = "$expected" ] || fail "/usr/bin/sprintcat converts $sample otherwise than the build"
-/usr/bin/sprintcat --version | grep -Eq '^filter library: /usr/(bin/\.\./)?lib/libsprintfilter\.so, built ' ||
-  fail "/usr/bin/sprintcat does not load /usr/lib/libsprintfilter.so: $(/usr/bin/sprintcat --version)"
+/usr/bin/sprintcat --version | grep -Eq "^filter library: /usr/(bin/\.\./)?$libdir/libsprintfilter\.so, built " ||
+  fail "/usr/bin/sprintcat does not load /usr/$libdir/libsprintfilter.so: $(/usr/bin/sprintcat --version)"
 # The README's host, against the installed header and library through pkg-config, and through
 # the CMake package.
 cc -o "$work/print_text" "$examples/print_text.c" $(pkg-config --cflags --libs sprintfilter) ||
@@ -86,8 +173,11 @@ bash -c 'source /usr/share/bash-completion/completions/sprintcat && complete -p 
   fail "the installed bash completion does not complete sprintcat"
 
 trap - EXIT
-remove || { cat "$work/remove.log"; fail "apt-get remove --purge sprintfilter"; }
-! dpkg -s sprintfilter >/dev/null 2>&1 || fail "sprintfilter is still installed after its removal"
+remove || { cat "$work/remove.log"; fail "apt-get remove --purge ${packages[*]}"; }
+for package in "${packages[@]}"; do
+  ! dpkg -s "$package" >/dev/null 2>&1 || fail "$package is still installed after its removal"
+done
+! ldconfig -p | grep -q 'libsprintfilter\.so\.1 ' || fail "the ldconfig cache still lists libsprintfilter.so.1 after the removal"
 left=()
 while IFS= read -r path; do
   [ -d "$path" ] && continue  # directories are shared with other packages
