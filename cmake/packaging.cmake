@@ -55,11 +55,11 @@ standard output or many at once into a folder.")
 
 # The dependencies. sprintcat's on the C and C++ run time (and zlib) are what dpkg-shlibdeps finds
 # it linked with. It loads the library at run time, which dpkg-shlibdeps cannot see, so that
-# dependency is written here, on the same version; and it loads it by the name of the .so link
-# (hosting/library_loader.h), which the development package holds, so it needs that one too.
+# dependency is written here, on the same version. It loads the library by its SONAME
+# (hosting/library_loader.h), which the library's own package holds.
 set(CPACK_DEBIAN_SPRINTCAT_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_SPRINTCAT_PACKAGE_DEPENDS
-  "${library_package} (= ${SPRINTFILTER_DEBIAN_VERSION}), libsprintfilter-dev (= ${SPRINTFILTER_DEBIAN_VERSION})")
+  "${library_package} (= ${SPRINTFILTER_DEBIAN_VERSION})")
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "${library_package} (= ${SPRINTFILTER_DEBIAN_VERSION})")
 # The library's own: found by dpkg-shlibdeps at cpack time (cmake/debian/library_depends.cmake), since
 # CPack's run of it would add maintainer scripts calling ldconfig. Its shlibs and symbols files and

@@ -9,7 +9,7 @@
 #ifdef _WIN32
 #define SPRINTCAT_DEFAULT_LIBRARY "sprintfilter.dll"
 #else
-#define SPRINTCAT_DEFAULT_LIBRARY "libsprintfilter.so"
+#define SPRINTCAT_DEFAULT_LIBRARY "libsprintfilter.so.1"
 #endif
 
 namespace sprinthosting {

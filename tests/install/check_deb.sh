@@ -150,8 +150,8 @@ trap remove EXIT
 ldconfig -p | grep -Eq "libsprintfilter\.so\.1 .*=> (/usr)?/$libdir/libsprintfilter\.so\.1$" ||
   fail "the ldconfig cache does not list /usr/$libdir/libsprintfilter.so.1 after installing"
 [ "$(/usr/bin/sprintcat "$sample")" = "$expected" ] || fail "/usr/bin/sprintcat converts $sample otherwise than the build"
-/usr/bin/sprintcat --version | grep -Eq "^filter library: /usr/(bin/\.\./)?$libdir/libsprintfilter\.so, built " ||
-  fail "/usr/bin/sprintcat does not load /usr/$libdir/libsprintfilter.so: $(/usr/bin/sprintcat --version)"
+/usr/bin/sprintcat --version | grep -Eq "^filter library: /usr/(bin/\.\./)?$libdir/libsprintfilter\.so\.1, built " ||
+  fail "/usr/bin/sprintcat does not load /usr/$libdir/libsprintfilter.so.1: $(/usr/bin/sprintcat --version)"
 # The README's host, against the installed header and library through pkg-config, and through
 # the CMake package.
 cc -o "$work/print_text" "$examples/print_text.c" $(pkg-config --cflags --libs sprintfilter) ||
