@@ -122,6 +122,16 @@ void CopyStops(const TabStops& from, TabStops& to) {
   std::memcpy(target + kBytes - kStep, block, kStep);
 }
 
+// A format line's echo is its key letters (upper case), digits, signs, commas and the spaces of a
+// tab list; a lower-case letter or a byte above 127 is text that went into the line.
+bool HoldsText(const char* chars, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    const auto byte = static_cast<unsigned char>(chars[i]);
+    if ((byte >= 'a' && byte <= 'z') || byte > 127) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 // Stops past the thirtieth are not kept.
@@ -234,6 +244,8 @@ void ParagraphBuilder::SetSpacing(uint32_t, uint32_t height, uint32_t, uint32_t)
   }
   ++counts_.formatLines;
   if (showFormatLines_) return;
+  counts_.formatLineBytes += textSize_;
+  if (!counts_.formatLinesHeldText) counts_.formatLinesHeldText = HoldsText(text_.get(), textSize_);
   DropHeld();
   formatLineOnly_ = true;
 }
@@ -293,6 +305,7 @@ void ParagraphBuilder::DropHeld() {
 
 void ParagraphBuilder::Deliver(bool continuesNext) {
   CatchUpLayoutTabs();
+  counts_.piecesShown += held_.size();
   renderer_.Render(Paragraph{layout_, held_, continuing_, continuesNext});
   continuing_ = continuesNext;
   formatLineOnly_ = false;
