@@ -2,18 +2,20 @@
 #include "host/convert_document.h"
 
 #include <cerrno>
+#include <cstdio>
 
 #include "host/failure.h"
 #include "hosting/identify.h"
+#include "hosting/line_end_stream.h"
 
 namespace sprintcat {
 
-
-void RefuseUnlessSprint(const sprinthosting::DocumentFile& document) {
+sprinthosting::LineEnds RefuseUnlessSprint(const sprinthosting::DocumentFile& document) {
   sprinthosting::Identification id = sprinthosting::IdentifyFile(document.file(), document.name());
   if (!id.sprint)
     throw NotSprintDocument(document.name() + " is not a Sprint document: " + id.reason +
                             " (use --force to convert it anyway)");
+  return id.lineEnds;
 }
 
 std::string DocumentTitle(const std::string& path) {
@@ -37,16 +39,20 @@ void ConvertDocument(const sprinthosting::FilterEntries& vw, const std::string& 
                      sprinthosting::ConvertOptions convert, const MakeTarget& makeTarget, const std::string& outputName,
                      const std::string& note) {
   sprinthosting::DocumentFile document(path, kind);
-  if (!force) RefuseUnlessSprint(document);
+  const sprinthosting::LineEnds lineEnds = force ? sprinthosting::LineEnds::kAsTheyStand : RefuseUnlessSprint(document);
   std::FILE* target = makeTarget(sprinthosting::OutputSource{document.identity(), document.name()});
   sprinthosting::FileStream stream(document.file());
+  sprinthosting::ReadingStream reading(&stream.ops, lineEnds);
+  if (reading.restoring())
+    std::fprintf(stderr, "sprintcat: %s\n", sprinthosting::RestoredLineEndsNote(document.name(), lineEnds).c_str());
   convert.title = DocumentTitle(path);
   sprintrender::FileOutput out(target);
-  sprinthosting::ReadOutcome outcome = sprinthosting::Convert(vw, &stream.ops, convert, out, document.name());
+  sprinthosting::ReadOutcome outcome = sprinthosting::Convert(vw, reading.stream(), convert, out, document.name());
   bool written = out.Finish();
   if (outcome == sprinthosting::ReadOutcome::kStreamFailed)
     throw sprintlayout::Failure("cannot read " + document.name() + ": " +
-                  sprintlayout::ErrorText(stream.error, "the document's stream failed part-way"));
+                  sprintlayout::ErrorText(stream.error != 0 ? stream.error : reading.error(),
+                                          "the document's stream failed part-way"));
   if (!written) {
     const std::string message = "cannot write " + outputName + ": " + sprintlayout::ErrorText(out.error(), "write error") + note;
     if (target == stdout && out.error() == EPIPE) throw ClosedStandardOutput(message);

@@ -9,13 +9,14 @@
 #include "hosting/convert.h"
 #include "hosting/file_stream.h"
 #include "hosting/filter_entries.h"
+#include "hosting/identify.h"
 #include "hosting/output_file.h"
 
 namespace sprintcat {
 
 // Throws NotSprintDocument naming the document unless it looks like a Sprint document; leaves it
-// at its start.
-void RefuseUnlessSprint(const sprinthosting::DocumentFile& document);
+// at its start. Returns how its line ends came.
+sprinthosting::LineEnds RefuseUnlessSprint(const sprinthosting::DocumentFile& document);
 
 // The HTML and RTF title: the document's file name without its directory.
 std::string DocumentTitle(const std::string& path);
@@ -30,7 +31,8 @@ using MakeTarget = std::function<std::FILE*(const sprinthosting::OutputSource& s
 std::FILE* StandardOutputFor(const sprinthosting::OutputSource& source);
 
 // Converts the document at path (refused unless it looks like one, or force; refused unless a
-// regular file when kind says so) into the target makeTarget gives, which messages call
+// regular file when kind says so; its CR LF restored, with a line on standard error, when its
+// verdict says a transfer turned them into LF or CR, and read as it stands when forced) into the target makeTarget gives, which messages call
 // outputName, with the title of its file name. Throws Failure: the document's stream failing
 // part-way is "cannot read DOCUMENT: ...", a failed write "cannot write OUTPUTNAME: ..." followed
 // by note, and ClosedStandardOutput when the target is standard output and its reader has gone.

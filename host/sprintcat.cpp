@@ -147,7 +147,9 @@ int Identify(const Options& options) {
       sprinthosting::Identification id = sprinthosting::IdentifyFile(document.file(), document.name());
       other = other || !id.sprint;
       out.Write(path == "-" ? "standard input" : sprinthosting::ShownName(path));
-      out.Write(id.sprint ? ": Sprint document (" : ": not a Sprint document (");
+      out.Write(": ");
+      out.Write(sprinthosting::VerdictText(id));
+      out.Write(" (");
       out.Write(id.reason);
       out.Write(")\n");
     } catch (const sprintlayout::Failure& e) {

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "render/shared/code_page.h"
+#include "layout/failure.h"
 #include "layout/paragraph_builder.h"
 #include "render/data/trace_writer.h"
 
@@ -27,7 +28,18 @@ ReadOutcome Convert(const FilterEntries& vw, HostStream* stream, const ConvertOp
   const std::shared_ptr<const sprintrender::CodePage> codePage = sprintrender::SharedCodePage(options.encoding);
   std::unique_ptr<sprintlayout::Renderer> renderer = sprintrender::MakeRenderer(options.form, out, *codePage, {options.title, options.terminalAttributes, options.textWidth});
   sprintlayout::ParagraphBuilder builder(*renderer, options.showFormatLines);
-  return ReadDocument(vw, stream, builder, RenderedReading(options.read), &out, documentName);
+  const ReadOutcome outcome = ReadDocument(vw, stream, builder, RenderedReading(options.read), &out, documentName);
+  if (outcome == ReadOutcome::kComplete) RefuseNothingShown(builder.counts(), options, documentName);
+  return outcome;
+}
+
+void RefuseNothingShown(const sprintlayout::ReadingCounts& counts, const ConvertOptions& options,
+                        const std::string& documentName) {
+  if (counts.piecesShown != 0 || !counts.formatLinesHeldText) return;
+  throw sprintlayout::Failure(documentName + " shows no text: " + std::to_string(counts.formatLineBytes) +
+                              (counts.formatLineBytes == 1 ? " byte" : " bytes") +
+                              " went into format lines, which are layout (" + options.showFormatLinesName +
+                              " shows them)");
 }
 
 }  // namespace sprinthosting

@@ -148,7 +148,8 @@ Identification Identify(std::span<const uint8_t> prefix, bool complete) {
   const std::string within = complete ? "" : " in the first " + std::to_string(prefix.size()) + " bytes";
 
   size_t nulAt[2] = {0, 0};  // NULs at even and at odd offsets
-  size_t meaningless = 0, attributes = 0, crs = 0, lfs = 0, formatLines = 0;
+  size_t meaningless = 0, attributes = 0, crs = 0, lfs = 0, crLfs = 0, formatLines = 0;
+  size_t formatStarts = 0, damagedFormatLines = 0;  // bytes 11; lines that parse up to a CR or an LF
   for (size_t i = 0; i < content.size(); ++i) {
     uint8_t byte = content[i];
     if (byte >= 32) continue;
@@ -158,12 +159,15 @@ Identification Identify(std::span<const uint8_t> prefix, bool complete) {
       ++crs;
     } else if (byte == 10) {
       ++lfs;
+      if (i > 0 && content[i - 1] == 13) ++crLfs;
     } else if (byte == 11) {
-      size_t limit = std::min(content.size(), i + 1 + kMaxFormatLine);
-      const uint8_t* lineEnd = std::find(content.data() + i + 1, content.data() + limit, uint8_t{10});
-      if (lineEnd != content.data() + limit &&
-          FormatLineParses(std::span<const uint8_t>(content.data() + i + 1, lineEnd)))
-        ++formatLines;
+      ++formatStarts;
+      const uint8_t* lineStart = content.data() + i + 1;
+      const uint8_t* limit = content.data() + std::min(content.size(), i + 1 + kMaxFormatLine);
+      const uint8_t* lineEnd = std::find(lineStart, limit, uint8_t{10});
+      if (lineEnd != limit && FormatLineParses(std::span<const uint8_t>(lineStart, lineEnd))) ++formatLines;
+      const uint8_t* leftEnd = std::find_if(lineStart, limit, [](uint8_t b) { return b == 10 || b == 13; });
+      if (leftEnd != limit && FormatLineParses(std::span<const uint8_t>(lineStart, leftEnd))) ++damagedFormatLines;
     } else if (IsAttributeByte(byte)) {
       ++attributes;
     } else if (IsMeaninglessControl(byte)) {
@@ -185,6 +189,19 @@ Identification Identify(std::span<const uint8_t> prefix, bool complete) {
   if (meaningless > 1 && meaningless * 100 > content.size())
     return {false, "binary data: " + Counted(meaningless, "control byte", "control bytes") +
                        " without a meaning in a Sprint document" + within};
+  if (crLfs == 0 && crs + lfs > 0 && (formatStarts > 0 || attributes > 0)) {
+    const LineEnds turned = crs == 0   ? LineEnds::kTurnedIntoLf
+                            : lfs == 0 ? LineEnds::kTurnedIntoCr
+                                       : LineEnds::kTurnedIntoLfOrCr;
+    std::string evidence;
+    if (damagedFormatLines > 0)
+      evidence = Counted(damagedFormatLines, "format line", "format lines");
+    else if (formatStarts > 0)
+      evidence = Counted(formatStarts, "byte 11", "bytes 11");
+    if (attributes > 0)
+      evidence += (evidence.empty() ? "" : ", ") + Counted(attributes, "attribute byte", "attribute bytes");
+    return {true, evidence + within, turned};
+  }
   if (crs == 0 && lfs >= 2 && formatLines == 0)
     return {false, "Unix text: LF line ends only, so its lines would run together"};
 
@@ -196,6 +213,17 @@ Identification Identify(std::span<const uint8_t> prefix, bool complete) {
   if (formatLines > 0) reason = Counted(formatLines, "format line", "format lines") + ", ";
   if (attributes > 0) reason += Counted(attributes, "attribute byte", "attribute bytes") + ", ";
   return {true, reason + lineEnds + within};
+}
+
+std::string VerdictText(const Identification& id) {
+  if (!id.sprint) return "not a Sprint document";
+  switch (id.lineEnds) {
+    case LineEnds::kAsTheyStand: break;
+    case LineEnds::kTurnedIntoLf: return "Sprint document, its CR LF line ends turned into LF";
+    case LineEnds::kTurnedIntoCr: return "Sprint document, its CR LF line ends turned into CR";
+    case LineEnds::kTurnedIntoLfOrCr: return "Sprint document, its CR LF line ends turned into LF or CR";
+  }
+  return "Sprint document";
 }
 
 Identification IdentifyFile(std::FILE* file, const std::string& name) {

@@ -17,10 +17,15 @@
 //      7, 8, 16, 18, 20, 22, 25, 26, 27 and 29; a run of byte 26 at the very end is DOS's
 //      end-of-file mark and is not counted) in more than 1 of every 100 bytes, and more than
 //      one of them, mean binary data.
-//   6. Text with byte 10 line ends only (at least two lines, no byte 13) and no format line is
-//      not one: a Sprint paragraph ends at byte 13 and byte 10 is ignored, so its lines would
-//      run together.
-//   7. Anything else is a Sprint document. Plain text with byte 13 (or 13 10) line ends is one,
+//   6. Line ends without one CR LF among them, LF alone or CR alone, in text that holds what
+//      marks a Sprint document (a byte 11, which begins a format line, or an attribute byte),
+//      are a Sprint document's whose CR LF a transfer turned into LF or CR (a copy through a
+//      Unix mail, FTP in text mode, an old Mac): it is read with CR LF given back
+//      (line_end_stream.h). Its format lines are counted up to the line end they were left.
+//   7. Text with byte 10 line ends only (at least two lines, no byte 13) and nothing else that
+//      marks a Sprint document is not one: a Sprint paragraph ends at byte 13 and byte 10 is
+//      ignored, so its lines would run together.
+//   8. Anything else is a Sprint document. Plain text with byte 13 (or 13 10) line ends is one,
 //      even without a format line or an attribute byte: the filter reads it as it stands. The
 //      reason counts the evidence: format lines that parse (byte 11, then comma-separated keys
 //      I, J, L, R, Spacing and T, then byte 10), attribute bytes, and the line ends.
@@ -38,10 +43,19 @@ namespace sprinthosting {
 // The most of a file the verdict looks at.
 constexpr size_t kIdentifyPrefixBytes = 64 * 1024;
 
+// How a Sprint document's line ends came: as the filter reads them, or with every CR LF turned
+// into LF, into CR, or into either (rule 6).
+enum class LineEnds { kAsTheyStand, kTurnedIntoLf, kTurnedIntoCr, kTurnedIntoLfOrCr };
+
 struct Identification {
   bool sprint = false;
   std::string reason;  // one line: "a PDF document", "3 format lines, CR LF line ends", ...
+  LineEnds lineEnds = LineEnds::kAsTheyStand;
 };
+
+// The verdict in words, as --identify shows it before the reason: "Sprint document", "not a
+// Sprint document", "Sprint document, its CR LF line ends turned into LF".
+std::string VerdictText(const Identification& id);
 
 // The verdict on a document whose first bytes are prefix (only kIdentifyPrefixBytes of it are
 // looked at); complete says that prefix is the whole file.

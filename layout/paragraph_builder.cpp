@@ -119,6 +119,16 @@ bool SameLayout(const ParagraphLayout& a, const ParagraphLayout& b, bool sameTab
          (sameTabs || std::memcmp(a.tabs.data(), b.tabs.data(), sizeof(TabStops)) == 0);
 }
 
+// A format line's echo is its key letters (upper case), digits, signs, commas and the spaces of a
+// tab list; a lower-case letter or a byte above 127 is text that went into the line.
+bool HoldsText(const char* chars, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    const auto byte = static_cast<unsigned char>(chars[i]);
+    if ((byte >= 'a' && byte <= 'z') || byte > 127) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 // Stops past the thirtieth are not kept.
@@ -192,6 +202,8 @@ void ParagraphBuilder::SetSpacing(uint32_t, uint32_t height, uint32_t, uint32_t)
   }
   ++counts_.formatLines;
   if (showFormatLines_) return;
+  counts_.formatLineBytes += textSize_;
+  if (!counts_.formatLinesHeldText) counts_.formatLinesHeldText = HoldsText(text_.get(), textSize_);
   DropHeld();
   formatLineOnly_ = true;
 }
@@ -265,6 +277,7 @@ void ParagraphBuilder::Deliver(bool continuesNext) {
     }
     deliveredList_ = list;
   }
+  counts_.piecesShown += held_.size();
   renderer_.Render(Paragraph{layout_, held_, continuing_, continuesNext, layoutNumber_});
   continuing_ = continuesNext;
   formatLineOnly_ = false;

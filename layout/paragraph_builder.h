@@ -47,6 +47,9 @@ class ParagraphBuilder final : public CallSink {
   void ChunkStart(uint64_t chunk, uint32_t offset, const uint8_t* resumedWith) override;
   void DocumentEnd() override;
 
+  // What the reading so far has shown and dropped (complete once DocumentEnd has come).
+  const ReadingCounts& counts() const { return counts_; }
+
  private:
   void Hold(PieceKind kind);
   // The characters to come go on the latest held text if it has the attributes the renderer reads.

@@ -15,9 +15,16 @@ namespace sprintlayout {
 // lines read (not a chunk start's re-reading of the latest), and the attribute switches (the
 // SetFormat 8 calls, not those by which a chunk start announces the attributes on again). A host
 // hears no more: bytes that switch nothing (a second opening, a guard byte 15) send no call.
+// Besides, what became of the characters: the pieces handed on (text, tabs, breaks, spaces; a
+// piece of text counts once), and the characters dropped as format lines' echo, with whatever text
+// the same paragraph held before its byte 11 (never a chunk start's re-reading); and whether any
+// of those held text: a lower-case letter or a byte above 127, which no key's echo has.
 struct ReadingCounts {
   uint64_t formatLines = 0;
   uint64_t attributeSwitches = 0;
+  uint64_t piecesShown = 0;
+  uint64_t formatLineBytes = 0;
+  bool formatLinesHeldText = false;
 };
 
 class Renderer {

@@ -29,6 +29,7 @@
 #include "hosting/identify.h"
 #include "interrupt_watch.h"
 #include "hosting/library_loader.h"
+#include "hosting/line_end_stream.h"
 #include "hosting/memory_stream.h"
 #include "render/shared/output.h"
 #include "hosting/output_file.h"
@@ -64,6 +65,10 @@ py::object& NotSprintType() {
   static py::object* type = new py::object();
   return *type;
 }
+py::object& RestoredType() {
+  static py::object* type = new py::object();
+  return *type;
+}
 
 // sprintcat's verdict on an open document file (left at its start), or on bytes.
 sprinthosting::Identification IdentifyOpen(const sprinthosting::DocumentFile& document) {
@@ -78,10 +83,45 @@ sprinthosting::Identification IdentifyBytes(const uint8_t* bytes, size_t length)
   return sprinthosting::Identify(std::span<const uint8_t>(bytes, looked), length <= sprinthosting::kIdentifyPrefixBytes);
 }
 
-// sprintcat's refusal, with the package's way of forcing.
-void RefuseUnlessSprint(const sprinthosting::Identification& id, const std::string& name) {
+// What the verdict says a Sprint document's CR LF line ends were turned into: "LF", "CR", "LF or
+// CR", or "" when they came as the filter reads them.
+std::string RestoredInto(const sprinthosting::Identification& id) {
+  switch (id.lineEnds) {
+    case sprinthosting::LineEnds::kAsTheyStand: break;
+    case sprinthosting::LineEnds::kTurnedIntoLf: return "LF";
+    case sprinthosting::LineEnds::kTurnedIntoCr: return "CR";
+    case sprinthosting::LineEnds::kTurnedIntoLfOrCr: return "LF or CR";
+  }
+  return "";
+}
+
+// sprintcat's refusal, with the package's way of forcing; how the line ends came. Forced, a
+// document is read as it stands, as sprintcat --force reads it.
+sprinthosting::LineEnds RefuseUnlessSprint(bool force, const sprinthosting::Identification& id, const std::string& name) {
+  if (force) return sprinthosting::LineEnds::kAsTheyStand;
   if (!id.sprint)
     throw NotSprint(name + " is not a Sprint document: " + id.reason + " (use force=True to convert it anyway)");
+  return id.lineEnds;
+}
+sprinthosting::LineEnds RefuseUnlessSprint(bool force, const sprinthosting::DocumentFile& document) {
+  return force ? sprinthosting::LineEnds::kAsTheyStand : RefuseUnlessSprint(false, IdentifyOpen(document), document.name());
+}
+sprinthosting::LineEnds RefuseUnlessSprint(bool force, const char* bytes, size_t length, const std::string& name) {
+  return force ? sprinthosting::LineEnds::kAsTheyStand
+               : RefuseUnlessSprint(false, IdentifyBytes(reinterpret_cast<const uint8_t*>(bytes), length), name);
+}
+
+// What sprintcat says on standard error when it reads with CR LF restored, as a warning
+// (sprintfilter.RestoredLineEnds). Needs the lock.
+void WarnRestored(const std::string& note) {
+  if (note.empty()) return;
+  PyObject* category = RestoredType() ? RestoredType().ptr() : PyExc_UserWarning;
+  if (PyErr_WarnEx(category, note.c_str(), 1) != 0) throw py::error_already_set();
+}
+
+// The note of a reading, empty unless it restores CR LF.
+std::string NoteOf(const sprinthosting::ReadingStream& reading, sprinthosting::LineEnds lineEnds, const std::string& name) {
+  return reading.restoring() ? sprinthosting::RestoredLineEndsNote(name, lineEnds) : std::string();
 }
 
 void RaiseOsError(const std::string& message, int error) {
@@ -110,6 +150,9 @@ class Filter {
   sprinthosting::FilterLibrary library_;
 };
 
+// How the messages name the keyword that keeps format lines' text.
+constexpr const char* kShowFormatLinesName = "show_format_lines=True";
+
 // The settings of a conversion, by the names the package's convert() takes, as ConvertOptions'
 // one constructor: width, the text form's widest line, 0 for the document's margins (--width);
 // wrap false: one line a paragraph (--wrap=none); resume reads chunk by chunk too.
@@ -128,6 +171,7 @@ sprinthosting::ConvertOptions MakeConvertOptions(const std::string& to, const st
   options.terminalAttributes = color;
   options.title = title;
   options.textWidth = {wrap, width};
+  options.showFormatLinesName = kShowFormatLinesName;
   return options;
 }
 
@@ -218,10 +262,12 @@ class PythonOutput final : public sprintrender::Output {
 };
 
 // A document whose stream failed part-way: VwStreamRead said so, or the stream itself knows.
-void CheckStream(sprinthosting::ReadOutcome outcome, const sprinthosting::FileStream& stream, const std::string& name) {
-  if (outcome == sprinthosting::ReadOutcome::kStreamFailed || stream.error != 0)
-    throw OsFailure("cannot read " + name + ": " + sprintlayout::ErrorText(stream.error, "the document's stream failed part-way"),
-                    stream.error > 0 ? stream.error : 0);
+void CheckStream(sprinthosting::ReadOutcome outcome, const sprinthosting::FileStream& stream,
+                 const sprinthosting::ReadingStream& reading, const std::string& name) {
+  const int error = stream.error != 0 ? stream.error : reading.error();
+  if (outcome == sprinthosting::ReadOutcome::kStreamFailed || error != 0)
+    throw OsFailure("cannot read " + name + ": " + sprintlayout::ErrorText(error, "the document's stream failed part-way"),
+                    error > 0 ? error : 0);
 }
 
 void CheckSize(size_t size) {
@@ -241,16 +287,20 @@ py::object ConvertPath(const Filter& filter, const std::string& path, const spri
   InterruptWatch watch;
   PythonOutput out(options.form);
   out.Watch(&watch);
+  std::string note;
   watch.RunUnlocked([&] {
     sprinthosting::DocumentFile document(path);
-    if (!force) RefuseUnlessSprint(IdentifyOpen(document), document.name());
+    const sprinthosting::LineEnds lineEnds = RefuseUnlessSprint(force, document);
     sprinthosting::FileStream stream(document.file());
-    WatchedStream watched(&stream.ops, &watch);
+    sprinthosting::ReadingStream reading(&stream.ops, lineEnds);
+    note = NoteOf(reading, lineEnds, document.name());
+    WatchedStream watched(reading.stream(), &watch);
     sprinthosting::ReadOutcome outcome = sprinthosting::Convert(filter.entries(), &watched.ops, options, out, document.name());
-    CheckStream(outcome, stream, document.name());
+    CheckStream(outcome, stream, reading, document.name());
     out.Flush();
   });
   out.Watch(nullptr);
+  WarnRestored(note);
   return out.Take();
 }
 
@@ -264,15 +314,19 @@ py::object ConvertBytes(const Filter& filter, const py::bytes& data, const std::
   PythonOutput out(options.form);
   out.Watch(&watch);
   // bytes cannot change, and data holds them while the lock is released.
+  std::string note;
   watch.RunUnlocked([&] {
-    if (!force) RefuseUnlessSprint(IdentifyBytes(reinterpret_cast<const uint8_t*>(bytes), static_cast<size_t>(length)), name);
+    const sprinthosting::LineEnds lineEnds = RefuseUnlessSprint(force, bytes, static_cast<size_t>(length), name);
     sprinthosting::MemoryStream stream(reinterpret_cast<const uint8_t*>(bytes), static_cast<uint32_t>(length));
-    WatchedStream watched(&stream.ops, &watch);
+    sprinthosting::ReadingStream reading(&stream.ops, lineEnds);
+    note = NoteOf(reading, lineEnds, name);
+    WatchedStream watched(reading.stream(), &watch);
     if (sprinthosting::Convert(filter.entries(), &watched.ops, options, out, name) == sprinthosting::ReadOutcome::kStreamFailed)
       throw sprintlayout::Failure("cannot read " + name + ": interrupted");  // only the watch fails this stream
     out.Flush();
   });
   out.Watch(nullptr);
+  WarnRestored(note);
   return out.Take();
 }
 
@@ -298,19 +352,15 @@ std::vector<std::pair<std::string, std::string>> PlanBatch(const std::vector<std
   return plan;
 }
 
-// One document to one file, whole or not at all, as sprintcat -O writes it: the batch's task. Only
-// a regular file is read and written; temporary is the exact name of the temporary file, which
-// the batch removes itself when the task is lost with its worker. foldersUnder, when not empty:
-// the output directory, under which the output's folders are made first (never through a link).
-void ConvertFile(const Filter& filter, const std::string& path, const std::string& outputPath,
-                 const std::string& temporary, const std::string& foldersUnder, sprinthosting::ConvertOptions options,
-                 bool force) {
-  options.title = FileName(path);  // each page titled after its document, as sprintcat -O titles it
-  py::gil_scoped_release unlocked;
+// ConvertFile's work, without the lock; the note of a reading with CR LF restored, else empty.
+std::string ConvertFileUnlocked(const Filter& filter, const std::string& path, const std::string& outputPath,
+                                const std::string& temporary, const std::string& foldersUnder,
+                                const sprinthosting::ConvertOptions& options, bool force) {
   if (!foldersUnder.empty()) sprinthosting::MakeOutputFolders(outputPath, foldersUnder);
   sprinthosting::DocumentFile document(path, sprinthosting::DocumentKind::kRegularFile);
-  if (!force) RefuseUnlessSprint(IdentifyOpen(document), document.name());
+  const sprinthosting::LineEnds lineEnds = RefuseUnlessSprint(force, document);
   sprinthosting::FileStream stream(document.file());
+  sprinthosting::ReadingStream reading(&stream.ops, lineEnds);
   std::unique_ptr<sprinthosting::OutputFile> file;
   try {
     file = std::make_unique<sprinthosting::OutputFile>(outputPath, sprinthosting::OutputName::kDerived,
@@ -320,9 +370,9 @@ void ConvertFile(const Filter& filter, const std::string& path, const std::strin
     throw OsFailure(e.what(), 0);
   }
   sprintrender::FileOutput out(file->file());
-  sprinthosting::ReadOutcome outcome = sprinthosting::Convert(filter.entries(), &stream.ops, options, out, document.name());
+  sprinthosting::ReadOutcome outcome = sprinthosting::Convert(filter.entries(), reading.stream(), options, out, document.name());
   bool written = out.Finish();
-  CheckStream(outcome, stream, document.name());
+  CheckStream(outcome, stream, reading, document.name());
   if (!written)
     throw OsFailure("cannot write " + sprinthosting::QuotedName(outputPath) + ": " + sprintlayout::ErrorText(out.error(), "write error"),
                     out.error());
@@ -331,6 +381,23 @@ void ConvertFile(const Filter& filter, const std::string& path, const std::strin
   } catch (const sprintlayout::Failure& e) {
     throw OsFailure(e.what(), 0);
   }
+  return NoteOf(reading, lineEnds, document.name());
+}
+
+// One document to one file, whole or not at all, as sprintcat -O writes it: the batch's task. Only
+// a regular file is read and written; temporary is the exact name of the temporary file, which
+// the batch removes itself when the task is lost with its worker. foldersUnder, when not empty:
+// the output directory, under which the output's folders are made first (never through a link).
+void ConvertFile(const Filter& filter, const std::string& path, const std::string& outputPath,
+                 const std::string& temporary, const std::string& foldersUnder, sprinthosting::ConvertOptions options,
+                 bool force) {
+  options.title = FileName(path);  // each page titled after its document, as sprintcat -O titles it
+  std::string note;
+  {
+    py::gil_scoped_release unlocked;
+    note = ConvertFileUnlocked(filter, path, outputPath, temporary, foldersUnder, options, force);
+  }
+  WarnRestored(note);
 }
 
 // ---- one document streamed to a file: convert(..., output=PATH_OR_FILE) ----
@@ -338,23 +405,27 @@ void ConvertFile(const Filter& filter, const std::string& path, const std::strin
 // Reads the source (a path, else the bytes) through the filter into the output makeOutput gives
 // once the document is open and, unless force, found to be a Sprint document: no output is made
 // for a document that cannot be read, and an output is never its document. Throws as ConvertPath
-// and ConvertBytes do. Without the lock.
+// and ConvertBytes do; note is the reading's note (NoteOf). Without the lock.
 template <typename MakeOutput>
 void ConvertInto(const Filter& filter, const std::optional<std::string>& path, const char* bytes, size_t length,
                  const std::string& name, const sprinthosting::ConvertOptions& options, bool force, InterruptWatch& watch,
-                 MakeOutput&& makeOutput) {
+                 std::string& note, MakeOutput&& makeOutput) {
   if (path) {
     sprinthosting::DocumentFile document(*path);
-    if (!force) RefuseUnlessSprint(IdentifyOpen(document), document.name());
+    const sprinthosting::LineEnds lineEnds = RefuseUnlessSprint(force, document);
     sprinthosting::FileStream stream(document.file());
-    WatchedStream watched(&stream.ops, &watch);
+    sprinthosting::ReadingStream reading(&stream.ops, lineEnds);
+    note = NoteOf(reading, lineEnds, document.name());
+    WatchedStream watched(reading.stream(), &watch);
     sprintrender::Output& out = makeOutput(sprinthosting::OutputSource{document.identity(), document.name()});
     sprinthosting::ReadOutcome outcome = sprinthosting::Convert(filter.entries(), &watched.ops, options, out, document.name());
-    CheckStream(outcome, stream, document.name());
+    CheckStream(outcome, stream, reading, document.name());
   } else {
-    if (!force) RefuseUnlessSprint(IdentifyBytes(reinterpret_cast<const uint8_t*>(bytes), length), name);
+    const sprinthosting::LineEnds lineEnds = RefuseUnlessSprint(force, bytes, length, name);
     sprinthosting::MemoryStream stream(reinterpret_cast<const uint8_t*>(bytes), static_cast<uint32_t>(length));
-    WatchedStream watched(&stream.ops, &watch);
+    sprinthosting::ReadingStream reading(&stream.ops, lineEnds);
+    note = NoteOf(reading, lineEnds, name);
+    WatchedStream watched(reading.stream(), &watch);
     sprintrender::Output& out = makeOutput(sprinthosting::OutputSource{{}, name});
     if (sprinthosting::Convert(filter.entries(), &watched.ops, options, out, name) == sprinthosting::ReadOutcome::kStreamFailed)
       throw sprintlayout::Failure("cannot read " + name + ": interrupted");  // only the watch fails this stream
@@ -378,10 +449,11 @@ void ConvertToPath(const Filter& filter, const std::optional<std::string>& path,
                    bool force) {
   const std::pair<char*, size_t> bytes = BytesOf(data);  // clang takes no binding into a lambda
   InterruptWatch watch;
+  std::string note;
   watch.RunUnlocked([&] {
     std::unique_ptr<sprinthosting::OutputFile> file;  // before out: out goes first, into the file
     std::unique_ptr<sprintrender::FileOutput> out;
-    ConvertInto(filter, path, bytes.first, bytes.second, name, options, force, watch,
+    ConvertInto(filter, path, bytes.first, bytes.second, name, options, force, watch, note,
                 [&](const sprinthosting::OutputSource& source) -> sprintrender::Output& {
                   try {
                     file = std::make_unique<sprinthosting::OutputFile>(outputPath, sprinthosting::OutputName::kGiven, source);
@@ -400,6 +472,7 @@ void ConvertToPath(const Filter& filter, const std::optional<std::string>& path,
       throw OsFailure(e.what(), 0);
     }
   });
+  WarnRestored(note);
 }
 
 // The document (path, or data) into a binary file object, through its write().
@@ -409,13 +482,15 @@ void ConvertToWriter(const Filter& filter, const std::optional<std::string>& pat
   const std::pair<char*, size_t> bytes = BytesOf(data);  // clang takes no binding into a lambda
   sprintpython::WriterOutput out(writer.attr("write"));
   InterruptWatch watch;
+  std::string note;
   watch.RunUnlocked([&] {
-    ConvertInto(filter, path, bytes.first, bytes.second, name, options, force, watch,
+    ConvertInto(filter, path, bytes.first, bytes.second, name, options, force, watch, note,
                 [&](const sprinthosting::OutputSource&) -> sprintrender::Output& { return out; });
     out.Flush();
   });
   out.RaiseIfWriteRaised();
   if (out.failed()) throw OsFailure("cannot write the output file: it takes no bytes", EIO);
+  WarnRestored(note);
 }
 
 // ---- paragraphs, one chunk at a time ----
@@ -473,12 +548,17 @@ class ParagraphReader {
       : filterObject_(std::move(filter)), codePage_(encoding), collector_(codePage_),
         builder_(collector_, showFormatLines) {
     const Filter& f = filterObject_.cast<const Filter&>();
+    options_.showFormatLines = showFormatLines;
+    options_.showFormatLinesName = kShowFormatLinesName;
+    std::string note;
     if (path) {
       watch_.RunUnlocked([&] {
         document_ = std::make_unique<sprinthosting::DocumentFile>(*path);
-        if (!force) RefuseUnlessSprint(IdentifyOpen(*document_), document_->name());
+        const sprinthosting::LineEnds lineEnds = RefuseUnlessSprint(force, *document_);
         fileStream_ = std::make_unique<sprinthosting::FileStream>(document_->file());
-        watched_ = std::make_unique<WatchedStream>(&fileStream_->ops, &watch_);
+        reading_ = std::make_unique<sprinthosting::ReadingStream>(&fileStream_->ops, lineEnds);
+        note = NoteOf(*reading_, lineEnds, document_->name());
+        watched_ = std::make_unique<WatchedStream>(reading_->stream(), &watch_);
         name_ = document_->name();
         stepper_ = std::make_unique<sprinthosting::ChunkStepper>(f.entries(), &watched_->ops, builder_, name_);
       });
@@ -488,13 +568,16 @@ class ParagraphReader {
       Py_ssize_t length = 0;
       PyBytes_AsStringAndSize(data_.ptr(), &bytes, &length);
       CheckSize(static_cast<size_t>(length));
-      if (!force) RefuseUnlessSprint(IdentifyBytes(reinterpret_cast<const uint8_t*>(bytes), static_cast<size_t>(length)), name);
+      const sprinthosting::LineEnds lineEnds = RefuseUnlessSprint(force, bytes, static_cast<size_t>(length), name);
       memoryStream_ = std::make_unique<sprinthosting::MemoryStream>(reinterpret_cast<const uint8_t*>(bytes),
                                                              static_cast<uint32_t>(length));
-      watched_ = std::make_unique<WatchedStream>(&memoryStream_->ops, &watch_);
+      reading_ = std::make_unique<sprinthosting::ReadingStream>(&memoryStream_->ops, lineEnds);
+      note = NoteOf(*reading_, lineEnds, name);
+      watched_ = std::make_unique<WatchedStream>(reading_->stream(), &watch_);
       name_ = name;
       stepper_ = std::make_unique<sprinthosting::ChunkStepper>(f.entries(), &watched_->ops, builder_, name_);
     }
+    WarnRestored(note);
   }
 
   // (layout, pieces, continues_previous, continues_next); layout is the same object while it
@@ -512,9 +595,11 @@ class ParagraphReader {
       busy_ = false;
     }
     if (collector_.ready.empty()) {
-      if (fileStream_ && !failureRaised_) {
+      if (!failureRaised_) {
         failureRaised_ = true;
-        CheckStream(stepper_->outcome(), *fileStream_, name_);
+        if (fileStream_) CheckStream(stepper_->outcome(), *fileStream_, *reading_, name_);
+        if (stepper_->outcome() == sprinthosting::ReadOutcome::kComplete)
+          sprinthosting::RefuseNothingShown(builder_.counts(), options_, name_);
       }
       throw py::stop_iteration();
     }
@@ -540,6 +625,8 @@ class ParagraphReader {
   std::unique_ptr<sprinthosting::DocumentFile> document_;
   std::unique_ptr<sprinthosting::FileStream> fileStream_;
   std::unique_ptr<sprinthosting::MemoryStream> memoryStream_;
+  std::unique_ptr<sprinthosting::ReadingStream> reading_;
+  sprinthosting::ConvertOptions options_;  // what RefuseNothingShown asks
   InterruptWatch watch_;
   std::unique_ptr<WatchedStream> watched_;  // the stream the filter reads: Ctrl-C ends it
   std::string name_;
@@ -576,9 +663,10 @@ PYBIND11_MODULE(_native, m) {
 
   m.attr("version") = SPRINTFILTER_VERSION;  // the project's, as sprintcat's and the wheel's metadata
 
-  m.def("_set_error_types", [](py::object error, py::object notSprint) {
+  m.def("_set_error_types", [](py::object error, py::object notSprint, py::object restored) {
     ErrorType() = std::move(error);
     NotSprintType() = std::move(notSprint);
+    RestoredType() = std::move(restored);
   });
 
   m.def("identify_path", [](const std::string& path) {
@@ -588,7 +676,7 @@ PYBIND11_MODULE(_native, m) {
       sprinthosting::DocumentFile document(path);
       id = IdentifyOpen(document);
     });
-    return std::make_pair(id.sprint, id.reason);
+    return std::make_tuple(id.sprint, id.reason, RestoredInto(id));
   }, py::arg("path"));
   m.def("identify_bytes", [](const py::bytes& data) {
     char* bytes = nullptr;
@@ -596,7 +684,7 @@ PYBIND11_MODULE(_native, m) {
     PyBytes_AsStringAndSize(data.ptr(), &bytes, &length);
     py::gil_scoped_release unlocked;
     sprinthosting::Identification id = IdentifyBytes(reinterpret_cast<const uint8_t*>(bytes), static_cast<size_t>(length));
-    return std::make_pair(id.sprint, id.reason);
+    return std::make_tuple(id.sprint, id.reason, RestoredInto(id));
   }, py::arg("data"));
 
   py::class_<Filter>(m, "Filter", "A loaded and checked Sprint filter library.")

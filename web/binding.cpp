@@ -16,6 +16,7 @@
 #include "hosting/entry_table.h"
 #include "layout/failure.h"
 #include "hosting/identify.h"
+#include "hosting/line_end_stream.h"
 #include "hosting/memory_stream.h"
 #include "render/shared/output.h"
 
@@ -111,7 +112,8 @@ EMSCRIPTEN_KEEPALIVE int sf_identify(const uint8_t* bytes, size_t length) {
 
 // Converts the document to the form named, its bytes 128 to 255 read in encoding, titled after
 // name (empty: standard input), as `sprintcat --to FORM --encoding ENCODING NAME` would; the output
-// goes out through TakeOutput. Answers an Outcome, with the failure in sf_message.
+// goes out through TakeOutput. Answers an Outcome, with the failure in sf_message; converted, the
+// message is empty, or says the document was read with its CR LF line ends restored.
 EMSCRIPTEN_KEEPALIVE int sf_convert(const uint8_t* bytes, size_t length, const char* formName, const char* encoding,
                                     const char* name) {
   Message().clear();
@@ -137,13 +139,15 @@ EMSCRIPTEN_KEEPALIVE int sf_convert(const uint8_t* bytes, size_t length, const c
     options.encoding = encoding;
     options.title = Title(name);
     sprinthosting::MemoryStream stream(bytes, static_cast<uint32_t>(length));
-    PageOutput out(stream);
-    sprinthosting::ReadOutcome outcome = sprinthosting::Convert(LinkedFilter(), &stream.ops, options, out, documentName);
+    sprinthosting::ReadingStream reading(&stream.ops, id.lineEnds);
+    PageOutput out(stream);  // the progress counts the document's own bytes
+    sprinthosting::ReadOutcome outcome = sprinthosting::Convert(LinkedFilter(), reading.stream(), options, out, documentName);
     out.Flush();
     if (outcome == sprinthosting::ReadOutcome::kStreamFailed) {
       Message() = "cannot read " + documentName + ": the document's stream failed part-way";
       return kFailed;
     }
+    if (reading.restoring()) Message() = sprinthosting::RestoredLineEndsNote(documentName, id.lineEnds);
     return kConverted;
   } catch (const sprintrender::UnknownEncoding& e) {
     Message() = e.what();

@@ -18,7 +18,9 @@ argument or the ``SPRINTFILTER_LIBRARY`` environment variable names another.
 
 Every conversion first asks :func:`identify` whether the source looks like a Sprint document,
 and refuses one that does not with :class:`NotSprintDocument` (``force=True`` converts it
-anyway), as sprintcat does.
+anyway), as sprintcat does. A document whose CR LF line ends a transfer turned into LF or CR is
+read with them restored, and says so with a :class:`RestoredLineEnds` warning, as sprintcat says
+it on standard error.
 
 Errors: :class:`NotSprintDocument` with the reason, ``OSError`` (with its errno subclass, such
 as ``FileNotFoundError``) for a document that cannot be opened or read, ``ValueError`` for an
@@ -55,6 +57,7 @@ __all__ = [
     "Run",
     "Error",
     "NotSprintDocument",
+    "RestoredLineEnds",
     "FORMS",
     "BYTES_FORMS",
     "BINARY_FORMS",
@@ -75,9 +78,14 @@ class NotSprintDocument(Error, ValueError):
     """The source is not a Sprint document (the message gives the reason)."""
 
 
+class RestoredLineEnds(UserWarning):
+    """The document's CR LF line ends had been turned into LF or CR (by a copy through a Unix
+    mail, FTP in text mode, an old Mac): it was read with CR LF restored."""
+
+
 from . import _native  # noqa: E402  (the exceptions above must exist first)
 
-_native._set_error_types(Error, NotSprintDocument)
+_native._set_error_types(Error, NotSprintDocument, RestoredLineEnds)
 
 #: The package's version, which is sprintcat's and the filter library's project version.
 __version__: str = _native.version
@@ -177,6 +185,9 @@ class Identification(_NamedTuple):
 
     sprint: bool
     reason: str  #: one line: "a PDF document", "3 format lines, CR LF line ends", ...
+    #: what a Sprint document's CR LF line ends were turned into ("LF", "CR", "LF or CR"), which a
+    #: conversion restores; "" when they are as the filter reads them
+    line_ends_turned_into: str = ""
 
 
 def identify(source: Source) -> Identification:

@@ -102,7 +102,7 @@ TEST(Identify, VerdictAndReasonForEachKindOfFile) {
       {"one line, no end", Bytes("Hello"), true, "plain text, no line end (no format line or attribute byte)"},
       {"one LF", Bytes("Hello\n"), true, "plain text, LF line ends (no format line or attribute byte)"},
       {"Unix text", Bytes("first line\nsecond line\n"), false, "Unix text: LF line ends only, so its lines would run together"},
-      {"LF text with a format line", Bytes("\vJ C\nTitle\nbody\n"), true, "1 format line, LF line ends"},
+      {"LF text with a format line", Bytes("\vJ C\nTitle\nbody\n"), true, "1 format line"},
       {"format line with a CR, empty format line", Bytes("\vL5,R60\r\n\v\r\nText\r\n"), true, "2 format lines, CR LF line ends"},
       {"byte 11 in text is no format line", Bytes("a\vb c\r\n"), true, kPlainCrLf},
       {"no key letter", Bytes("\vX5\r\nText\r\n"), true, kPlainCrLf},

@@ -14,6 +14,7 @@
 #include "hosting/convert.h"
 #include "linked_entries.h"
 #include "hosting/memory_stream.h"
+#include "layout/failure.h"
 #include "layout/paragraph_builder.h"
 #include "test_document.h"
 
@@ -24,6 +25,7 @@ using namespace sprintrender;
 using namespace sprinthosting;
 using sprinttest::Bytes;
 
+// The output, or the refusal of a document that shows nothing, which every reading gives alike.
 std::string Converted(const std::vector<uint8_t>& document, Form form, ReadSettings read = {}) {
   MemoryStream stream(document);
   StringOutput out;
@@ -31,11 +33,16 @@ std::string Converted(const std::vector<uint8_t>& document, Form form, ReadSetti
   options.form = form;
   options.read = read;
   options.title = "t.spr";
-  Convert(sprinttest::kLinkedEntries, &stream.ops, options, out, "the test document");
+  try {
+    Convert(sprinttest::kLinkedEntries, &stream.ops, options, out, "the test document");
+  } catch (const Failure& e) {
+    return std::string("refused: ") + e.what();
+  }
   return out.Take();
 }
 
-// The form rendered from the chunk stepper, one chunk per Step, as paragraphs() pulls them.
+// The form rendered from the chunk stepper, one chunk per Step, as paragraphs() pulls them, and
+// refused as paragraphs() refuses it.
 std::string Stepped(const std::vector<uint8_t>& document, Form form) {
   static const CodePage codePage(kDefaultEncoding);
   StringOutput out;
@@ -44,6 +51,11 @@ std::string Stepped(const std::vector<uint8_t>& document, Form form) {
   ParagraphBuilder builder(*renderer, false);
   ChunkStepper stepper(sprinttest::kLinkedEntries, &stream.ops, builder, "the test document");
   while (stepper.Step()) {
+  }
+  try {
+    RefuseNothingShown(builder.counts(), ConvertOptions{}, "the test document");
+  } catch (const Failure& e) {
+    return std::string("refused: ") + e.what();
   }
   return out.Take();
 }
