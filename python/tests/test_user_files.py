@@ -668,3 +668,29 @@ def test_a_value_in_a_message_cannot_act_on_a_terminal(tmp_path):
     for message in said:
         assert shown in message, message
         assert not CONTROLS.search(message.rstrip("\n").encode()), message
+
+
+SWAP_SHIM = os.environ.get("SPRINTFILTER_SWAP_SHIM")
+
+
+@pytest.mark.skipif(SWAP_SHIM is None or not hasattr(os, "O_TMPFILE"), reason="needs the build's swapping shim")
+@pytest.mark.parametrize("way", ["-O --keep-folders", "convert_paths relative_to"])
+def test_a_folder_swapped_for_a_link_at_the_first_output_is_never_written_through(tmp_path, way):
+    # The shim swaps out/a for a link to elsewhere as the first output is made: after the folders
+    # were looked at and opened, before anything is written or linked in.
+    write(tmp_path / "in" / "a" / "r.spr")
+    out, elsewhere = tmp_path / "out", tmp_path / "elsewhere"
+    (out / "a").mkdir(parents=True)
+    elsewhere.mkdir()
+    env = dict(os.environ, LD_PRELOAD=SWAP_SHIM, SPRINTFILTER_SWAP_FOLDER=str(out / "a"),
+               SPRINTFILTER_SWAP_TARGET=str(elsewhere))
+    if way.startswith("-O"):
+        args = [SPRINTCAT, "-O", out, "--keep-folders", "a/r.spr"]
+    else:
+        args = [sys.executable, "-c", "import sys; from sprintfilter.batch import convert_paths; "
+                "sys.exit(convert_paths(['a/r.spr'], sys.argv[1], relative_to='.')[0].status != 'converted')", out]
+    done = subprocess.run(list(map(str, args)), cwd=tmp_path / "in", env=env, capture_output=True, timeout=WAIT_SECONDS)
+    assert done.returncode == 0, done.stderr
+    assert os.readlink(out / "a") == str(elsewhere), "the shim did not swap the folder"
+    assert os.listdir(elsewhere) == []
+    assert os.listdir(out / "a.real") == ["r.txt"]
