@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -149,13 +150,16 @@ class Meeting {
 };
 
 // One document into its output, whole or not at all; throws Failure naming what failed. Only a
-// regular file is read, and only a regular file is written, beside its name and renamed there.
-void ConvertOne(const sprinthosting::BatchJob& job, const Options& options, const sprinthosting::FilterEntries& vw) {
+// regular file is read, and only a regular file is written, in its folder under DIR (reached from
+// dir's descriptor, no link followed) and renamed there.
+void ConvertOne(const sprinthosting::BatchJob& job, const sprinthosting::OutputFolder& dir, const Options& options,
+                const sprinthosting::FilterEntries& vw) {
   // The output side's failures name the output; say which FILE it was for.
   const std::string forInput = " (converting " + Quoted(job.input) + ")";
-  if (options.keepFolders) {
+  std::optional<sprinthosting::OutputFolder> folder;
+  if (!job.folder.empty()) {
     try {
-      sprinthosting::MakeOutputFolders(job.output, options.outputDir);
+      folder.emplace(dir.Under(job.folder));
     } catch (const sprintlayout::Failure& e) {
       throw sprintlayout::Failure(e.what() + forInput);
     }
@@ -163,7 +167,7 @@ void ConvertOne(const sprinthosting::BatchJob& job, const Options& options, cons
   std::unique_ptr<sprinthosting::OutputFile> file;
   auto makeTarget = [&](const sprinthosting::OutputSource& source) {
     try {
-      file = std::make_unique<sprinthosting::OutputFile>(job.output, sprinthosting::OutputName::kDerived, source);
+      file = std::make_unique<sprinthosting::OutputFile>(folder ? *folder : dir, job.name, job.output, source);
     } catch (const sprintlayout::Failure& e) {
       throw sprintlayout::Failure(e.what() + forInput);
     }
@@ -192,6 +196,7 @@ bool IsTerminal(std::FILE* file) {
 
 int RunBatch(const Options& options, const sprinthosting::FilterLibrary& filter) {
   sprinthosting::MakeOutputDirectory(options.outputDir);
+  const sprinthosting::OutputFolder dir(options.outputDir);  // opened once: every output is made from it
   sprinthosting::BatchLayout layout;
   layout.outputDir = options.outputDir;
   layout.extension = sprintrender::FormExtension(options.convert.form);
@@ -225,7 +230,7 @@ int RunBatch(const Options& options, const sprinthosting::FilterLibrary& filter)
       Outcome outcome = message.empty() ? Outcome::kConverted : Outcome::kRefused;
       if (message.empty()) {
         try {
-          ConvertOne(jobs[i], options, filter.entries());
+          ConvertOne(jobs[i], dir, options, filter.entries());
         } catch (const NotSprintDocument& e) {
           outcome = Outcome::kRefused, message = e.what();
         } catch (const sprintrender::UnknownEncoding& e) {

@@ -35,15 +35,17 @@ namespace {
 
 using namespace sprintcat;
 
-// Bytes in and out unchanged, so that output made on Windows is identical with Linux's; and a
-// closed pipe is a failed write, not a signal: one named by -o is an error to report, and
-// standard output's reader gone ends the program quietly (EndAsClosedPipe).
+// Bytes in and out unchanged, so that output made on Windows is identical with Linux's; a closed
+// pipe is a failed write, not a signal: one named by -o is an error to report, and standard
+// output's reader gone ends the program quietly (EndAsClosedPipe); and a file grown past the
+// size limit (ulimit -f) is a failed write too, reported, its temporary gone with it.
 void PrepareStdio() {
 #ifdef _WIN32
   _setmode(_fileno(stdin), _O_BINARY);
   _setmode(_fileno(stdout), _O_BINARY);
 #else
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
 #endif
 }
 

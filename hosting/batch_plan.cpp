@@ -62,12 +62,13 @@ std::vector<BatchJob> PlanBatch(const std::vector<std::string>& inputs, const Ba
     std::optional<fs::path> folder = layout.keepFolders ? FolderUnder(input, layout.foldersFrom) : fs::path();
     if (!folder) {
       const std::string from = layout.foldersFrom.empty() ? "the current directory" : QuotedName(layout.foldersFrom);
-      jobs.push_back({input, {}, "cannot convert " + QuotedName(input) + ": it is not under " + from + ", so " +
+      jobs.push_back({input, {}, {}, {}, "cannot convert " + QuotedName(input) + ": it is not under " + from + ", so " +
                                      layout.foldersOption + " has no folder for it in " + QuotedName(layout.outputDir)});
       continue;
     }
     if (!folder->empty()) place /= *folder;
-    BatchJob job{input, (place / (fs::path(input).stem().string() + layout.extension)).string(), {}};
+    const std::string name = fs::path(input).stem().string() + layout.extension;
+    BatchJob job{input, (place / name).string(), folder->string(), name, {}};
     auto [at, fresh] = taken.emplace(job.output, jobs.size());
     if (!fresh)
       job.refusal = "cannot convert " + QuotedName(input) + ": its output " + QuotedName(job.output) + " is that of " +
@@ -90,22 +91,6 @@ void MakeOutputDirectory(const std::string& dir) {
     throw sprintlayout::FileFailure("cannot make the output directory " + QuotedName(dir) + ": " +
                                         (ec ? ec.message() : "a file of that name is in the way"),
                                     ec ? ErrorNumber(ec) : EEXIST);
-}
-
-void MakeOutputFolders(const std::string& output, const std::string& dir) {
-  fs::path folder = fs::path(dir);
-  for (const fs::path& part : fs::path(output).parent_path().lexically_relative(dir)) {
-    folder /= part;
-    std::error_code ec;
-    if (fs::is_symlink(folder, ec))
-      throw sprintlayout::FileFailure("cannot write into " + QuotedName(folder.string()) +
-                                          ": it is a link, and its outputs would not be under " + QuotedName(dir),
-                                      -1);
-    fs::create_directory(folder, ec);
-    if (ec)
-      throw sprintlayout::FileFailure("cannot make the folder " + QuotedName(folder.string()) + ": " + ec.message(),
-                                      ErrorNumber(ec));
-  }
 }
 
 }  // namespace sprinthosting

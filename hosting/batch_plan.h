@@ -3,8 +3,9 @@
 //
 // Internal to the host side (sprintcat, the Python package). Both ask here, so that both give a
 // FILE the same output and refuse the same FILEs in the same words: a FILE whose output an earlier
-// one takes, a FILE outside the folder whose tree is kept, a FILE its own output would replace,
-// and a folder under DIR that is a link.
+// one takes, a FILE outside the folder whose tree is kept, and a FILE its own output would replace.
+// Each output is then made in its folder under DIR through OutputFolder (hosting/output_file.h),
+// which refuses a folder there that is a link.
 #ifndef SPRINTFILTER_HOSTING_BATCH_PLAN_H
 #define SPRINTFILTER_HOSTING_BATCH_PLAN_H
 
@@ -26,6 +27,8 @@ struct BatchLayout {
 struct BatchJob {
   std::string input;    // the FILE, as given
   std::string output;   // where it goes; empty when it has no place under DIR
+  std::string folder;   // output's folder under DIR ("a/b"; empty for DIR itself), for OutputFolder::Under
+  std::string name;     // output's file name in that folder
   std::string refusal;  // why it is refused before any work; empty when it is to be converted
 };
 
@@ -43,10 +46,6 @@ std::string RefusalOfItself(const BatchJob& job);
 
 // DIR, made where missing. Throws FileFailure, with the system's error number, when it cannot be.
 void MakeOutputDirectory(const std::string& dir);
-
-// keepFolders: the folders between dir and output, made where missing. A folder there that is a
-// link is refused, since what it links to is not under dir. Throws FileFailure naming the folder.
-void MakeOutputFolders(const std::string& output, const std::string& dir);
 
 }  // namespace sprinthosting
 

@@ -5,6 +5,7 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <sys/stat.h>
 #endif
 
@@ -64,6 +65,11 @@ FileIdentity IdentityOfDescriptor(int fd) {
 FileIdentity IdentityOfName(const std::string& path) {
   struct stat info;
   return stat(path.c_str(), &info) == 0 ? FromStat(info) : FileIdentity{};
+}
+
+FileIdentity IdentityIn(int folder, const std::string& name) {
+  struct stat info;
+  return fstatat(folder, name.c_str(), &info, 0) == 0 ? FromStat(info) : FileIdentity{};
 }
 
 #endif

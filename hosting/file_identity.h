@@ -29,6 +29,10 @@ inline FileIdentity IdentityOf(std::FILE* file) {
 }
 // The file a name reaches, through symbolic links; not known when there is none.
 FileIdentity IdentityOfName(const std::string& path);
+#ifndef _WIN32
+// The file name reaches in the folder open as descriptor folder, through symbolic links.
+FileIdentity IdentityIn(int folder, const std::string& name);
+#endif
 
 inline bool SameFile(const FileIdentity& a, const FileIdentity& b) {
   return a.known && b.known && a.device == b.device && a.number == b.number;

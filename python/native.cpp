@@ -135,7 +135,7 @@ void RaiseOsError(const std::string& message, int error) {
 sprintrender::Form FormOf(const std::string& name) {
   std::optional<sprintrender::Form> form = sprintrender::FormNamed(name);
   if (!form)
-    throw py::value_error("unknown output form '" + name + "' (one of " + sprintrender::FormNames() + ")");
+    throw py::value_error("unknown output form " + sprinthosting::QuotedName(name) + " (one of " + sprintrender::FormNames() + ")");
   return *form;
 }
 
@@ -330,12 +330,13 @@ py::object ConvertBytes(const Filter& filter, const py::bytes& data, const std::
   return out.Take();
 }
 
-// The batch's plan, sprintcat -O's: for each path, its output and why it is refused (empty when it
-// is not), a path its own output would replace refused too. relativeTo: keep the paths' folders
-// under it, as --keep-folders keeps them under the current directory.
-std::vector<std::pair<std::string, std::string>> PlanBatch(const std::vector<std::string>& paths,
-                                                           const std::string& outDir, const std::string& to,
-                                                           const std::optional<std::string>& relativeTo) {
+// The batch's plan, sprintcat -O's: for each path, its output, that output's folder under outDir and
+// its name there, and why it is refused (empty when it is not), a path its own output would replace
+// refused too. relativeTo: keep the paths' folders under it, as --keep-folders keeps them under
+// the current directory.
+std::vector<std::tuple<std::string, std::string, std::string, std::string>> PlanBatch(
+    const std::vector<std::string>& paths, const std::string& outDir, const std::string& to,
+    const std::optional<std::string>& relativeTo) {
   sprinthosting::BatchLayout layout;
   layout.outputDir = outDir;
   layout.extension = sprintrender::FormExtension(FormOf(to));
@@ -343,29 +344,30 @@ std::vector<std::pair<std::string, std::string>> PlanBatch(const std::vector<std
   layout.foldersFrom = relativeTo.value_or("");
   layout.foldersOption = "relative_to";
   py::gil_scoped_release unlocked;
-  std::vector<std::pair<std::string, std::string>> plan;
+  std::vector<std::tuple<std::string, std::string, std::string, std::string>> plan;
   plan.reserve(paths.size());
   for (sprinthosting::BatchJob& job : sprinthosting::PlanBatch(paths, layout)) {
     if (job.refusal.empty()) job.refusal = sprinthosting::RefusalOfItself(job);
-    plan.emplace_back(std::move(job.output), std::move(job.refusal));
+    plan.emplace_back(std::move(job.output), std::move(job.folder), std::move(job.name), std::move(job.refusal));
   }
   return plan;
 }
 
 // ConvertFile's work, without the lock; the note of a reading with CR LF restored, else empty.
-std::string ConvertFileUnlocked(const Filter& filter, const std::string& path, const std::string& outputPath,
-                                const std::string& temporary, const std::string& foldersUnder,
+std::string ConvertFileUnlocked(const Filter& filter, const std::string& path, const std::string& outDir,
+                                const std::string& folder, const std::string& name, const std::string& output,
                                 const sprinthosting::ConvertOptions& options, bool force) {
-  if (!foldersUnder.empty()) sprinthosting::MakeOutputFolders(outputPath, foldersUnder);
+  const sprinthosting::OutputFolder dir(outDir);
+  std::optional<sprinthosting::OutputFolder> under;
+  if (!folder.empty()) under.emplace(dir.Under(folder));
   sprinthosting::DocumentFile document(path, sprinthosting::DocumentKind::kRegularFile);
   const sprinthosting::LineEnds lineEnds = RefuseUnlessSprint(force, document);
   sprinthosting::FileStream stream(document.file());
   sprinthosting::ReadingStream reading(&stream.ops, lineEnds);
   std::unique_ptr<sprinthosting::OutputFile> file;
   try {
-    file = std::make_unique<sprinthosting::OutputFile>(outputPath, sprinthosting::OutputName::kDerived,
-                                                   sprinthosting::OutputSource{document.identity(), document.name()},
-                                                   temporary);
+    file = std::make_unique<sprinthosting::OutputFile>(under ? *under : dir, name, output,
+                                                       sprinthosting::OutputSource{document.identity(), document.name()});
   } catch (const sprintlayout::Failure& e) {
     throw OsFailure(e.what(), 0);
   }
@@ -374,7 +376,7 @@ std::string ConvertFileUnlocked(const Filter& filter, const std::string& path, c
   bool written = out.Finish();
   CheckStream(outcome, stream, reading, document.name());
   if (!written)
-    throw OsFailure("cannot write " + sprinthosting::QuotedName(outputPath) + ": " + sprintlayout::ErrorText(out.error(), "write error"),
+    throw OsFailure("cannot write " + sprinthosting::QuotedName(output) + ": " + sprintlayout::ErrorText(out.error(), "write error"),
                     out.error());
   try {
     file->Commit();
@@ -385,17 +387,16 @@ std::string ConvertFileUnlocked(const Filter& filter, const std::string& path, c
 }
 
 // One document to one file, whole or not at all, as sprintcat -O writes it: the batch's task. Only
-// a regular file is read and written; temporary is the exact name of the temporary file, which
-// the batch removes itself when the task is lost with its worker. foldersUnder, when not empty:
-// the output directory, under which the output's folders are made first (never through a link).
-void ConvertFile(const Filter& filter, const std::string& path, const std::string& outputPath,
-                 const std::string& temporary, const std::string& foldersUnder, sprinthosting::ConvertOptions options,
-                 bool force) {
+// a regular file is read and written. outDir is opened here, in the process that runs the task, and
+// the output (output, shown in messages) made as name in its folder under it, each folder made
+// where missing and reached from outDir with no link followed, as sprintcat -O reaches them.
+void ConvertFile(const Filter& filter, const std::string& path, const std::string& outDir, const std::string& folder,
+                 const std::string& name, const std::string& output, sprinthosting::ConvertOptions options, bool force) {
   options.title = FileName(path);  // each page titled after its document, as sprintcat -O titles it
   std::string note;
   {
     py::gil_scoped_release unlocked;
-    note = ConvertFileUnlocked(filter, path, outputPath, temporary, foldersUnder, options, force);
+    note = ConvertFileUnlocked(filter, path, outDir, folder, name, output, options, force);
   }
   WarnRestored(note);
 }
@@ -725,13 +726,14 @@ PYBIND11_MODULE(_native, m) {
         py::arg("output"), py::arg("options"), py::arg("force"));
   m.def("convert_to_writer", &ConvertToWriter, py::arg("filter"), py::arg("path"), py::arg("data"), py::arg("name"),
         py::arg("output"), py::arg("options"), py::arg("force"));
+  m.def("quoted_name", [](const std::string& name) { return sprinthosting::QuotedName(name); }, py::arg("name"));
   m.def("plan_batch", &PlanBatch, py::arg("paths"), py::arg("out_dir"), py::arg("to"), py::arg("relative_to"));
   m.def("make_output_directory", [](const std::string& dir) {
     py::gil_scoped_release unlocked;
     sprinthosting::MakeOutputDirectory(dir);
   }, py::arg("dir"));
-  m.def("convert_file", &ConvertFile, py::arg("filter"), py::arg("path"), py::arg("output"), py::arg("temporary"),
-        py::arg("folders_under"), py::arg("options"), py::arg("force"));
+  m.def("convert_file", &ConvertFile, py::arg("filter"), py::arg("path"), py::arg("out_dir"), py::arg("folder"),
+        py::arg("name"), py::arg("output"), py::arg("options"), py::arg("force"));
 
   py::class_<ParagraphReader>(m, "ParagraphReader")
       .def(py::init<py::object, std::optional<std::string>, std::optional<py::bytes>, const std::string&,

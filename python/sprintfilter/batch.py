@@ -16,18 +16,19 @@ A failed document never stops the batch: it is a row with status ``"failed"`` (o
 ``"refused"`` when it is not a Sprint document) and sprintcat's message, and it leaves no
 output file, not even a partial one.
 
-Nothing of the user's is touched, as with ``sprintcat -O``: only regular files are read (a FIFO,
-a device or a socket among the paths is a failed row); an output is never its own document; it
-is written as a hidden temporary file beside its name (``.NAME.txt.sprintfilter-TOKEN``) and
-renamed there, so a symbolic link, a device, a FIFO or a socket at that name is refused, never
-written through; a file replaced keeps its mode. A task lost with its worker leaves its
-temporary, which the batch removes by that exact name (and a retry on another worker replaces).
+Nothing of the user's is touched, as with ``sprintcat -O``, for both go through the same code:
+only regular files are read (a FIFO, a device or a socket among the paths, or a path that holds
+a NUL byte, is a failed row); an output is never its own document; it is written as an unnamed
+temporary file in its folder (where the system makes none, a hidden named one) and put in
+place only when whole, so a task lost with its worker leaves nothing; a symbolic link, a
+device, a FIFO or a socket at an output's name is refused, never written through, and so is a
+folder under ``out_dir`` that is a link, whenever it became one: each task opens ``out_dir``
+itself and reaches every folder under it with no link followed. A file replaced keeps its mode.
 """
 
 from __future__ import annotations
 
 import os
-import uuid
 from typing import Iterable, Iterator, List, NamedTuple, Optional, Sequence, Union
 
 from . import Error, NotSprintDocument, _filter, _native, _refuse_nul
@@ -51,7 +52,7 @@ def output_path(path: str, out_dir: str, to: str = "text", relative_to: Optional
     ``sprintcat -O`` gives it (``--keep-folders`` keeps the places under the current directory).
 
     :raises ValueError: with ``relative_to``, the document is not under it."""
-    [(output, refusal)] = _native.plan_batch([os.fspath(path)], os.fspath(out_dir), to, _fspath_or_none(relative_to))
+    [(output, _, _, refusal)] = _native.plan_batch([os.fspath(path)], os.fspath(out_dir), to, _fspath_or_none(relative_to))
     if not output:
         raise ValueError(refusal)
     return output
@@ -61,21 +62,13 @@ def _fspath_or_none(relative_to: Optional[str]) -> Optional[str]:
     return os.fspath(relative_to) if relative_to is not None else None
 
 
-def _temporary_path(output: str) -> str:
-    """The exact name of the temporary file a document's task writes before it renames it to
-    output: hidden, beside it, with the package's name and a token no other task has, so that the
-    batch can remove what a lost worker left, and nothing else."""
-    folder, name = os.path.split(output)
-    return os.path.join(folder, "." + name + ".sprintfilter-" + uuid.uuid4().hex)
-
-
-def _convert_one(path: str, output: str, temporary: str, folders_under: str, to: str, encoding: str,
+def _convert_one(path: str, output: str, out_dir: str, folder: str, name: str, to: str, encoding: str,
                  show_format_lines: bool, force: bool, filter: Optional[str]) -> Result:
-    """The task: one document to one file, its folders made under folders_under first (unless
-    it is empty). Never raises for the document's own failures."""
+    """The task: one document to one file, name in folder under out_dir (shown as output), its
+    folders made there first. Never raises for the document's own failures."""
     try:
         options = _native.ConvertOptions(to=to, encoding=encoding, show_format_lines=show_format_lines)
-        _native.convert_file(_filter(filter), path, output, temporary, folders_under, options, force)
+        _native.convert_file(_filter(filter), path, out_dir, folder, name, output, options, force)
         return Result(path, "converted", None, output)
     except NotSprintDocument as e:
         return Result(path, "refused", str(e), None)
@@ -91,17 +84,6 @@ def _convert_many(items: Sequence[tuple]) -> List[Result]:
 def _convert_tasks(tasks: Sequence[Sequence[tuple]]) -> List[Result]:
     """One bag partition: its tasks' documents."""
     return [result for items in tasks for result in _convert_many(items)]
-
-
-def _remove_temporaries(task: Sequence[tuple]) -> None:
-    """Removes the temporary file of each document of a task, by its exact name: a worker lost
-    while writing leaves its own (a retry on another worker replaces it, and then renames it
-    away). Nothing half-written stays, and nothing else in the folder is touched."""
-    for item in task:
-        try:
-            os.remove(item[2])
-        except OSError:
-            pass
 
 
 def _task_error(future) -> str:
@@ -170,15 +152,19 @@ def convert_paths(
         raise ValueError("per_task must be 1 or more, not " + str(per_task))
     paths = [os.fspath(p) for p in paths]
     out_dir = os.fspath(out_dir)
-    for name in paths + [out_dir] + ([os.fspath(relative_to)] if relative_to is not None else []):
+    for name in [out_dir] + ([os.fspath(relative_to)] if relative_to is not None else []):
         _refuse_nul(name)
-    plan = _native.plan_batch(paths, out_dir, to, _fspath_or_none(relative_to))
-    refused = {i: Result(path, "refused", refusal, None)
-               for i, (path, (_, refusal)) in enumerate(zip(paths, plan)) if refusal}
+    # A path the system cannot name is its own row's failure; the others are planned without it.
+    unnamable = {i: Result(path, "failed", _nul_message(path), None) for i, path in enumerate(paths) if "\x00" in path}
+    planned = [i for i in range(len(paths)) if i not in unnamable]
+    plan = dict(zip(planned, _native.plan_batch([paths[i] for i in planned], out_dir, to,
+                                                _fspath_or_none(relative_to))))
+    refused = dict(unnamable)
+    refused.update((i, Result(paths[i], "refused", refusal, None))
+                   for i, (_, _, _, refusal) in plan.items() if refusal)
     _native.make_output_directory(out_dir)
-    folders_under = out_dir if relative_to is not None else ""
-    items = [(path, output, _temporary_path(output), folders_under, to, encoding, show_format_lines, force, filter)
-             for i, (path, (output, _)) in enumerate(zip(paths, plan)) if i not in refused]
+    items = [(paths[i], output, out_dir, folder, name, to, encoding, show_format_lines, force, filter)
+             for i, (output, folder, name, _) in plan.items() if i not in refused]
     if per_task is None:
         per_task = _per_task(len(items), client)
     tasks = [items[i:i + per_task] for i in range(0, len(items), per_task)]
@@ -186,6 +172,11 @@ def convert_paths(
         return _rows_as_completed(refused, tasks, client)
     finished = iter(_run_tasks(tasks, client))
     return [refused[i] if i in refused else next(finished) for i in range(len(paths))]
+
+
+def _nul_message(path: str) -> str:
+    """sprintcat's words for a name that holds a NUL byte, the name's control bytes escaped."""
+    return "cannot convert " + _native.quoted_name(path) + ": a file name cannot hold a NUL byte"
 
 
 def _per_task(count: int, client: object) -> int:
@@ -233,7 +224,6 @@ def _run_tasks(tasks: Sequence[Sequence[tuple]], client: object) -> List[Result]
             else:  # the task itself failed (its worker lost, for one)
                 why = "the task failed: " + _task_error(future)
                 table.extend(Result(item[0], "failed", why, None) for item in task)
-                _remove_temporaries(task)
         return table
     finally:
         if owned is not None:
@@ -269,7 +259,6 @@ def _rows_as_completed(refused: dict, tasks: Sequence[Sequence[tuple]], client: 
             else:  # the task itself failed (its worker lost, for one)
                 task = task_of[future.key]
                 why = "the task failed: " + _task_error(future)
-                _remove_temporaries(task)
                 yield from (Result(item[0], "failed", why, None) for item in task)
     finally:
         if owned is not None:

@@ -5,12 +5,16 @@
 # a table of the bad inputs, each built here; sprintcat and Python alike where both have it.
 import errno
 import os
+import pathlib
 import re
+import resource
+import shutil
 import signal
 import socket
 import stat
 import subprocess
 import sys
+import tempfile
 import time
 
 import pytest
@@ -23,8 +27,8 @@ DOCUMENT = b"Some text.\r\n\x0bL5,R60\r\nMore text, \x02bold\x0e.\r\n"
 STALLING_FILTER = os.environ.get("SPRINTFILTER_STALLING_FILTER")
 WAIT_SECONDS = 20  # for what a test waits on: a bug shows as this timeout, never as a hang
 
-# The hidden temporaries of sprintcat and of the package's batch.
-TEMPORARY = re.compile(r"^\.(?P<output>.+)\.(sprintcat-[A-Za-z0-9]{6}|sprintfilter-[0-9a-f]{32})$")
+# The hidden temporaries: the one name of a fixed length, and those of old, named after the output.
+TEMPORARY = re.compile(r"^\.(?:(?P<output>.+)\.)?(sprintcat-[A-Za-z0-9]{6}|sprintfilter-[0-9a-f]{32})$")
 
 
 def default_signals():
@@ -226,7 +230,7 @@ def test_an_interrupted_run_leaves_no_temporary(tmp_path, batch, signal_number):
     # written unnamed, linked in at the end.
     wait_for(lambda: len(temporaries(out)) + len(unnamed_outputs(process, out)) == (2 if batch else 1),
              "the temporaries")
-    assert all(TEMPORARY.match(name).group("output") in ("doc0.txt", "doc1.txt", "doc2.txt")
+    assert all(TEMPORARY.match(name).group("output") in (None, "doc0.txt", "doc1.txt", "doc2.txt")
                for name in temporaries(out))
     process.send_signal(signal_number)
     assert process.wait(WAIT_SECONDS) == -signal_number
@@ -267,6 +271,9 @@ MODE_CASES = [
     pytest.param(0o755, 0o022, 0o755, id="755 kept"),
     pytest.param(None, 0o022, 0o644, id="new under umask 022"),
     pytest.param(None, 0o027, 0o640, id="new under umask 027"),
+    pytest.param(0o4755, 0o022, 0o755, id="setuid cleared"),
+    pytest.param(0o2750, 0o022, 0o750, id="setgid cleared"),
+    pytest.param(0o6711, 0o077, 0o711, id="both cleared"),
 ]
 
 
@@ -342,9 +349,8 @@ def test_a_code_page_still_converts_and_the_empty_name_is_refused(tmp_path):
     lambda: sprintfilter.paragraphs("a\x00zzz"),
     lambda: sprintfilter.identify("a\x00zzz"),
     lambda: sprintfilter.convert(b"text\r\n", filter="lib\x00other.so"),
-    lambda: convert_paths(["a\x00zzz"], "out"),
     lambda: convert_paths(["a"], "out\x00elsewhere"),
-], ids=["convert", "paragraphs", "identify", "filter", "convert_paths", "convert_paths out_dir"])
+], ids=["convert", "paragraphs", "identify", "filter", "convert_paths out_dir"])
 def test_a_path_with_a_nul_is_refused(tmp_path, monkeypatch, call):
     monkeypatch.chdir(tmp_path)
     write(tmp_path / "a")
@@ -474,3 +480,217 @@ def test_a_file_name_cannot_act_on_a_terminal(tmp_path):
     assert str(raised.value) == "cannot open '" + str(tmp_path) + "/gone" + PYTHON_SHOWN + "': No such file or directory"
     for text in [done.stdout, *messages, str(raised.value).encode()]:
         assert not CONTROLS.search(text.rstrip(b"\n")), text
+
+
+# ---- 9. A descriptor named as the output is written through, where it stands ----
+
+def python_convert(document, output):
+    return [sys.executable, "-c", "import sys, sprintfilter; sprintfilter.convert(sys.argv[1], output=sys.argv[2])",
+            str(document), str(output)]
+
+
+@pytest.mark.parametrize("way", ["sprintcat", "python"])
+@pytest.mark.parametrize("name", ["/dev/stdout", "/proc/self/fd/1", "/dev/fd/1", "a link to /dev/stdout"])
+@pytest.mark.parametrize("shell, before, after", [
+    ('echo PREV > "$log"; "$@" >> "$log"', b"PREV\n", b""),
+    ('{ echo header; "$@"; echo footer; } > "$log"', b"header\n", b"footer\n"),
+], ids=["appended", "between"])
+def test_a_descriptor_named_is_written_through_where_it_stands(tmp_path, way, name, shell, before, after):
+    document = write(tmp_path / "doc.spr")
+    if name.startswith("a link"):
+        os.symlink("/dev/stdout", tmp_path / "link")
+        name = str(tmp_path / "link")
+    args = [SPRINTCAT, "-o", name, str(document)] if way == "sprintcat" else python_convert(document, name)
+    log = tmp_path / "log"
+    done = subprocess.run(["sh", "-c", 'log=$1; shift; ' + shell, "sh", str(log), *args], capture_output=True,
+                          timeout=WAIT_SECONDS)
+    assert done.returncode == 0, done.stderr
+    assert log.read_bytes() == before + sprintfilter.convert(str(document)).encode() + after
+    assert sorted(os.listdir(tmp_path)) == sorted(["doc.spr", "log"] + (["link"] if "link" in name else []))
+
+
+# ---- 10. A replaced file is whole or untouched, whatever ends the run, and any name that works new ----
+
+BIG = b"A line of text in a long document.\r\n" * 1500000
+
+
+def no_core():
+    default_signals()
+    resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+
+
+@pytest.mark.parametrize("way, ending", [
+    *[("-o", s) for s in ("SIGKILL", "SIGQUIT", "SIGUSR1", "SIGALRM", "SIGTERM", "file-size limit")],
+    ("-O", "SIGKILL"), ("-O", "file-size limit"), ("convert_paths", "SIGKILL"), ("convert_paths", "SIGTERM"),
+])
+def test_a_replaced_file_stays_as_it_was_and_nothing_is_left(tmp_path, way, ending):
+    documents = [write(tmp_path / "in" / ("big%d.spr" % i), BIG) for i in range(2 if way != "-o" else 1)]
+    out = tmp_path / "out"
+    earlier = {d.stem + ".txt": b"earlier output of " + d.name.encode() for d in documents}
+    for name, content in earlier.items():
+        write(out / name, content)
+    if way == "-o":
+        args = [SPRINTCAT, "-o", out / "big0.txt", documents[0]]
+    elif way == "-O":
+        args = [SPRINTCAT, "-O", out, "-j", "2", *documents]
+    else:
+        args = [sys.executable, "-c", "import sys; from sprintfilter.batch import convert_paths; "
+                "convert_paths(sys.argv[2:], sys.argv[1], per_task=1)", out, *documents]
+    args = list(map(str, args))
+    if ending == "file-size limit":  # a write past it fails (SIGXFSZ ignored): said so, status 1
+        limit = lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (100 * 1024, resource.RLIM_INFINITY))  # noqa: E731
+        done = subprocess.run(args, capture_output=True, timeout=WAIT_SECONDS, preexec_fn=limit)
+        assert done.returncode == 1
+        assert "big0.txt': File too large" in done.stderr.decode(), done.stderr
+    else:
+        process = subprocess.Popen(args, preexec_fn=no_core)
+        wait_for(lambda: [f for f in unnamed_outputs(process, out) if os.path.getsize(f) > 0], "an output to fill")
+        process.send_signal(getattr(signal, ending))
+        assert process.wait(WAIT_SECONDS) == -getattr(signal, ending)
+    assert {name: (out / name).read_bytes() for name in os.listdir(out)} == earlier
+
+
+@pytest.mark.parametrize("way", ALL_WAYS)
+@pytest.mark.parametrize("exists", [False, True], ids=["new", "existing"])
+def test_the_longest_name_works_new_and_existing(tmp_path, way, exists):
+    stem = "n" * 251  # with ".txt", the longest name the system takes
+    document = write(tmp_path / "in" / (stem + ".spr"))
+    output = tmp_path / "out" / (stem + ".txt")
+    write(output, b"earlier\n") if exists else output.parent.mkdir()
+    failed, message = ALL_WAYS[way](document, output)
+    assert not failed, message
+    assert output.read_bytes() == sprintfilter.convert(str(document)).encode()
+    assert os.listdir(output.parent) == [output.name]
+
+
+# ---- 11. A file the user could not write is not replaced ----
+
+OTHER_USER = 65534  # nobody
+
+
+def as_the_user():
+    """How to run as a user other than root: this one, or nobody when this is root."""
+    if os.geteuid() != 0:
+        return None
+    return lambda: (os.setgroups([]), os.setgid(OTHER_USER), os.setuid(OTHER_USER))
+
+
+@pytest.mark.parametrize("way", ["-o", "-O", "convert_paths"])
+def test_a_file_the_user_could_not_write_is_not_replaced(way):
+    become = as_the_user()
+    folder = pathlib.Path(tempfile.mkdtemp(prefix="unwritable-"))  # pytest's own folders are closed to others
+    try:
+        if become is not None:  # root may write anything: the check is another user's
+            for path in folder.parents:
+                if not os.stat(path).st_mode & stat.S_IXOTH:
+                    pytest.skip("%s is closed to other users: no user but root can run here" % path)
+            os.chown(folder, OTHER_USER, OTHER_USER)
+        document = write(folder / "doc.spr")
+        output = write(folder / "out" / "doc.txt", b"read-only\n")
+        os.chmod(output, 0o444)
+        if become is not None:
+            for path in (document, output.parent, output):
+                os.chown(path, OTHER_USER, OTHER_USER)
+        args = {"-o": [SPRINTCAT, "-o", output, document], "-O": [SPRINTCAT, "-O", output.parent, document],
+                "convert_paths": [sys.executable, "-c", "import sys; from sprintfilter.batch import convert_paths; "
+                                  "[row] = convert_paths([sys.argv[1]], sys.argv[2]); print(row.error); "
+                                  "sys.exit(row.status != 'converted')", document, output.parent]}[way]
+        done = subprocess.run(list(map(str, args)), capture_output=True, timeout=WAIT_SECONDS, preexec_fn=become)
+        assert done.returncode == 1, done
+        assert "cannot write '" + str(output) + "': Permission denied" in (done.stdout + done.stderr).decode()
+        assert output.read_bytes() == b"read-only\n" and stat.S_IMODE(os.stat(output).st_mode) == 0o444
+        assert os.listdir(output.parent) == ["doc.txt"]
+    finally:
+        shutil.rmtree(folder)
+
+
+# ---- 12. A folder under DIR that is a link is refused, by sprintcat and by the package alike ----
+
+@pytest.mark.parametrize("way", ["-O --keep-folders", "convert_paths relative_to"])
+def test_a_folder_under_dir_that_is_a_link_is_refused(tmp_path, way):
+    write(tmp_path / "in" / "a" / "r.spr")
+    out, elsewhere = tmp_path / "out", tmp_path / "elsewhere"
+    out.mkdir()
+    elsewhere.mkdir()
+    os.symlink(elsewhere, out / "a")
+    if way.startswith("-O"):
+        done = run("-O", out, "--keep-folders", "a/r.spr", cwd=tmp_path / "in")
+        assert done.returncode == 1
+        message = done.stderr.decode().splitlines()[0]
+        assert message.startswith("sprintcat: ") and message.endswith(" (converting 'a/r.spr')")
+        message = message[len("sprintcat: "):-len(" (converting 'a/r.spr')")]
+    else:
+        [row] = convert_paths([str(tmp_path / "in" / "a" / "r.spr")], str(out), relative_to=str(tmp_path / "in"))
+        assert row.status == "failed"
+        message = row.error
+    assert message == "cannot write into '%s/a': it is a link, and its outputs would not be under '%s'" % (out, out)
+    assert os.listdir(elsewhere) == []
+
+
+# ---- 13. A bad path is its own row; names and values in messages cannot act on a terminal ----
+
+def test_a_bad_path_is_its_rows_failure_and_the_batch_goes_on(tmp_path, monkeypatch):
+    monkeypatch.chdir(tmp_path)
+    write(tmp_path / "in" / "good.spr")
+    write(tmp_path / "other" / "outside.spr")
+    rows = [  # (path, status, what its message says)
+        ("in/good.spr", "converted", None),
+        ("in/a\x00\x1b[2J.spr", "failed", "cannot convert 'in/a\\000\\033[2J.spr': a file name cannot hold a NUL byte"),
+        ("other/outside.spr", "refused", "cannot convert 'other/outside.spr': it is not under 'in'"),
+        (str(tmp_path / "other" / "outside.spr"), "refused", "it is not under 'in'"),
+        ("in/../../outside.spr", "refused", "it is not under 'in'"),
+        ("in/\x00", "failed", "a file name cannot hold a NUL byte"),
+    ]
+    table = convert_paths([path for path, _, _ in rows], "out", relative_to="in")
+    assert [(row.path, row.status) for row in table] == [(path, status) for path, status, _ in rows]
+    for row, (_, _, said) in zip(table, rows):
+        assert (row.error is None) if said is None else (said in row.error), row
+        assert row.error is None or not CONTROLS.search(row.error.encode()), row
+    assert os.listdir("out") == ["good.txt"]
+
+
+ESCAPE = "\x1b[31m"
+
+
+def test_a_value_in_a_message_cannot_act_on_a_terminal(tmp_path):
+    document = write(tmp_path / "doc.spr")
+    shown = "'\\033[31m'"
+    said = [run("--encoding", ESCAPE, document).stderr.decode(),
+            run("--encoding", ESCAPE, "-O", tmp_path / "out", document).stderr.decode(),
+            run("--to", ESCAPE, document).stderr.decode()]
+    for call in (lambda: sprintfilter.convert(b"text\r\n", encoding=ESCAPE),
+                 lambda: sprintfilter.convert(b"text\r\n", to=ESCAPE),
+                 lambda: convert_paths([str(document)], str(tmp_path / "out2"), encoding=ESCAPE),
+                 lambda: convert_paths([str(document)], str(tmp_path / "out2"), to=ESCAPE)):
+        with pytest.raises(ValueError) as raised:
+            call()
+        said.append(str(raised.value))
+    for message in said:
+        assert shown in message, message
+        assert not CONTROLS.search(message.rstrip("\n").encode()), message
+
+
+SWAP_SHIM = os.environ.get("SPRINTFILTER_SWAP_SHIM")
+
+
+@pytest.mark.skipif(SWAP_SHIM is None or not hasattr(os, "O_TMPFILE"), reason="needs the build's swapping shim")
+@pytest.mark.parametrize("way", ["-O --keep-folders", "convert_paths relative_to"])
+def test_a_folder_swapped_for_a_link_at_the_first_output_is_never_written_through(tmp_path, way):
+    # The shim swaps out/a for a link to elsewhere as the first output is made: after the folders
+    # were looked at and opened, before anything is written or linked in.
+    write(tmp_path / "in" / "a" / "r.spr")
+    out, elsewhere = tmp_path / "out", tmp_path / "elsewhere"
+    (out / "a").mkdir(parents=True)
+    elsewhere.mkdir()
+    env = dict(os.environ, LD_PRELOAD=SWAP_SHIM, SPRINTFILTER_SWAP_FOLDER=str(out / "a"),
+               SPRINTFILTER_SWAP_TARGET=str(elsewhere))
+    if way.startswith("-O"):
+        args = [SPRINTCAT, "-O", out, "--keep-folders", "a/r.spr"]
+    else:
+        args = [sys.executable, "-c", "import sys; from sprintfilter.batch import convert_paths; "
+                "sys.exit(convert_paths(['a/r.spr'], sys.argv[1], relative_to='.')[0].status != 'converted')", out]
+    done = subprocess.run(list(map(str, args)), cwd=tmp_path / "in", env=env, capture_output=True, timeout=WAIT_SECONDS)
+    assert done.returncode == 0, done.stderr
+    assert os.readlink(out / "a") == str(elsewhere), "the shim did not swap the folder"
+    assert os.listdir(elsewhere) == []
+    assert os.listdir(out / "a.real") == ["r.txt"]

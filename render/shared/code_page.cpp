@@ -7,6 +7,8 @@
 #include <mutex>
 #include <vector>
 
+#include "render/shared/shown_text.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -24,7 +26,8 @@ namespace sprintrender {
 
 namespace {
 
-std::string Quoted(const std::string& name) { return "'" + name + "'"; }
+// Escaped: a name given by the user may hold bytes a terminal acts on.
+std::string Quoted(const std::string& name) { return "'" + ShownText(name) + "'"; }
 
 #ifdef _WIN32
 // Windows names code pages by number: CP437, IBM850, windows-1252, ISO-8859-1, latin1, ...
