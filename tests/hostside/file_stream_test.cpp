@@ -1,9 +1,10 @@
-// file_stream_test.cpp -- the file stream served from its map (or, for a small file, from the file
-// read whole) answers every operation as the file itself does (stdio on a second handle is the
-// oracle), a whole reading through it gives the trace the in-memory stream gives, and a file shrunk
-// under its map fails the read, not the process.
+// file_stream_test.cpp -- the file stream served from its windows answers every operation as the
+// file itself does (stdio on a second handle is the oracle), a whole reading through it gives the
+// trace the in-memory stream gives, and a file shrunk while it is read fails the read, not the
+// process.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -117,9 +118,12 @@ Answer OnStream(HostStream* s, const Op& op) {
   return {};
 }
 
-// Small files are read whole, larger ones mapped: both ways answer as the file does.
-TEST(FileStream, TheMapAnswersAsTheFileItself) {
-  for (const uint32_t size : {10000u, 200000u}) {
+// A file smaller than a window, one that fills it, and one of several windows, read across their
+// edges, back over them, to and fro between a row and its format line far before, and in one read
+// larger than the windows: all answer as the file does.
+TEST(FileStream, TheWindowsAnswerAsTheFileItself) {
+  constexpr uint32_t kWindow = sprinthosting::FileWindows::kBytes;
+  for (const uint32_t size : {10000u, 200000u, kWindow, 3 * kWindow + 77}) {
     SCOPED_TRACE(size);
     TempFile file(Numbered(size));
     const uint32_t minus5 = static_cast<uint32_t>(-5), beforeStart = static_cast<uint32_t>(-static_cast<int32_t>(size) - 1);
@@ -131,11 +135,19 @@ TEST(FileStream, TheMapAnswersAsTheFileItself) {
         {Op::kRead, 0, 16},          {Op::kSeek, kFromEnd, 0},       {Op::kTell, 0, 0},
         {Op::kSeek, kFromEnd, beforeStart},                          {Op::kSeek, kFromCurrent, 0},
         {Op::kTell, 0, 0},           {Op::kSeek, kFromStart, 1},     {Op::kRead, 0, 2047},
+        {Op::kSeek, kFromStart, kWindow - 1000},                     {Op::kRead, 0, 2048},  // across an edge
+        {Op::kSeek, kFromStart, kWindow - 3000},                     {Op::kRead, 0, 2048},  // back before it
+        {Op::kSeek, kFromStart, 2 * kWindow + 5},                    {Op::kRead, 0, 2048},
+        {Op::kSeek, kFromStart, 100},                                {Op::kRead, 0, 2048},  // far back
+        {Op::kSeek, kFromStart, 2 * kWindow + 2053},                 {Op::kRead, 0, 2048},  // and on,
+        {Op::kSeek, kFromStart, 1},                                  {Op::kRead, 0, 64},    // as rows do
+        {Op::kSeek, kFromStart, 3 * kWindow - 10},                   {Op::kRead, 0, 2048},
+        {Op::kSeek, kFromStart, 1},                                  {Op::kRead, 0, 64},
         {Op::kSeek, kFromStart, 0},  {Op::kRead, 0, size + 1},       {Op::kTell, 0, 0},
     };
     sprinthosting::DocumentFile document(file.path());
     sprinthosting::FileStream stream(document.file());
-    ASSERT_TRUE(stream.map.held());
+    ASSERT_TRUE(stream.windows.held());
     std::FILE* oracle = std::fopen(file.path().c_str(), "rb");
     ASSERT_NE(oracle, nullptr);
     for (size_t i = 0; i < std::size(ops); ++i) {
@@ -149,24 +161,43 @@ TEST(FileStream, TheMapAnswersAsTheFileItself) {
   }
 }
 
+// Shrunk after the first window was filled: what that window holds reads as before, what the file
+// has lost fails with EIO, and a fill from what is left gives what is left, then fails at its end.
 TEST(FileStream, AShrunkFileFailsTheReadNotTheProcess) {
-  const uint32_t size = 3u << 20;
-  TempFile file(Numbered(size));
+  const uint32_t size = 3u << 20, shrunk = 100000;
+  const std::vector<uint8_t> bytes = Numbered(size);
+  TempFile file(bytes);
   sprinthosting::DocumentFile document(file.path());
   sprinthosting::FileStream stream(document.file());
-  ASSERT_TRUE(stream.map.held());
+  ASSERT_TRUE(stream.windows.held());
   std::vector<uint8_t> window(2048);
   uint32_t got = 0;
   ASSERT_EQ(stream.ops.Read(&stream.ops, window.data(), 2048, &got), 0);
-  ASSERT_EQ(truncate(file.path().c_str(), 4096), 0);
+  ASSERT_EQ(truncate(file.path().c_str(), shrunk), 0);
   ASSERT_EQ(stream.ops.Seek(&stream.ops, kFromStart, 2u << 20), 0);
   EXPECT_NE(stream.ops.Read(&stream.ops, window.data(), 2048, &got), 0);
   EXPECT_EQ(got, 0u);
   EXPECT_EQ(stream.error, EIO);
-  // The pages still there read as before.
-  ASSERT_EQ(stream.ops.Seek(&stream.ops, kFromStart, 2048), 0);
-  EXPECT_EQ(stream.ops.Read(&stream.ops, window.data(), 2048, &got), 0);
-  EXPECT_EQ(got, 2048u);
+  for (const uint32_t at : {2048u, shrunk - 30000}) {
+    ASSERT_EQ(stream.ops.Seek(&stream.ops, kFromStart, at), 0);
+    EXPECT_EQ(stream.ops.Read(&stream.ops, window.data(), 2048, &got), 0);
+    EXPECT_EQ(got, 2048u);
+    EXPECT_TRUE(std::equal(window.begin(), window.end(), bytes.begin() + at)) << at;
+  }
+  ASSERT_EQ(stream.ops.Seek(&stream.ops, kFromStart, shrunk - 2000), 0);
+  EXPECT_NE(stream.ops.Read(&stream.ops, window.data(), 2048, &got), 0);  // 48 bytes past what is left
+  EXPECT_EQ(got, 0u);
+  // A whole reading of the shrunk file fails as a stream failure, with its error kept.
+  sprinthosting::DocumentFile again(file.path());
+  sprinthosting::FileStream shrinking(again.file());
+  ASSERT_TRUE(shrinking.windows.held());
+  ASSERT_EQ(truncate(file.path().c_str(), 0), 0);
+  sprinthosting::ConvertOptions options;
+  options.form = sprintrender::Form::kTrace;
+  sprintrender::StringOutput out;
+  EXPECT_EQ(sprinthosting::Convert(sprinttest::kLinkedEntries, &shrinking.ops, options, out, "file"),
+            sprinthosting::ReadOutcome::kStreamFailed);
+  EXPECT_EQ(shrinking.error, EIO);
 }
 #endif
 
