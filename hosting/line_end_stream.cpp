@@ -27,7 +27,7 @@ bool Fetch(LineEndStream* s, uint64_t d) {
     s->damagedPosition = d;
   }
   uint32_t got = 0;
-  if (from->Read(from, s->block.get(), LineEndStream::kBlockBytes, &got) != kOk || got > LineEndStream::kBlockBytes)
+  if (from->Read(from, s->block.data(), LineEndStream::kBlockBytes, &got) != kOk || got > LineEndStream::kBlockBytes)
     return false;
   s->damagedPosition += got;
   s->blockStart = d;
@@ -45,7 +45,7 @@ int64_t Produce(LineEndStream* s, uint8_t* out, uint64_t limit) {
   while (given < limit) {
     if (!Fetch(s, at.damaged)) return -1;
     const bool ended = at.damaged == s->blockStart + s->blockLength;
-    const uint8_t* byte = s->block.get() + (at.damaged - s->blockStart);
+    const uint8_t* byte = s->block.data() + (at.damaged - s->blockStart);
     if (!at.insertGiven) {
       // What a CR alone lost after it, and an LF alone before it.
       const uint8_t insert = at.afterCr ? (ended || *byte != kLf ? kLf : 0) : (!ended && *byte == kLf ? kCr : 0);
@@ -70,7 +70,7 @@ int64_t Produce(LineEndStream* s, uint8_t* out, uint64_t limit) {
     const uint64_t most = inBlock < limit - given ? inBlock : limit - given;
     uint64_t run = 1;
     while (run < most && byte[run] != kCr && byte[run] != kLf) ++run;
-    if (out != nullptr) std::memcpy(out + given, byte, run);
+    if (out != nullptr) std::memcpy(out + given, byte, static_cast<size_t>(run));  // run is within the block
     given += run, at.restored += run, at.damaged += run;
     at.afterCr = false;
     at.insertGiven = false;
@@ -152,7 +152,7 @@ int32_t SF_CDECL Tell(HostStream* stream, uint32_t* position) {
 }  // namespace
 
 LineEndStream::LineEndStream(HostStream* damagedStream)
-    : ops{Unused, Read, Unused, Seek, Tell}, damaged(damagedStream), block(new uint8_t[kBlockBytes]) {
+    : ops{Unused, Read, Unused, Seek, Tell}, damaged(damagedStream), block(kBlockBytes) {
   // Where the damaged stream stands is not known: the first fetch seeks it to the start.
   damagedPosition = UINT64_MAX;
 }

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "hosting/identify.h"
 #include "sprintfilter.h"
@@ -43,7 +44,7 @@ struct LineEndStream {
   uint64_t position = 0;   // the stream's offset: at.restored, or past the end
   uint64_t restoredSize = 0;
   bool sizeKnown = false;
-  std::unique_ptr<uint8_t[]> block;
+  std::vector<uint8_t> block;  // kBlockBytes of them (a vector, which keeps the record standard-layout)
   uint64_t blockStart = 0;  // damaged offset of block[0]
   uint32_t blockLength = 0;
   bool blockEndsData = false;  // the damaged document ends where the block does

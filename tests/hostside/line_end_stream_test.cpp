@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <random>
 #include <string>
 #include <vector>
@@ -45,7 +46,7 @@ std::vector<uint8_t> ReadAll(HostStream* s, uint32_t count) {
     uint32_t got = 0;
     EXPECT_EQ(s->Read(s, piece.data(), count, &got), 0);
     if (got == 0) return out;
-    out.insert(out.end(), piece.begin(), piece.begin() + got);
+    out.insert(out.end(), piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(got));
   }
 }
 
@@ -129,7 +130,7 @@ TEST(LineEndStream, SeeksAndTellsAsTheRestoredDocument) {
       uint32_t gotA = 0, gotB = 0;
       EXPECT_EQ(s.ops.Read(&s.ops, a.data(), 2049, &gotA), oracle.ops.Read(&oracle.ops, b.data(), 2049, &gotB));
       ASSERT_EQ(gotA, gotB);
-      EXPECT_TRUE(std::equal(a.begin(), a.begin() + gotA, b.begin()));
+      EXPECT_TRUE(std::equal(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(gotA), b.begin()));
     }
   }
 }
