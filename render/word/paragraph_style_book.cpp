@@ -35,19 +35,20 @@ ParagraphStyleBook::Opening ParagraphStyleBook::Open() {
   return {lastNumber_, beginsPage};
 }
 
-void ParagraphStyleBook::WriteStyles(ZipWriter& zip, const StylesXml& xml) const {
+void ParagraphStyleBook::WriteStyles(ZipWriter& zip, const StylesXml& xml) {
   Output& out = zip.BeginEntry(xml.part);
   for (std::string_view piece : xml.start) out.Write(piece);
-  for (size_t number = 1; number <= styles_.size(); ++number) {
+  const int error = styles_.ForEach([&](size_t number, std::string_view properties) {
     out.Write(xml.paragraphStyle.beforeId);
     out.Number(number);
     out.Write(xml.paragraphStyle.beforeName);
     out.Write("Layout ");
     out.Number(number);
     out.Write(xml.paragraphStyle.beforeProperties);
-    out.Write(styles_.properties(number));
+    out.Write(properties);
     out.Write(xml.paragraphStyle.after);
-  }
+  });
+  if (error != 0) zip.Fail(error);  // the styles past the budget are lost with their file
   for (unsigned set = 1; set < (1u << sprintlayout::kAttributeCount); ++set) {
     if (!characterStyleUsed_[set]) continue;
     out.Write(xml.characterStyle.beforeId);

@@ -106,7 +106,7 @@ class ParagraphStyleBook {
  private:
   // The styles part: the paragraph styles in the order of their numbers, named "Layout N", then
   // the character styles, named for their attributes.
-  void WriteStyles(ZipWriter& zip, const StylesXml& xml) const;
+  void WriteStyles(ZipWriter& zip, const StylesXml& xml);
 
   const bool characterTabs_;
   const std::string_view pageBreakAttribute_;
@@ -119,7 +119,7 @@ class ParagraphStyleBook {
   bool open_ = false;                    // the paragraph or its part is open
   size_t heldSpaces_ = 0;
 
-  StyleBook styles_;
+  StyleBook styles_{StyleMemoryBudget()};
   std::string broken_;     // properties with the page break in them
   std::string lastStyle_;  // the properties of the latest paragraph opened, and its style
   size_t lastNumber_ = 0;

@@ -42,6 +42,8 @@ class ZipWriter {
   void EndEntry();
   // The central directory and its end record; the package is then whole.
   void Finish();
+  // Fails the package for what its writer's caller could not make (errno).
+  void Fail(int error) { out_.Fail(error); }
 
  private:
   struct Entry {
