@@ -445,6 +445,7 @@ void MarkdownRenderer::Inline(std::span<const sprintlayout::Piece> pieces, bool 
   for (const sprintlayout::Piece& piece : pieces) {
     if (piece.kind == sprintlayout::PieceKind::kText && piece.text.find_first_not_of(' ') == std::string_view::npos && leading)
       continue;  // leading spaces open nothing
+    if (piece.attributes != on) previous = 0;  // mark-up between parts them: no dash or ellipsis across it
     setAttributes(piece.attributes);
     switch (piece.kind) {
       case sprintlayout::PieceKind::kText: text(piece.text, true); break;
