@@ -29,26 +29,38 @@ bool EscapedAtLineStart(uint8_t c) { return kAtLineStartEscaped.Holds(c); }
 
 // For the list markers of letters and the typographic rules, which read characters, not bytes.
 bool IsAsciiLetter(uint8_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsRomanDigit(uint8_t c) { return std::string_view("ivxlcdmIVXLCDM").find(static_cast<char>(c)) != std::string_view::npos; }
+bool IsRomanDigit(uint8_t c) {
+  return std::string_view("ivxlcdmIVXLCDM").find(static_cast<char>(c)) != std::string_view::npos;
+}
 bool InEmojiName(uint8_t c) { return IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == '_' || c == '+' || c == '-'; }
 
-// Whether a colon followed by rest opens an emoji name: a name's characters, then a colon.
-bool OpensEmojiName(std::string_view rest) {
-  size_t length = 0;
-  while (length < rest.size() && InEmojiName(static_cast<uint8_t>(rest[length]))) ++length;
-  return length > 0 && length < rest.size() && rest[length] == ':';
+}  // namespace
+
+// Whether c (an ASCII character, or 0) is one the typographic rules would change after what the
+// line has shown them; and c seen. An emoji name is stopped at its closing colon, which is known
+// from what came before, so that the rules need nothing of what follows.
+bool MarkdownRenderer::Typography::Changes(uint8_t c) {
+  bool changed = false;
+  switch (c) {
+    case '\'': case '"': changed = true; break;
+    case '-': case '.': changed = previous == c; break;  // the second of two stops a dash or an ellipsis
+    case ':': changed = nameOpen && previous != ':'; break;
+    default: break;
+  }
+  nameOpen = c == ':' || (nameOpen && InEmojiName(c));
+  previous = c;
+  return changed;
 }
 
-// Whether c (one of kMarkdownTypographic or not), after previous and before rest, is a character
-// the typographic rules would change.
-bool ChangedByTypography(uint8_t c, uint8_t previous, std::string_view rest) {
-  switch (c) {
-    case '\'': case '"': return true;
-    case '-': case '.': return previous == c;  // the second of two is enough to stop a dash or an ellipsis
-    case ':': return OpensEmojiName(rest);
-    default: return false;
-  }
+// A run of bytes that need no escaping, seen whole.
+void MarkdownRenderer::Typography::Saw(std::string_view run) {
+  if (run.empty()) return;
+  if (nameOpen)
+    nameOpen = std::all_of(run.begin(), run.end(), [](char c) { return InEmojiName(static_cast<uint8_t>(c)); });
+  previous = static_cast<uint8_t>(run.back());
 }
+
+namespace {
 
 // Box drawing (U+2500-U+257F) and block elements (U+2580-U+259F): CP437's 0xB0-0xDF.
 constexpr char32_t kFirstLineCharacter = 0x2500;
@@ -220,6 +232,7 @@ void MarkdownRenderer::TableRow(std::span<const sprintlayout::Piece> pieces, boo
   for (size_t i = 0; i <= pieces.size(); ++i) {
     if (i < pieces.size() && pieces[i].kind != sprintlayout::PieceKind::kTab) continue;
     line_ += ' ';
+    typography_ = {};  // the cells' bars part them
     Inline(pieces.subspan(from, i - from), false);
     while (line_.back() == ' ') line_.pop_back();  // a cell's spaces are trimmed in any case
     line_ += " |";
@@ -370,8 +383,10 @@ void MarkdownRenderer::Inline(std::span<const sprintlayout::Piece> pieces, bool 
   sprintlayout::AttributeSet on = 0;
   bool leading = lineStart;
   // How far a list marker could reach at the line's start: digits, one letter, or roman numerals.
-  enum class Start : uint8_t { kFirst, kDigits, kLetter, kRomanDigits, kDone } start = lineStart ? Start::kFirst : Start::kDone;
-  uint8_t previous = ' ';  // the byte before, for the typographic rules
+  enum class Start : uint8_t { kFirst, kDigits, kLetter, kRomanDigits, kDone };
+  Start start = lineStart ? Start::kFirst : Start::kDone;
+  Typography& typography = typography_;
+  if (lineStart) typography = {};
 
   auto setAttributes = [&](sprintlayout::AttributeSet want) {
     size_t keep = 0;
@@ -399,7 +414,7 @@ void MarkdownRenderer::Inline(std::span<const sprintlayout::Piece> pieces, bool 
       if (decode && asciiIsItself && !leading && start == Start::kDone) {
         const size_t run = RunLength(kMarkdownText, bytes.data() + i, bytes.data() + bytes.size());
         escaped.append(bytes.data() + i, run);
-        if (run != 0) previous = static_cast<uint8_t>(bytes[i + run - 1]);  // ASCII, being itself
+        typography.Saw(bytes.substr(i, run));  // ASCII, being itself
         if ((i += run) == bytes.size()) break;
       }
       const char ch = bytes[i++];
@@ -411,9 +426,11 @@ void MarkdownRenderer::Inline(std::span<const sprintlayout::Piece> pieces, bool 
       const char32_t point = decode ? codePage_.CodePoint(c) : c;
       const uint8_t ascii = point < kFirstNonAscii ? static_cast<uint8_t>(point) : 0;
       const bool afterLetters = start == Start::kLetter || start == Start::kRomanDigits;
-      bool escape = AlwaysEscaped(c) || (start == Start::kFirst && (EscapedAtLineStart(c) || ascii == '(')) ||
-                    (start == Start::kDigits && (c == '.' || c == ')')) || (afterLetters && (ascii == '.' || ascii == ')')) ||
-                    ChangedByTypography(ascii, previous, bytes.substr(i));
+      const bool typographic = typography.Changes(ascii);  // seen whether or not escaped for another reason
+      bool escape = typographic || AlwaysEscaped(c) ||
+                    (start == Start::kFirst && (EscapedAtLineStart(c) || ascii == '(')) ||
+                    (start == Start::kDigits && (c == '.' || c == ')')) ||
+                    (afterLetters && (ascii == '.' || ascii == ')'));
       const bool digit = c >= '0' && c <= '9';
       switch (start) {
         case Start::kFirst:
@@ -427,7 +444,6 @@ void MarkdownRenderer::Inline(std::span<const sprintlayout::Piece> pieces, bool 
         case Start::kLetter:
         case Start::kDone: start = Start::kDone; break;
       }
-      previous = ascii;
       if (escape) escaped += '\\';
       if (decode)
         escaped += codePage_.Utf8(c);
@@ -445,7 +461,7 @@ void MarkdownRenderer::Inline(std::span<const sprintlayout::Piece> pieces, bool 
   for (const sprintlayout::Piece& piece : pieces) {
     if (piece.kind == sprintlayout::PieceKind::kText && piece.text.find_first_not_of(' ') == std::string_view::npos && leading)
       continue;  // leading spaces open nothing
-    if (piece.attributes != on) previous = 0;  // mark-up between parts them: no dash or ellipsis across it
+    if (piece.attributes != on) typography = {};  // mark-up between parts them: nothing forms across it
     setAttributes(piece.attributes);
     switch (piece.kind) {
       case sprintlayout::PieceKind::kText: text(piece.text, true); break;

@@ -7,9 +7,9 @@
 // underline, which CommonMark has no mark-up for, are <u>, <sup>, <sub>, <mark> and
 // <u class="double">. Every character that Markdown would read as mark-up is escaped with a
 // backslash, and so is every one that a reader's typographic rules would turn into another: quotes
-// that would curl, the second hyphen of a dash, the second dot of an ellipsis, the colon that opens
-// an emoji name, and a list marker of letters or in parentheses at a paragraph's start. Centred and right-aligned paragraphs stand in <div align="center"> or
-// <div align="right">; indents, justification and line heights have no Markdown and are left
+// that would curl, the second hyphen of a dash, the second dot of an ellipsis, the colon that
+// closes an emoji name, and a list marker of letters or in parentheses at a paragraph's start.
+// Centred and right-aligned paragraphs stand in <div align="center"> or <div align="right">; indents, justification and line heights have no Markdown and are left
 // out; a page break is a thematic break (---); a hard space is U+00A0 and a soft hyphen U+00AD; a
 // tab in prose is a space. A paragraph with nothing but spaces and tabs is an empty paragraph
 // (&nbsp;) where it stands between two blocks, and nothing at the start or end.
@@ -95,6 +95,15 @@ class MarkdownRenderer final : public sprintlayout::Renderer {
   size_t tableCells_ = 0;       // cells of the pipe table being written; 0: none is
   std::vector<bool> rightAligned_;  // its header's columns: right-aligned
   std::string line_;            // scratch: one line of mark-up
+
+  // What a reader's typographic rules have seen of the line so far, kept across its stretches.
+  struct Typography {
+    uint8_t previous = ' ';  // the character before (0: mark-up or no ASCII character)
+    bool nameOpen = false;   // a colon, then only emoji-name characters
+    bool Changes(uint8_t c);
+    void Saw(std::string_view run);
+  };
+  Typography typography_;
 
   // Inline's scratch, kept to spare allocations: the text and tags of a stretch of pieces.
   struct Token {

@@ -147,7 +147,8 @@ def check_sample(checks, name, html, text):
             i, j = (order.index(e) for e in ends)
             between = order[i + 1:j]
             checks.expect(len(between) == count and all(empty[i + 1:j]),
-                          f"{name}: between {before!r} and {after!r} stand {[e.text() for e in between]!r}, expected {count} empty paragraphs")
+                          f"{name}: between {before!r} and {after!r} stand {[e.text() for e in between]!r}, "
+                          f"expected {count} empty paragraphs")
             counted += count
         checks.expect(sum(empty) == counted, f"{name}: {sum(empty)} empty paragraphs, expected {counted}")
     if "page_break_before" in expected:
@@ -184,8 +185,8 @@ def check_markup(checks, program, pandoc):
     got = [" ".join(k.text().split()) for k in kids]
     want = [" ".join(line.split()) for line in MARKUP]
     checks.expect(got == want, f"mark-up: pandoc reads {first_difference(got, want)}")
-    plain = subprocess.run([pandoc, "-f", "commonmark_x", "-t", "plain", "--wrap=none"], input=markdown, capture_output=True,
-                           check=True).stdout.decode()
+    plain = subprocess.run([pandoc, "-f", "commonmark_x", "-t", "plain", "--wrap=none"], input=markdown,
+                           capture_output=True, check=True).stdout.decode()
     got = [" ".join(p.split()) for p in plain.split("\n\n")]
     checks.expect(got == want, f"mark-up: pandoc's plain text reads {first_difference(got, want)}")
 
