@@ -22,6 +22,8 @@ constexpr std::string_view kEscapedAtLineStart = "#+-=:";
 
 constexpr ByteClass kAlwaysEscaped(
     [](uint8_t c) { return kMarkdownEscapedAnywhere.find(static_cast<char>(c)) != std::string_view::npos; });
+constexpr ByteClass kTypographicByte(
+    [](uint8_t c) { return kMarkdownTypographic.find(static_cast<char>(c)) != std::string_view::npos; });
 constexpr ByteClass kAtLineStartEscaped(
     [](uint8_t c) { return kEscapedAtLineStart.find(static_cast<char>(c)) != std::string_view::npos; });
 bool AlwaysEscaped(uint8_t c) { return kAlwaysEscaped.Holds(c); }
@@ -39,7 +41,7 @@ bool InEmojiName(uint8_t c) { return IsAsciiLetter(c) || (c >= '0' && c <= '9') 
 // Whether c (an ASCII character, or 0) is one the typographic rules would change after what the
 // line has shown them; and c seen. An emoji name is stopped at its closing colon, which is known
 // from what came before, so that the rules need nothing of what follows.
-bool MarkdownRenderer::Typography::Changes(uint8_t c) {
+inline bool MarkdownRenderer::Typography::Changes(uint8_t c) {
   bool changed = false;
   switch (c) {
     case '\'': case '"': changed = true; break;
@@ -52,9 +54,8 @@ bool MarkdownRenderer::Typography::Changes(uint8_t c) {
   return changed;
 }
 
-// A run of bytes that need no escaping, seen whole.
-void MarkdownRenderer::Typography::Saw(std::string_view run) {
-  if (run.empty()) return;
+// A run of bytes that need no escaping, seen whole (not an empty one).
+inline void MarkdownRenderer::Typography::Saw(std::string_view run) {
   if (nameOpen)
     nameOpen = std::all_of(run.begin(), run.end(), [](char c) { return InEmojiName(static_cast<uint8_t>(c)); });
   previous = static_cast<uint8_t>(run.back());
@@ -414,8 +415,15 @@ void MarkdownRenderer::Inline(std::span<const sprintlayout::Piece> pieces, bool 
       if (decode && asciiIsItself && !leading && start == Start::kDone) {
         const size_t run = RunLength(kMarkdownText, bytes.data() + i, bytes.data() + bytes.size());
         escaped.append(bytes.data() + i, run);
-        typography.Saw(bytes.substr(i, run));  // ASCII, being itself
+        if (run != 0) typography.Saw(bytes.substr(i, run));  // ASCII, being itself
         if ((i += run) == bytes.size()) break;
+        // The commonest stop in prose (a full stop, a hyphen, an apostrophe) is settled here: past
+        // the line's start only the typographic rules read it.
+        if (kTypographicByte.Holds(static_cast<uint8_t>(bytes[i]))) {
+          if (typography.Changes(static_cast<uint8_t>(bytes[i]))) escaped += '\\';
+          escaped += bytes[i++];
+          continue;
+        }
       }
       const char ch = bytes[i++];
       auto c = static_cast<uint8_t>(ch);
