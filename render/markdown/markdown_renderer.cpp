@@ -22,10 +22,61 @@ constexpr std::string_view kEscapedAtLineStart = "#+-=:";
 
 constexpr ByteClass kAlwaysEscaped(
     [](uint8_t c) { return kMarkdownEscapedAnywhere.find(static_cast<char>(c)) != std::string_view::npos; });
+constexpr ByteClass kTypographicByte(
+    [](uint8_t c) { return kMarkdownTypographic.find(static_cast<char>(c)) != std::string_view::npos; });
 constexpr ByteClass kAtLineStartEscaped(
     [](uint8_t c) { return kEscapedAtLineStart.find(static_cast<char>(c)) != std::string_view::npos; });
 bool AlwaysEscaped(uint8_t c) { return kAlwaysEscaped.Holds(c); }
 bool EscapedAtLineStart(uint8_t c) { return kAtLineStartEscaped.Holds(c); }
+
+// For the list markers of letters and the typographic rules, which read characters, not bytes.
+bool IsAsciiLetter(uint8_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsRomanDigit(uint8_t c) {
+  return std::string_view("ivxlcdmIVXLCDM").find(static_cast<char>(c)) != std::string_view::npos;
+}
+bool InEmojiName(uint8_t c) { return IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == '_' || c == '+' || c == '-'; }
+
+}  // namespace
+
+// Whether c (an ASCII character, or 0) is one the typographic rules would change after what the
+// line has shown them; and c seen. An emoji name is stopped at its closing colon, which is known
+// from what came before, so that the rules need nothing of what follows.
+inline bool MarkdownRenderer::Typography::Changes(uint8_t c) {
+  bool changed = false;
+  switch (c) {
+    case '\'': case '"': changed = true; break;
+    case '-': case '.': changed = previous == c; break;  // the second of two stops a dash or an ellipsis
+    case ':': changed = nameOpen && previous != ':'; break;
+    default: break;
+  }
+  nameOpen = c == ':' || (nameOpen && InEmojiName(c));
+  previous = c;
+  return changed;
+}
+
+// A run of bytes that need no escaping, seen whole (not an empty one).
+inline void MarkdownRenderer::Typography::Saw(std::string_view run) {
+  if (nameOpen)
+    nameOpen = std::all_of(run.begin(), run.end(), [](char c) { return InEmojiName(static_cast<uint8_t>(c)); });
+  previous = static_cast<uint8_t>(run.back());
+}
+
+namespace {
+
+// Box drawing (U+2500-U+257F) and block elements (U+2580-U+259F): CP437's 0xB0-0xDF.
+constexpr char32_t kFirstLineCharacter = 0x2500;
+constexpr char32_t kLastLineCharacter = 0x259F;
+
+// A paragraph of nothing but spaces and tabs (or of nothing).
+bool HoldsOnlySpaces(const sprintlayout::Paragraph& paragraph) {
+  return std::all_of(paragraph.pieces.begin(), paragraph.pieces.end(), [](const sprintlayout::Piece& p) {
+    return p.kind == sprintlayout::PieceKind::kTab ||
+           (p.kind == sprintlayout::PieceKind::kText && p.text.find_first_not_of(' ') == std::string_view::npos);
+  });
+}
+
+constexpr std::string_view kEmptyParagraph = "&nbsp;\n";
+constexpr char32_t kFirstNonAscii = 0x80;
 
 bool IsAsciiPunctuation(uint8_t c) {
   return (c >= '!' && c <= '/') || (c >= ':' && c <= '@') || (c >= '[' && c <= '`') || (c >= '{' && c <= '~');
@@ -51,13 +102,20 @@ constexpr const char* kDelimiter[sprintlayout::kAttributeCount] = {"**", nullptr
 
 }  // namespace
 
-MarkdownRenderer::MarkdownRenderer(Output& out, const CodePage& codePage) : out_(out), codePage_(codePage) {}
+MarkdownRenderer::MarkdownRenderer(Output& out, const CodePage& codePage) : out_(out), codePage_(codePage) {
+  for (size_t byte = 0; byte < lineCharacter_.size(); ++byte) {
+    const char32_t c = codePage.CodePoint(static_cast<uint8_t>(byte));
+    lineCharacter_[byte] = c >= kFirstLineCharacter && c <= kLastLineCharacter;
+  }
+}
 
 void MarkdownRenderer::Render(const sprintlayout::Paragraph& paragraph) {
   bool hasPageBreak = std::any_of(paragraph.pieces.begin(), paragraph.pieces.end(),
                                   [](const sprintlayout::Piece& p) { return p.kind == sprintlayout::PieceKind::kPageBreak; });
-  bool row = !paragraph.continuesPrevious && !paragraph.continuesNext && !hasPageBreak && HoldsTab(paragraph);
-  if (row) {
+  const bool whole = !paragraph.continuesPrevious && !paragraph.continuesNext && !hasPageBreak;
+  const bool blank = whole && HoldsOnlySpaces(paragraph);
+  if (whole && !blank && HoldsTab(paragraph)) {
+    EndArt();
     size_t cells = 1 + static_cast<size_t>(std::count_if(paragraph.pieces.begin(), paragraph.pieces.end(),
                                                          [](const sprintlayout::Piece& p) { return p.kind == sprintlayout::PieceKind::kTab; }));
     SetBlock(Block::kProse);  // rows are set left, as in the text form
@@ -65,7 +123,7 @@ void MarkdownRenderer::Render(const sprintlayout::Paragraph& paragraph) {
       if (cells == tableCells_) return TableRow(paragraph.pieces, false);
       EndTable();
     }
-    Hold(paragraph, cells);
+    Hold(held_, paragraph, cells);
     if (held_.size() >= kMaxHeldRows || heldBytes_ >= kMaxHeldBytes) Decide();
     return;
   }
@@ -73,19 +131,28 @@ void MarkdownRenderer::Render(const sprintlayout::Paragraph& paragraph) {
     Decide();
     EndTable();
   }
+  if (blank && !art_.empty()) return HoldArt(paragraph, true);
+  if (whole && !blank && IsLineArt(paragraph)) return HoldArt(paragraph, false);
+  if (!paragraph.continuesPrevious) EndArt();
+  if (blank) {
+    ++pendingBlanks_;
+    return;
+  }
   Prose(paragraph);
 }
 
 void MarkdownRenderer::End() {
   Decide();
+  EndArt();
   EndTable();
+  pendingBlanks_ = 0;  // empty paragraphs at the end separate nothing
   SetBlock(Block::kNone);
 }
 
 // ---- table rows
 
-void MarkdownRenderer::Hold(const sprintlayout::Paragraph& paragraph, size_t cells) {
-  HeldRow& row = held_.emplace_back(HeldRow{paragraph.layout, {}, {}, cells});
+void MarkdownRenderer::Hold(std::vector<HeldRow>& rows, const sprintlayout::Paragraph& paragraph, size_t cells) {
+  HeldRow& row = rows.emplace_back(HeldRow{paragraph.layout, {}, {}, cells});
   for (const sprintlayout::Piece& piece : paragraph.pieces) {
     auto begin = static_cast<uint32_t>(row.text.size());
     row.text += piece.text;
@@ -112,7 +179,7 @@ void MarkdownRenderer::Decide() {
       std::vector<sprintlayout::Piece> pieces = Pieces(held_[begin]);
       Prose(sprintlayout::Paragraph{held_[begin].layout, pieces, false, false});
     } else if (end > begin) {
-      FencedRows(begin, end);
+      FencedLines(std::span<const HeldRow>(held_).subspan(begin, end - begin));
     }
   };
   size_t loneFrom = 0;
@@ -166,6 +233,7 @@ void MarkdownRenderer::TableRow(std::span<const sprintlayout::Piece> pieces, boo
   for (size_t i = 0; i <= pieces.size(); ++i) {
     if (i < pieces.size() && pieces[i].kind != sprintlayout::PieceKind::kTab) continue;
     line_ += ' ';
+    typography_ = {};  // the cells' bars part them
     Inline(pieces.subspan(from, i - from), false);
     while (line_.back() == ' ') line_.pop_back();  // a cell's spaces are trimmed in any case
     line_ += " |";
@@ -180,13 +248,12 @@ void MarkdownRenderer::TableRow(std::span<const sprintlayout::Piece> pieces, boo
   out_.Write(line_);
 }
 
-void MarkdownRenderer::FencedRows(size_t begin, size_t end) {
+void MarkdownRenderer::FencedLines(std::span<const HeldRow> rows) {
   StringOutput text;
   // The text form's lines, as the table of forms makes that form: plain, at the margins' width.
   const std::unique_ptr<sprintlayout::Renderer> lines = MakeRenderer(Form::kText, text, codePage_, RenderSettings{});
   lines->Begin();
-  for (size_t i = begin; i < end; ++i) {
-    const HeldRow& row = held_[i];
+  for (const HeldRow& row : rows) {
     std::vector<sprintlayout::Piece> pieces = Pieces(row);
     lines->Render(sprintlayout::Paragraph{row.layout, pieces, false, false});
   }
@@ -204,10 +271,48 @@ void MarkdownRenderer::FencedRows(size_t begin, size_t end) {
   out_.Put('\n');
 }
 
+// ---- line art
+
+// Line art begins and ends with a line character, spaces aside; a paragraph of prose that merely
+// holds one does not. (Tabs never reach here: a paragraph that holds one is a row.)
+bool MarkdownRenderer::IsLineArt(const sprintlayout::Paragraph& paragraph) const {
+  auto edge = [&](auto begin, auto end, bool first) -> int {  // the byte at that edge; -1: none is a line character
+    for (auto it = begin; it != end; ++it) {
+      if (it->kind == sprintlayout::PieceKind::kHardSpace) continue;
+      if (it->kind != sprintlayout::PieceKind::kText) return -1;
+      const size_t at = first ? it->text.find_first_not_of(' ') : it->text.find_last_not_of(' ');
+      if (at != std::string_view::npos) return static_cast<uint8_t>(it->text[at]);
+    }
+    return -1;
+  };
+  const int first = edge(paragraph.pieces.begin(), paragraph.pieces.end(), true);
+  if (first < 0 || !lineCharacter_[static_cast<size_t>(first)]) return false;
+  const int last = edge(paragraph.pieces.rbegin(), paragraph.pieces.rend(), false);
+  return last >= 0 && lineCharacter_[static_cast<size_t>(last)];
+}
+
+void MarkdownRenderer::HoldArt(const sprintlayout::Paragraph& paragraph, bool blank) {
+  Hold(art_, paragraph, 0);
+  artBlanksAfter_ = blank ? artBlanksAfter_ + 1 : 0;
+  if (art_.size() >= kMaxHeldRows || heldBytes_ >= kMaxHeldBytes) EndArt();
+}
+
+// The held art as one fenced block; the empty paragraphs after it are left to separate it from
+// what follows.
+void MarkdownRenderer::EndArt() {
+  if (art_.empty()) return;
+  FencedLines(std::span<const HeldRow>(art_).first(art_.size() - artBlanksAfter_));
+  pendingBlanks_ += artBlanksAfter_;
+  art_.clear();
+  artBlanksAfter_ = 0;
+  heldBytes_ = 0;
+}
+
 // ---- prose
 
 void MarkdownRenderer::Prose(const sprintlayout::Paragraph& paragraph) {
   if (!paragraph.continuesPrevious) {
+    proseWritten_ = false;
     sprintlayout::Alignment alignment = paragraph.layout.alignment;
     SetBlock(alignment == sprintlayout::Alignment::kCentre ? Block::kCentred : alignment == sprintlayout::Alignment::kRight ? Block::kRight : Block::kProse);
   }
@@ -219,14 +324,15 @@ void MarkdownRenderer::Prose(const sprintlayout::Paragraph& paragraph) {
     Inline(pieces.subspan(from, i - from), !inParagraph_);
     if (!inParagraph_) {
       while (!line_.empty() && line_.back() == ' ') line_.pop_back();
-      if (!line_.empty()) StartBlock(), inParagraph_ = true;
+      if (!line_.empty()) StartBlock(), inParagraph_ = true, proseWritten_ = true;
     }
     out_.Write(line_);
     bool ends = i < pieces.size() || !paragraph.continuesNext;
     if (ends && inParagraph_) out_.Put('\n'), inParagraph_ = false;
-    if (i < pieces.size()) PageBreak();
+    if (i < pieces.size()) PageBreak(), proseWritten_ = true;
     from = i + 1;
   }
+  if (!paragraph.continuesNext && !proseWritten_) ++pendingBlanks_;  // stretches that came to nothing
 }
 
 void MarkdownRenderer::PageBreak() {
@@ -235,8 +341,13 @@ void MarkdownRenderer::PageBreak() {
   out_.Write("---\n");
 }
 
+// A block after another follows a blank line, and the empty paragraphs that stood between them.
 void MarkdownRenderer::StartBlock() {
-  if (wroteBlock_) out_.Put('\n');
+  if (wroteBlock_) {
+    out_.Put('\n');
+    for (; pendingBlanks_ > 0; --pendingBlanks_) out_.Write(kEmptyParagraph), out_.Put('\n');
+  }
+  pendingBlanks_ = 0;
   wroteBlock_ = true;
 }
 
@@ -272,7 +383,11 @@ void MarkdownRenderer::Inline(std::span<const sprintlayout::Piece> pieces, bool 
   stack.clear();
   sprintlayout::AttributeSet on = 0;
   bool leading = lineStart;
-  enum class Start : uint8_t { kFirst, kDigits, kDone } start = lineStart ? Start::kFirst : Start::kDone;
+  // How far a list marker could reach at the line's start: digits, one letter, or roman numerals.
+  enum class Start : uint8_t { kFirst, kDigits, kLetter, kRomanDigits, kDone };
+  Start start = lineStart ? Start::kFirst : Start::kDone;
+  Typography& typography = typography_;
+  if (lineStart) typography = {};
 
   auto setAttributes = [&](sprintlayout::AttributeSet want) {
     size_t keep = 0;
@@ -300,17 +415,43 @@ void MarkdownRenderer::Inline(std::span<const sprintlayout::Piece> pieces, bool 
       if (decode && asciiIsItself && !leading && start == Start::kDone) {
         const size_t run = RunLength(kMarkdownText, bytes.data() + i, bytes.data() + bytes.size());
         escaped.append(bytes.data() + i, run);
+        if (run != 0) typography.Saw(bytes.substr(i, run));  // ASCII, being itself
         if ((i += run) == bytes.size()) break;
+        // The commonest stop in prose (a full stop, a hyphen, an apostrophe) is settled here: past
+        // the line's start only the typographic rules read it.
+        if (kTypographicByte.Holds(static_cast<uint8_t>(bytes[i]))) {
+          if (typography.Changes(static_cast<uint8_t>(bytes[i]))) escaped += '\\';
+          escaped += bytes[i++];
+          continue;
+        }
       }
       const char ch = bytes[i++];
       auto c = static_cast<uint8_t>(ch);
       if (leading && c == ' ') continue;
       leading = false;
-      bool escape = AlwaysEscaped(c) || (start == Start::kFirst && EscapedAtLineStart(c)) ||
-                    (start == Start::kDigits && (c == '.' || c == ')'));
-      start = start == Start::kFirst && c >= '0' && c <= '9'   ? Start::kDigits
-              : start == Start::kDigits && c >= '0' && c <= '9' ? Start::kDigits
-                                                                : Start::kDone;
+      // The character the byte stands for where it is ASCII (0 where not), which the letter
+      // markers and the typographic rules read.
+      const char32_t point = decode ? codePage_.CodePoint(c) : c;
+      const uint8_t ascii = point < kFirstNonAscii ? static_cast<uint8_t>(point) : 0;
+      const bool afterLetters = start == Start::kLetter || start == Start::kRomanDigits;
+      const bool typographic = typography.Changes(ascii);  // seen whether or not escaped for another reason
+      bool escape = typographic || AlwaysEscaped(c) ||
+                    (start == Start::kFirst && (EscapedAtLineStart(c) || ascii == '(')) ||
+                    (start == Start::kDigits && (c == '.' || c == ')')) ||
+                    (afterLetters && (ascii == '.' || ascii == ')'));
+      const bool digit = c >= '0' && c <= '9';
+      switch (start) {
+        case Start::kFirst:
+          start = digit                 ? Start::kDigits
+                  : IsRomanDigit(ascii)  ? Start::kRomanDigits
+                  : IsAsciiLetter(ascii) ? Start::kLetter
+                                         : Start::kDone;
+          break;
+        case Start::kDigits: start = digit ? Start::kDigits : Start::kDone; break;
+        case Start::kRomanDigits: start = IsRomanDigit(ascii) ? Start::kRomanDigits : Start::kDone; break;
+        case Start::kLetter:
+        case Start::kDone: start = Start::kDone; break;
+      }
       if (escape) escaped += '\\';
       if (decode)
         escaped += codePage_.Utf8(c);
@@ -328,6 +469,7 @@ void MarkdownRenderer::Inline(std::span<const sprintlayout::Piece> pieces, bool 
   for (const sprintlayout::Piece& piece : pieces) {
     if (piece.kind == sprintlayout::PieceKind::kText && piece.text.find_first_not_of(' ') == std::string_view::npos && leading)
       continue;  // leading spaces open nothing
+    if (piece.attributes != on) typography = {};  // mark-up between parts them: nothing forms across it
     setAttributes(piece.attributes);
     switch (piece.kind) {
       case sprintlayout::PieceKind::kText: text(piece.text, true); break;

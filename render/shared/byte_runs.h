@@ -85,6 +85,9 @@ constexpr ByteClass PrintableAsciiBut(std::string_view except) {
 // What CommonMark (and the common extensions: tables, strike-through, super- and subscript,
 // maths, attributes) reads as mark-up anywhere in a line.
 inline constexpr std::string_view kMarkdownEscapedAnywhere = "\\`*_[]<>&|~^${}";
+// What a reader's typographic rules (smart punctuation, emoji) may turn into other characters,
+// by the characters beside it: quotes, two hyphens or three dots, a colon before a name.
+inline constexpr std::string_view kMarkdownTypographic = "'\"-.:";
 
 // The classes the forms copy whole where ASCII is itself. Text: a line of them is its own UTF-8.
 inline constexpr ByteClass kPrintableAscii = PrintableAsciiBut("");
@@ -93,8 +96,11 @@ inline constexpr ByteClass kHtmlText = PrintableAsciiBut("&<>");
 inline constexpr ByteClass kHtmlWordText = PrintableAsciiBut(" &<>");
 // RTF: none of its control characters.
 inline constexpr ByteClass kRtfText = PrintableAsciiBut("\\{}");
-// Markdown: nothing it escapes past a line's start.
-inline constexpr ByteClass kMarkdownText = PrintableAsciiBut(kMarkdownEscapedAnywhere);
+// Markdown: nothing it escapes past a line's start, or may escape for its neighbours.
+inline constexpr ByteClass kMarkdownText([](uint8_t byte) {
+  return IsPrintableAscii(byte) && kMarkdownEscapedAnywhere.find(static_cast<char>(byte)) == std::string_view::npos &&
+         kMarkdownTypographic.find(static_cast<char>(byte)) == std::string_view::npos;
+});
 // JSON: nothing a string escapes.
 inline constexpr ByteClass kJsonText = PrintableAsciiBut("\"\\");
 

@@ -17,11 +17,26 @@ CASES = {
                       b" stop\x0cafter the break the paragraph goes on without a new indent on its first line.\r\n",
 }
 
+# What only the Markdown form must take care of: line art, empty paragraphs, and text a reader's
+# typographic rules would change.
+MARKDOWN_CASES = {
+    # A box (one line with words in it, one empty paragraph inside it), shaded blocks set in by
+    # spaces, and a line character in prose, which stays prose.
+    "case-md-lineart": b"A box and a bar:\r\n\r\n\xda\xc4\xc4\xc4\xc4\xc4\xc4\xbf\r\n\xb3 Name \xb3\r\n"
+                       b"\xc3\xc4\xc4\xc4\xc4\xc4\xc4\xb4\r\n\r\n\xc0\xc4\xc4\xc4\xc4\xc4\xc4\xd9\r\n"
+                       b"   \xb0\xb0\xb1\xb1\xb2\xb2\xdb\xdb\xdc\xdd\xde\xdf\r\n\r\nA line \xb3 in prose stays prose.\r\n",
+    # Empty, space-only and tab-only paragraphs: kept between paragraphs, not before the first
+    # or after the last.
+    "case-md-blank": b"\r\nfirst\r\n\r\nsecond\r\n   \r\n\t\r\n\t\r\nthird\r\n\t\t\r\n\r\n",
+    # Quotes, dashes and dots in table cells, which the typographic rules reach too.
+    "case-md-typography": b"'Quoted'\t--\tx...\r\n\"Double\"\t---\t:smile:\r\n",
+}
 
-def write_cases(work):
+
+def write_cases(work, cases=CASES):
     """Writes every case as NAME.spr in work; the paths by name."""
     paths = {}
-    for name, data in CASES.items():
+    for name, data in cases.items():
         paths[name] = os.path.join(work, name + ".spr")
         with open(paths[name], "wb") as f:
             f.write(data)

@@ -3,22 +3,25 @@
 # commonmark_x) to HTML: its words are the text form's; the attributes are elements (strong, em,
 # u, sup, sub, mark, u.double); centred and right-aligned paragraphs stand in their div, others
 # in none; table rows are rows of one table, with the aligned columns right-aligned, or lines of
-# one preformatted block; a page break is an hr before the text that begins the page.
+# one preformatted block; a page break is an hr before the text that begins the page; line art is
+# the text form's lines in one preformatted block; empty paragraphs stay between paragraphs; and the
+# reader's typographic rules (smart punctuation, emoji, fancy lists) change no character.
+# The documents of cases.py are checked beside the samples.
 #   check_markdown.py SPRINTCAT EXAMPLES_DIR
 import os
 import subprocess
 import sys
+import tempfile
 from html.parser import HTMLParser
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from common import Checks, first_difference, need, sprintcat, words  # noqa: E402
 from expectations import EXPECTED  # noqa: E402
+from cases import CASES, MARKDOWN_CASES, write_cases  # noqa: E402
 
 ATTRIBUTE_OF = {"strong": "bold", "b": "bold", "em": "italic", "i": "italic", "sup": "superscript",
                 "sub": "subscript", "mark": "highlight"}
 BLOCKS = {"p", "td", "th", "div", "pre", "li", "body"}
-# pandoc's reader turns straight quotes, dashes and dots into typographic ones (its smart extension).
-SMART = {"\u2019": "'", "\u2018": "'", "\u201c": '"', "\u201d": '"', "\u2013": "--", "\u2014": "---", "\u2026": "..."}
 
 
 class Element:
@@ -83,10 +86,7 @@ def block_of(element):
 
 
 def check_sample(checks, name, html, text):
-    normal = html
-    for typographic, plain in SMART.items():
-        normal = normal.replace(typographic, plain)
-    tree = Tree(normal).root
+    tree = Tree(html).root
     seen, wanted = words(tree.text()), words(text)
     checks.expect(seen == wanted, f"{name}: pandoc's page reads other words than the text form: {first_difference(seen, wanted)}")
     expected = EXPECTED.get(name, {})
@@ -123,6 +123,34 @@ def check_sample(checks, name, html, text):
             for cell in cells[1:]:
                 if char in cell.text():
                     checks.expect("right" in cell.attrs.get("style", ""), f"{name}: the cell {cell.text()!r} aligned on {char!r} is not right-aligned")
+    if "fenced" in expected:
+        lines = text.split("\n")
+        for first, last in expected["fenced"]:
+            start = next((i for i, line in enumerate(lines) if line.startswith(first)), None)
+            end = next((i for i, line in enumerate(lines) if line.startswith(last)), None)
+            block = find(first)
+            if start is None or end is None or block is None:
+                checks.expect(False, f"{name}: line art {first!r} to {last!r} not found")
+                continue
+            got = block.text().rstrip("\n").split("\n")
+            checks.expect(block.tag == "pre" and got == lines[start:end + 1],
+                          f"{name}: line art in a {block.tag}, its lines {got!r}, expected {lines[start:end + 1]!r}")
+    if "empty_paragraphs" in expected:
+        order = [e for e in tree.iter() if e.tag in ("p", "pre", "table", "hr")]
+        empty = [not e.text().strip() for e in order]
+        counted = 0
+        for before, after, count in expected["empty_paragraphs"]:
+            ends = [find(before), find(after)]
+            if None in ends:
+                checks.expect(False, f"{name}: paragraph {[before, after][ends.index(None)]!r} not found")
+                continue
+            i, j = (order.index(e) for e in ends)
+            between = order[i + 1:j]
+            checks.expect(len(between) == count and all(empty[i + 1:j]),
+                          f"{name}: between {before!r} and {after!r} stand {[e.text() for e in between]!r}, "
+                          f"expected {count} empty paragraphs")
+            counted += count
+        checks.expect(sum(empty) == counted, f"{name}: {sum(empty)} empty paragraphs, expected {counted}")
     if "page_break_before" in expected:
         order = list(tree.iter())
         block = find(expected["page_break_before"])
@@ -140,6 +168,9 @@ MARKUP = [
     "![not an image](x)", "<b>not HTML</b>", "<!-- not a comment -->", "&amp; not an entity",
     "a | b | c", "~~not struck~~", "$not maths$", "H~2~O and x^2^", "{#not .attributes}", "a\\b\\",
     "<https://not.a.link>", "[^not a footnote]", "trailing spaces   ",
+    # What the typographic rules would change: quotes, dashes, dots, emoji names, fancy list markers.
+    "a --- b -- c - d ----", "\"double\" and 'single', it's", "and so on... or....", ":smile: and :+1:, 10:30:45",
+    "i. roman", "iv) roman", "a) alpha", "z. letter", "(1) paren", "(a) paren", "(ii) paren",
 ]
 
 
@@ -147,8 +178,6 @@ def check_markup(checks, program, pandoc):
     document = "".join(line + "\r\n" for line in MARKUP).encode()
     markdown = subprocess.run([program, "--to", "markdown", "-"], input=document, capture_output=True, check=True).stdout
     html = subprocess.run([pandoc, "-f", "commonmark_x", "-t", "html"], input=markdown, capture_output=True, check=True).stdout.decode()
-    for typographic, plain in SMART.items():
-        html = html.replace(typographic, plain)
     tree = Tree(html).root
     kids = [c for c in tree.children if isinstance(c, Element)]
     checks.expect(all(k.tag == "p" and not any(isinstance(c, Element) for c in k.children) for k in kids),
@@ -156,6 +185,10 @@ def check_markup(checks, program, pandoc):
     got = [" ".join(k.text().split()) for k in kids]
     want = [" ".join(line.split()) for line in MARKUP]
     checks.expect(got == want, f"mark-up: pandoc reads {first_difference(got, want)}")
+    plain = subprocess.run([pandoc, "-f", "commonmark_x", "-t", "plain", "--wrap=none"], input=markdown,
+                           capture_output=True, check=True).stdout.decode()
+    got = [" ".join(p.split()) for p in plain.split("\n\n")]
+    checks.expect(got == want, f"mark-up: pandoc's plain text reads {first_difference(got, want)}")
 
 
 def main():
@@ -163,14 +196,16 @@ def main():
     pandoc = need("pandoc", "pandoc")
     checks = Checks()
     check_markup(checks, program, pandoc)
-    samples = sorted(f[:-4] for f in os.listdir(examples) if f.endswith(".spr"))
-    for name in samples:
-        sample = os.path.join(examples, name + ".spr")
-        markdown = sprintcat(program, "markdown", sample)
-        html = subprocess.run([pandoc, "-f", "commonmark_x", "-t", "html"], input=markdown, capture_output=True,
-                              text=True, check=True).stdout
-        check_sample(checks, name, html, sprintcat(program, "text", sample))
-    checks.finish(f"Markdown through pandoc, {len(samples)} samples")
+    samples = {f[:-4]: os.path.join(examples, f) for f in os.listdir(examples) if f.endswith(".spr")}
+    with tempfile.TemporaryDirectory(prefix="markdown-cases-") as work:
+        samples.update(write_cases(work))
+        samples.update(write_cases(work, MARKDOWN_CASES))
+        for name, sample in sorted(samples.items()):
+            markdown = sprintcat(program, "markdown", sample)
+            html = subprocess.run([pandoc, "-f", "commonmark_x", "-t", "html"], input=markdown, capture_output=True,
+                                  text=True, check=True).stdout
+            check_sample(checks, name, html, sprintcat(program, "text", sample))
+    checks.finish(f"Markdown through pandoc, {len(samples)} samples and cases")
 
 
 if __name__ == "__main__":

@@ -12,6 +12,10 @@
 #   hard_spaces: words joined by a hard space, which no width of the paragraph may part
 #   lines:       the page's lines hold the text form's words, line by line (HTML)
 #   no_line_into_spaces: no underline or mark runs on past a line's last word (HTML)
+#   fenced:      the text form's lines from the one that starts with the first text to the one that
+#                starts with the second, exactly and in order, as the lines of one <pre> (Markdown)
+#   empty_paragraphs: the paragraphs that start with the first and second text, and the number of
+#                empty paragraphs between them; no others are empty (Markdown)
 EXPECTED = {
     "sample": {
         "paragraphs": [
@@ -90,5 +94,12 @@ EXPECTED = {
         "page_break_before": "after the break",
         "lines": True,
         "printed_pages": 2,
+    },
+    "case-md-lineart": {
+        "fenced": [("\u250c", "   \u2591")],
+        "empty_paragraphs": [("A box", "\u250c", 1), ("\u2514", "A line", 1)],
+    },
+    "case-md-blank": {
+        "empty_paragraphs": [("first", "second", 1), ("second", "third", 3)],
     },
 }

@@ -1,7 +1,7 @@
 // document_forms_test.cpp -- the ODT, DOCX, Markdown and JSON Lines renderers fed paragraphs
-// directly: a paragraph in stretches is written as in one, the word processors' forms (RTF too)
-// with their layouts numbered or not, a package's fixed parts, the ZIP writer's CRC and a
-// stretch's counts.
+// directly: a paragraph in stretches is written as in one (Markdown's escapes too), the word
+// processors' forms (RTF too) with their layouts numbered or not, a package's fixed parts, the ZIP
+// writer's CRC and a stretch's counts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -86,11 +86,23 @@ TEST(DocumentForms, MarkdownStretchesMakeOneParagraph) {
   EXPECT_EQ(std::count(stretches.begin(), stretches.end(), '\n'), 1) << stretches;
 }
 
+// What a reader's typographic rules would change is escaped by what came before it, so a line cut
+// into pieces, or into stretches, byte by byte, is written as a whole one.
+TEST(DocumentForms, MarkdownTypographyIsEscapedAlikeInPiecesAndStretches) {
+  const std::string_view line = "Quotes 'a' \"b\", dashes -- and ---, dots ... and :smile: 10:30:45";
+  std::vector<sprintlayout::Piece> whole = {{sprintlayout::PieceKind::kText, 0, line}}, bytewise;
+  for (size_t i = 0; i < line.size(); ++i) bytewise.push_back({sprintlayout::PieceKind::kText, 0, line.substr(i, 1)});
+  const std::string expected = "Quotes \\'a\\' \\\"b\\\", dashes -\\- and -\\-\\-, dots .\\.\\. and :smile\\: 10:30\\:45\n";
+  EXPECT_EQ(Render(Form::kMarkdown, whole, false), expected);
+  EXPECT_EQ(Render(Form::kMarkdown, bytewise, false), expected);
+  EXPECT_EQ(Render(Form::kMarkdown, bytewise, true), expected);
+}
+
 // Markdown and JSON Lines take a run of plain bytes whole: a byte that must be escaped or decoded
 // (mark-up, a quotation mark, a backslash, a control byte, one past ASCII) at every place of runs
 // of 1 to 20 bytes, after words that open the line, is written as when each byte comes alone.
 TEST(DocumentForms, RunsAreWrittenAsByteByByte) {
-  for (const char byte : {'*', '\\', '`', '|', '"', '#', '.', '\x01', '\x7f', '\x82', ' '}) {
+  for (const char byte : {'*', '\\', '`', '|', '"', '#', '.', '\'', '-', ':', '\x01', '\x7f', '\x82', ' '}) {
     for (size_t length = 1; length <= 20; ++length) {
       for (size_t at = 0; at < length; ++at) {
         std::string run = "Words first ";
