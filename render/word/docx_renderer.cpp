@@ -212,6 +212,11 @@ class DocxRenderer final : public sprintlayout::Renderer {
   void Open() {
     if (paragraphs_.open()) return;
     const ParagraphStyleBook::Opening opening = paragraphs_.Open();
+    for (size_t page = 0; page < opening.emptyPages; ++page) {
+      document_->Write("<w:p><w:pPr><w:pStyle w:val=\"Layout");
+      document_->Number(opening.style);
+      document_->Write("\"/><w:pageBreakBefore/></w:pPr></w:p>\n");
+    }
     document_->Write("<w:p><w:pPr><w:pStyle w:val=\"Layout");
     document_->Number(opening.style);
     document_->Write(opening.beginsPage ? "\"/><w:pageBreakBefore/></w:pPr>" : "\"/></w:pPr>");
@@ -257,7 +262,7 @@ class DocxRenderer final : public sprintlayout::Renderer {
   const CodePage& codePage_;
   std::string title_;
   Output* document_ = nullptr;  // word/document.xml, while it is written
-  ParagraphStyleBook paragraphs_{false, {}};
+  ParagraphStyleBook paragraphs_{std::string_view{}};
   // What of the paragraph is open inside its <w:p>, which paragraphs_ keeps.
   bool runOpen_ = false;  // <w:r> is written, with runAttributes_
   sprintlayout::AttributeSet runAttributes_ = 0;
