@@ -47,7 +47,7 @@ class LineReach {
     spaceAt_ = column_++, endAtSpace_ = end_;
     afterCharacter_ = false;
   }
-  // A character, or a hard space, which is not a break.
+  // A character; a hard space is one too, but for a soft hyphen after it (HardSpace).
   void Character() {
     if (breakPending_) {
       NewLine();
@@ -58,6 +58,11 @@ class LineReach {
     end_ = column_;
     afterCharacter_ = true;
   }
+  void HardSpace() {
+    Character();
+    afterCharacter_ = false;
+  }
+  // A soft hyphen after a character: the line may break after it.
   void SoftHyphen() {
     if (afterCharacter_) hyphenAt_ = column_ - 1;
   }
@@ -128,7 +133,7 @@ TabWalk WalkTabs(const sprintlayout::Paragraph& paragraph, const ParagraphColumn
     if (p.kind == sprintlayout::PieceKind::kText) {
       for (char c : p.text) c == ' ' ? line.Space() : line.Character();
     } else if (p.kind == sprintlayout::PieceKind::kHardSpace) {
-      line.Character();
+      line.HardSpace();
     } else if (p.kind == sprintlayout::PieceKind::kSoftHyphen) {
       line.SoftHyphen();
     }
