@@ -35,8 +35,9 @@ windows_packages=(g++-mingw-w64-i686 libz-mingw-w64-dev googletest wine wine32)
 clang_packages=(clang libclang-rt-14-dev)
 # The forms checked in the programs people open them with: headless Chromium and LibreOffice Writer
 # (without its desktop parts), the monospace font the page names first; the Markdown read by pandoc
-# as CommonMark, the JSON Lines checked against their schema, the ZIP packages tested by unzip.
-forms_packages=(chromium libreoffice-writer-nogui fonts-dejavu-core pandoc python3-jsonschema unzip)
+# as CommonMark, the JSON Lines checked against their schema, the ZIP packages tested by unzip; the
+# PDFs LibreOffice prints read back by pdftotext (poppler-utils) for the columns of their words.
+forms_packages=(chromium libreoffice-writer-nogui fonts-dejavu-core poppler-utils pandoc python3-jsonschema unzip)
 # The web stage: emscripten (with node, whose acorn its scripts need) builds the site, and
 # puppeteer-core from npm drives Debian's Chromium in the browser tests (no browser download).
 web_packages=(emscripten nodejs)

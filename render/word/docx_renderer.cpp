@@ -2,6 +2,7 @@
 // whose word/styles.xml, written last, holds the paragraph and character styles the body named.
 #include "render/word/docx_renderer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <memory>
 
@@ -68,6 +69,10 @@ void WriteRunProperties(Output& out, sprintlayout::AttributeSet styled) {
   for (const RunProperty& p : kRunProperties)
     if (sprintlayout::Has(styled, p.attribute)) out.Write(p.element);
 }
+
+// The furthest a stop may stand in Word (22 inches); a stop past it is written there, and the
+// ones after it left out, so that the stops before keep their columns.
+constexpr int64_t kLastStopTwips = 31680;
 
 void AppendNumber(std::string& out, int64_t value) {
   char digits[24];
@@ -140,8 +145,9 @@ class DocxRenderer final : public sprintlayout::Renderer {
         tabs += stop.kind == WordTabKind::kDecimal ? "<w:tab w:val=\"decimal\" w:pos=\""
                 : stop.kind == WordTabKind::kRight ? "<w:tab w:val=\"right\" w:pos=\""
                                                    : "<w:tab w:val=\"left\" w:pos=\"";
-        AppendNumber(tabs, int64_t{stop.column} * sprintlayout::kTwipsPerColumn);
+        AppendNumber(tabs, std::min(int64_t{stop.column} * sprintlayout::kTwipsPerColumn, kLastStopTwips));
         tabs += "\"/>";
+        if (int64_t{stop.column} * sprintlayout::kTwipsPerColumn >= kLastStopTwips) break;  // the rest lie past it too
       }
       tabs += "</w:tabs>";
     }
@@ -206,6 +212,11 @@ class DocxRenderer final : public sprintlayout::Renderer {
   void Open() {
     if (paragraphs_.open()) return;
     const ParagraphStyleBook::Opening opening = paragraphs_.Open();
+    for (size_t page = 0; page < opening.emptyPages; ++page) {
+      document_->Write("<w:p><w:pPr><w:pStyle w:val=\"Layout");
+      document_->Number(opening.style);
+      document_->Write("\"/><w:pageBreakBefore/></w:pPr></w:p>\n");
+    }
     document_->Write("<w:p><w:pPr><w:pStyle w:val=\"Layout");
     document_->Number(opening.style);
     document_->Write(opening.beginsPage ? "\"/><w:pageBreakBefore/></w:pPr>" : "\"/></w:pPr>");
@@ -251,7 +262,7 @@ class DocxRenderer final : public sprintlayout::Renderer {
   const CodePage& codePage_;
   std::string title_;
   Output* document_ = nullptr;  // word/document.xml, while it is written
-  ParagraphStyleBook paragraphs_{false, {}};
+  ParagraphStyleBook paragraphs_{std::string_view{}};
   // What of the paragraph is open inside its <w:p>, which paragraphs_ keeps.
   bool runOpen_ = false;  // <w:r> is written, with runAttributes_
   sprintlayout::AttributeSet runAttributes_ = 0;

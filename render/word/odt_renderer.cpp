@@ -150,11 +150,7 @@ class OdtRenderer final : public sprintlayout::Renderer {
       AppendPoints(stops_, int64_t{stop.column - paragraph.leftStart} * sprintlayout::kTwipsPerColumn);
       stops_ += '"';
       if (stop.kind == WordTabKind::kRight) stops_ += " style:type=\"right\"";
-      if (stop.kind == WordTabKind::kDecimal || stop.kind == WordTabKind::kCharacter) {
-        stops_ += " style:type=\"char\" style:char=\"";
-        AppendXmlByte(stops_, codePage_, stop.alignByte);
-        stops_ += '"';
-      }
+      if (stop.kind == WordTabKind::kDecimal) stops_ += " style:type=\"char\" style:char=\".\"";
       stops_ += "/>";
     }
     stops_ += "</style:tab-stops></style:paragraph-properties>";
@@ -212,8 +208,14 @@ class OdtRenderer final : public sprintlayout::Renderer {
   // ODT's own: the paragraph's <text:p>, its spans, and the spaces ODF would collapse.
   void Open() {
     if (paragraphs_.open()) return;
+    const ParagraphStyleBook::Opening opening = paragraphs_.Open();
+    for (size_t page = 0; page < opening.emptyPages; ++page) {
+      content_->Write("<text:p text:style-name=\"P");
+      content_->Number(opening.style);
+      content_->Write("\"/>\n");
+    }
     content_->Write("<text:p text:style-name=\"P");
-    content_->Number(paragraphs_.Open().style);
+    content_->Number(opening.style);
     content_->Write("\">");
     afterCharacter_ = false;
   }
@@ -259,7 +261,7 @@ class OdtRenderer final : public sprintlayout::Renderer {
   const CodePage& codePage_;
   std::string title_;
   Output* content_ = nullptr;  // content.xml, while it is written
-  ParagraphStyleBook paragraphs_{true, " fo:break-before=\"page\""};
+  ParagraphStyleBook paragraphs_{" fo:break-before=\"page\""};
   // What of the paragraph is open inside its <text:p>, which paragraphs_ keeps.
   sprintlayout::AttributeSet span_ = 0;  // the attributes of the open <text:span>; 0: none is open
   bool afterCharacter_ = false;          // the latest thing written is a character that is not a space

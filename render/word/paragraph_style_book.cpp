@@ -19,20 +19,21 @@ void AppendIndents(std::string& to, const IndentXml& xml, const WordParagraphPro
 
 ParagraphStyleBook::Opening ParagraphStyleBook::Open() {
   const std::string* properties = continuing_ ? &continuation_ : &start_;
-  const bool beginsPage = breakBefore_;
+  const bool beginsPage = pageBreaks_ != 0;
+  const size_t emptyPages = beginsPage ? pageBreaks_ - 1 : 0;
   if (beginsPage && !pageBreakAttribute_.empty()) {
     broken_ = *properties;
     broken_.insert(broken_.find('>'), pageBreakAttribute_);
     properties = &broken_;
   }
-  breakBefore_ = false;
+  pageBreaks_ = 0;
   // Most paragraphs have the style of the one before.
   if (*properties != lastStyle_) {
     lastStyle_ = *properties;
     lastNumber_ = styles_.Number(lastStyle_);
   }
   open_ = true;
-  return {lastNumber_, beginsPage};
+  return {lastNumber_, beginsPage, emptyPages};
 }
 
 void ParagraphStyleBook::WriteStyles(ZipWriter& zip, const StylesXml& xml) {

@@ -5,7 +5,8 @@
 // Internal to the host side. Both forms write a paragraph the same way: its properties (made again
 // only when they differ from the latest paragraph's, word_tabs.h) as two strings, one for its start
 // and one for its part after a page break inside it, which has no first-line indent; a paragraph
-// of page breaks alone gives no line and begins the next paragraph on a new page; blanks that come
+// of page breaks alone gives no line and begins the next paragraph on a new page, each break after
+// the first a page of its own, an empty paragraph that begins it; blanks that come
 // before a page break make no line; a paragraph that ends just after a page break has begun the
 // page for the next one. The book keeps that state, numbers the styles (style_book.h) and orders
 // the writing; the form writes the elements, through these calls on the Form it is given:
@@ -66,11 +67,10 @@ void AppendIndents(std::string& to, const IndentXml& xml, const WordParagraphPro
 
 class ParagraphStyleBook {
  public:
-  // characterTabs: the form has tabs aligned on any character (word_tabs.h). pageBreakAttribute:
-  // where the paragraph's style itself begins the page (ODT), what says so, put at the end of the
-  // first element of the properties; empty where the form marks the paragraph instead (DOCX).
-  ParagraphStyleBook(bool characterTabs, std::string_view pageBreakAttribute)
-      : characterTabs_(characterTabs), pageBreakAttribute_(pageBreakAttribute) {}
+  // pageBreakAttribute: where the paragraph's style itself begins the page (ODT), what says so, put
+  // at the end of the first element of the properties; empty where the form marks the paragraph
+  // instead (DOCX).
+  explicit ParagraphStyleBook(std::string_view pageBreakAttribute) : pageBreakAttribute_(pageBreakAttribute) {}
 
   // A paragraph, or a stretch of one, written through form.
   template <class Form>
@@ -87,10 +87,12 @@ class ParagraphStyleBook {
   }
 
   // The paragraph, or its part after a page break, as it opens: the number of its style (from 1),
-  // and whether it begins a page.
+  // whether it begins a page, and the empty pages before it (page breaks in a row), each an empty
+  // paragraph of its style that the form writes first.
   struct Opening {
     size_t style;
     bool beginsPage;
+    size_t emptyPages;
   };
   bool open() const { return open_; }
   Opening Open();
@@ -108,13 +110,12 @@ class ParagraphStyleBook {
   // the character styles, named for their attributes.
   void WriteStyles(ZipWriter& zip, const StylesXml& xml);
 
-  const bool characterTabs_;
   const std::string_view pageBreakAttribute_;
 
   LatestWordParagraph latestParagraph_;  // what start_ and continuation_ were made of
   std::string start_;                    // the properties of the paragraph's start
   std::string continuation_;             // the same, for its part after a page break inside it
-  bool breakBefore_ = false;             // the paragraph (or the part to come) begins a page
+  size_t pageBreaks_ = 0;                // before the paragraph (or the part to come): each begins a page
   bool continuing_ = false;              // the part to come follows a page break inside the paragraph
   bool open_ = false;                    // the paragraph or its part is open
   size_t heldSpaces_ = 0;
@@ -129,12 +130,12 @@ class ParagraphStyleBook {
 template <class Form>
 void ParagraphStyleBook::Render(const sprintlayout::Paragraph& paragraph, Form& form) {
   if (sprintlayout::HoldsOnlyPageBreaks(paragraph)) {
-    breakBefore_ = true;  // the next paragraph begins the page; this one has no line
+    pageBreaks_ += paragraph.pieces.size();  // the next paragraph begins the page; this one has no line
     return;
   }
   // Paragraphs mostly follow one of the same layout, and a table's rows come to the properties of
   // the row before: theirs stand already.
-  if (!paragraph.continuesPrevious && !latestParagraph_.Same(paragraph, characterTabs_))
+  if (!paragraph.continuesPrevious && !latestParagraph_.Same(paragraph))
     form.Properties(latestParagraph_.properties(), start_, continuation_);
   for (const sprintlayout::Piece& piece : paragraph.pieces) {
     switch (piece.kind) {
@@ -148,7 +149,7 @@ void ParagraphStyleBook::Render(const sprintlayout::Paragraph& paragraph, Form& 
           continuing_ = true;
         }
         heldSpaces_ = 0;  // blanks before a page break make no line
-        breakBefore_ = true;
+        ++pageBreaks_;
         break;
     }
   }

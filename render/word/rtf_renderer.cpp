@@ -99,8 +99,9 @@ void RtfRenderer::PageBreak() {
   if (partHasContent_) {
     SetAttributes(0);
     out_.Write("\\par\n");
+    continuing_ = true;
   }
-  pageBreakPending_ = true;
+  ++pageBreaksPending_;  // each a page: the ones in a row past the first make empty pages
   partPending_ = true, partHasContent_ = false, afterPageBreak_ = true;
 }
 
@@ -135,7 +136,8 @@ void RtfRenderer::StartParagraph(const sprintlayout::Paragraph& paragraph) {
   const bool hasTab = HoldsTab(paragraph);
   alignment_ = hasTab ? sprintlayout::Alignment::kLeft : layout.alignment;
   lineHeight_ = ShownLineHeight(layout);
-  partPending_ = true, partHasContent_ = false, afterPageBreak_ = false;
+  partPending_ = true, partHasContent_ = false, afterPageBreak_ = false, continuing_ = false;
+  margin_ = columns_.margin;
 
   // Without a tab the stops are the layout's alone: the same layout's are the last ones made.
   if (!hasTab && paragraph.layoutNumber != 0 && paragraph.layoutNumber == stopsLayoutNumber_) return;
@@ -143,7 +145,8 @@ void RtfRenderer::StartParagraph(const sprintlayout::Paragraph& paragraph) {
 
   // The stops (word_tabs.h): RTF has no tab aligned on a character other than the full stop.
   // A table's rows most often come to the stops of the row before: their controls hold.
-  const WordTabs& tabs = latestWordTabs_.Of(paragraph, columns_, false);
+  const WordTabs& tabs = latestWordTabs_.Of(paragraph, columns_);
+  margin_ = latestWordTabs_.reach();
   if (stopsMade_ != 0 && SameWordTabs(tabs, madeTabs_)) return;
   madeTabs_ = tabs;
   ++stopsMade_;
@@ -158,17 +161,20 @@ void RtfRenderer::StartParagraph(const sprintlayout::Paragraph& paragraph) {
 // The part's properties; a part whose properties are the previous one's writes none, since RTF
 // keeps them until the next \pard.
 void RtfRenderer::WriteProperties() {
-  const int32_t start = afterPageBreak_ ? columns_.leftStart : columns_.lineStart;
-  const PartKey key{columns_.leftStart, columns_.margin, start, alignment_, lineHeight_, stopsMade_};
+  const int32_t start = continuing_ ? columns_.leftStart : columns_.lineStart;
+  const PartKey key{columns_.leftStart, margin_, start, alignment_, lineHeight_, stopsMade_};
+  const bool beginsPage = pageBreaksPending_ != 0;
+  const size_t emptyPages = beginsPage ? pageBreaksPending_ - 1 : 0;
   // The same layout and stops as the part written last: its properties hold, nothing to write.
-  if (!pageBreakPending_ && lastKeyHolds_ && key == lastKey_) return;
+  if (!beginsPage && lastKeyHolds_ && key == lastKey_) return;
   lastKey_ = key;
-  lastKeyHolds_ = !pageBreakPending_;
+  lastKeyHolds_ = !beginsPage;
+  pageBreaksPending_ = 0;
   header_.clear();
   header_ += "\\pard\\plain\\f0\\fs24";
-  if (pageBreakPending_) header_ += "\\pagebb", pageBreakPending_ = false;
+  if (beginsPage) header_ += "\\pagebb";
   AppendNumber(header_, "\\li", int64_t{columns_.leftStart} * sprintlayout::kTwipsPerColumn);
-  AppendNumber(header_, "\\ri", int64_t{sprintlayout::kPageWidthTwips / sprintlayout::kTwipsPerColumn - columns_.margin} * sprintlayout::kTwipsPerColumn);
+  AppendNumber(header_, "\\ri", int64_t{sprintlayout::kPageWidthTwips / sprintlayout::kTwipsPerColumn - margin_} * sprintlayout::kTwipsPerColumn);
   AppendNumber(header_, "\\fi", int64_t{start - columns_.leftStart} * sprintlayout::kTwipsPerColumn);
   header_ += kAlignment[static_cast<int>(alignment_)];
   AppendNumber(header_, "\\sl-", lineHeight_);
@@ -179,6 +185,8 @@ void RtfRenderer::WriteProperties() {
     out_.Put(' ');
     header_.swap(lastHeader_);
   }
+  // The empty pages, each a paragraph that keeps these properties and so begins a page.
+  for (size_t page = 0; page < emptyPages; ++page) out_.Write("\\par\n");
 }
 
 void RtfRenderer::AppendNumber(std::string& to, const char* control, int64_t value) {

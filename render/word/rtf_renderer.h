@@ -61,16 +61,18 @@ class RtfRenderer final : public sprintlayout::Renderer {
   const CodePage& codePage_;
   std::string title_;
   sprintlayout::AttributeSet on_ = 0;            // the attributes of the open group; 0: no group is open
-  bool pageBreakPending_ = false;  // the next part written begins a page
+  size_t pageBreaksPending_ = 0;  // the next part written begins a page, after an empty one for each more
 
   // The paragraph being written, and its part since its start or its latest page break.
   ParagraphColumns columns_{sprintlayout::ParagraphLayout{}};
+  int32_t margin_ = 0;  // columns_.margin, or the column its rows reach past it (LatestWordTabs::reach)
   sprintlayout::Alignment alignment_ = sprintlayout::Alignment::kLeft;
   int32_t lineHeight_ = sprintlayout::kTwipsPerLine;
   std::string stops_;               // its tab stops' controls
   bool partPending_ = false;        // the part's properties are not written yet
   bool partHasContent_ = false;     // the part has written something
   bool afterPageBreak_ = false;     // the part began at a page break inside the paragraph
+  bool continuing_ = false;         // ... after a part that wrote something: no first-line indent
   std::string header_, lastHeader_;  // the paragraph properties being written, and the latest
 
   // What the latest written properties were made from, so that a part with the same layout and

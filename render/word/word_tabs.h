@@ -5,10 +5,10 @@
 // ones in the list, so stops at a column taken already, at or before column 0 or past the last
 // column are left out; each stop is written as the paragraph's first tab to reach it saw it (a
 // tab goes by the stops in force when it came). A plain stop is a left tab; a stop aligned on a full stop is a decimal tab.
-// A stop aligned on another character is a character tab where the format has one (ODF); where
-// it has none (RTF, DOCX) it becomes a right tab where the paragraph's text aligned on it ends,
-// so that the character falls on the stop's column, as in the text form, and a stop the
-// paragraph does not use that way stays a decimal tab. (Where that text runs on past the next
+// A stop aligned on another character becomes a right tab where the paragraph's text aligned on
+// it ends, so that the character falls on the stop's column, as in the text form, and a stop the
+// paragraph does not use that way stays a decimal tab: RTF and DOCX have no tab aligned on any
+// character, and ODF's, as LibreOffice sets it, aligns on a full stop that comes first. (Where that text runs on past the next
 // stop, a word processor sends the tab to the nearer stop instead; the text form's text then
 // overlaps that stop too.) A right or decimal tab moved onto another stop's column takes its
 // place.
@@ -25,12 +25,11 @@
 
 namespace sprintrender {
 
-enum class WordTabKind : uint8_t { kLeft, kDecimal, kRight, kCharacter };
+enum class WordTabKind : uint8_t { kLeft, kDecimal, kRight };
 
 struct WordTab {
   int32_t column;  // from the page's left edge
   WordTabKind kind;
-  uint8_t alignByte;  // kCharacter: the document byte the stop aligns on
 
   bool operator==(const WordTab&) const = default;
 };
@@ -52,14 +51,18 @@ struct WordTabs {
 // than the latest (or not numbered). A renderer keeps one.
 class LatestWordTabs {
  public:
-  // characterTabs: the format has tabs aligned on any character. Without a tab in the paragraph
-  // they are its layout's alone.
-  const WordTabs& Of(const sprintlayout::Paragraph& paragraph, const ParagraphColumns& columns, bool characterTabs);
+  // Without a tab in the paragraph they are its layout's alone.
+  const WordTabs& Of(const sprintlayout::Paragraph& paragraph, const ParagraphColumns& columns);
+  // Of the paragraph Of was given last: a column past the one its widest line reaches in the text
+  // form where that reaches the margin (a row whose last cell runs on past it, or whose tab goes to
+  // a stop past it), else the margin. A word processor given this margin keeps the row on its
+  // line, each cell on its column, where it would move what reaches its margin to a line of its own.
+  int32_t reach() const { return reach_; }
 
  private:
   StopColumns stopColumns_;
   uint32_t layoutNumber_ = 0;                             // the layout columns_ and layoutKinds_ are of; 0: none
-  bool characterTabs_ = false;
+  int32_t reach_ = 0;
   int32_t columns_[sprintlayout::kTabStopCount] = {};     // its stops' columns
   int32_t layoutKinds_[sprintlayout::kTabStopCount] = {};  // their kinds where no tab reaches them
   bool made_ = false;                       // tabs_ is made for columns_ and kinds_
@@ -67,8 +70,9 @@ class LatestWordTabs {
   WordTabs tabs_{};
 };
 
-// What a word processor's paragraph properties are made of: its columns (tab_grid.h), the
-// alignment it is set with, its line height and its stops.
+// What a word processor's paragraph properties are made of: its columns (tab_grid.h), its margin
+// moved out to the column its rows reach (LatestWordTabs::reach), the alignment it is set with,
+// its line height and its stops.
 struct WordParagraphProperties {
   int32_t leftStart = 0, lineStart = 0, margin = 0;
   sprintlayout::Alignment alignment = sprintlayout::Alignment::kLeft;  // left for a paragraph that holds a tab
@@ -84,7 +88,7 @@ struct WordParagraphProperties {
 class LatestWordParagraph {
  public:
   // True when the paragraph's properties are the latest's; else they become the latest.
-  bool Same(const sprintlayout::Paragraph& paragraph, bool characterTabs);
+  bool Same(const sprintlayout::Paragraph& paragraph);
   const WordParagraphProperties& properties() const { return properties_; }  // the latest's
 
  private:

@@ -38,14 +38,6 @@ void WriteXmlBytes(Output& out, const CodePage& codePage, std::string_view bytes
   }
 }
 
-void AppendXmlByte(std::string& out, const CodePage& codePage, uint8_t byte) {
-  char escaped[kMaxEscaped];
-  if (Reserved(byte))
-    out.append(escaped, PutEscaped(escaped, byte));
-  else
-    out += codePage.Utf8(byte);
-}
-
 void WriteXmlUtf8(Output& out, std::string_view text) {
   std::string encoded;
   ForEachCodePoint(text, [&](char32_t c) {

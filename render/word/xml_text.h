@@ -17,9 +17,6 @@ namespace sprintrender {
 // Document bytes as XML character data (or an attribute value: '"' is escaped too).
 void WriteXmlBytes(Output& out, const CodePage& codePage, std::string_view bytes);
 
-// One document byte, escaped likewise, appended to a string.
-void AppendXmlByte(std::string& out, const CodePage& codePage, uint8_t byte);
-
 // UTF-8 the user gave (a file name) as XML: a byte that is not well formed, and a control
 // character, become U+FFFD.
 void WriteXmlUtf8(Output& out, std::string_view text);

@@ -15,6 +15,18 @@ CASES = {
     # without the first-line indent, and the line before it is not stretched.
     "case-pagebreak": b"\x0bI5,R30,J\r\nBefore the break the words run on to fill the lines to the margin and"
                       b" stop\x0cafter the break the paragraph goes on without a new indent on its first line.\r\n",
+    # Rows whose last cell runs on past the margin, one of them to a stop past it: each on one
+    # line, every cell on its column.
+    "case-overrun": b"\x0bI0,R55,T8 30 50\r\nPart one\tAve verum corpus\tMozart\r\nPart two\tSerenade for strings\tElgar\r\n",
+    # Stops aligned on a character that is not a full stop, on the end of the text, and on a
+    # control byte.
+    "case-aligned": b"\x0bI0,T20\r\nRate\x0612.5\t%\r\nTotal\x062,049.40\t\r\nWeight\x0612\t\x02 kg\r\n",
+    # Two page breaks in a row: a page between them.
+    "case-pages": b"a\r\n\x0c\x0cb\r\n",
+    # A paragraph that begins with a page break keeps its first-line indent.
+    "case-breakfirst": b"\x0bI5,L5\r\nfirst\r\n\x0cnext\r\n",
+    # Stops far to the right, past what Word takes: the near ones keep their columns.
+    "case-farstops": b"\x0bI0,T10 30 250 300\r\na\tb\tc\r\n",
 }
 
 # What only the Markdown form must take care of: line art, empty paragraphs, and text a reader's

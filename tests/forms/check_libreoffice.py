@@ -2,9 +2,11 @@
 # check_libreoffice.py -- every sample in a word-processor form (RTF, ODT or DOCX) opened by
 # LibreOffice (headless, a profile of its own): converted to ODT, its paragraphs must carry the
 # format lines' alignment, indents, line height and tab stops (decimal tabs on a full stop; on
-# another character a character tab where the form has one, ODT, else a right tab that puts the
-# character on its stop), its runs the attributes, its page breaks a break before; converted to
-# UTF-8 text, it must read the text form's words.
+# another character a right tab that puts the character on its stop), its runs the attributes, its
+# page breaks a break before; converted to UTF-8 text, it must read the text form's words; printed
+# to PDF, its pages must be the text form's, and the lines asked for must hold the text form's
+# words on its columns (within one). The form's own parts must be well-formed XML, and a DOCX
+# stop must lie where Word takes one.
 #   check_libreoffice.py SPRINTCAT EXAMPLES_DIR WORK_DIR [FORM]     (FORM: rtf, the default, odt, docx)
 import os
 import re
@@ -14,6 +16,7 @@ import sys
 import tempfile
 import xml.etree.ElementTree as ET
 import zipfile
+from collections import defaultdict
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from cases import write_cases  # noqa: E402
@@ -29,6 +32,8 @@ NS = {
 }
 ALIGN = {"left": {"start", "left"}, "right": {"end", "right"}, "center": {"center"}, "justify": {"justify"}}
 UNIT_TWIPS = {"in": 1440, "cm": 1440 / 2.54, "mm": 144 / 2.54, "pt": 20, "pc": 240}
+PAGE_MARGIN_PT, COLUMN_PT = 72, 7.2  # the page's left margin, and Courier New's advance at 12 points
+WORD_LAST_STOP_TWIPS = 31680  # the furthest a tab stop may stand in Word
 
 
 def q(name):
@@ -138,7 +143,75 @@ class Document:
         return None
 
 
-def check_sample(checks, name, odt, txt, text, character_tabs):
+def pdf_pages(path):
+    """The printed pages, each a list of lines from the top, each a list of (column, word)."""
+    out = subprocess.run(["pdftotext", "-bbox", path, "-"], capture_output=True, check=True).stdout
+    root = ET.fromstring(re.sub(rb"<!DOCTYPE[^>]*>", b"", out))
+    pages = []
+    for page in root.iter("{http://www.w3.org/1999/xhtml}page"):
+        lines = defaultdict(list)
+        for w in page.iter("{http://www.w3.org/1999/xhtml}word"):
+            column = (float(w.get("xMin")) - PAGE_MARGIN_PT) / COLUMN_PT
+            lines[round(float(w.get("yMin")))].append((column, w.text or ""))
+        pages.append([sorted(words) for _, words in sorted(lines.items())])
+    return pages
+
+
+def text_lines(text):
+    """The text form's lines with words, each a list of (column, word), page by page."""
+    pages = []
+    for page in text.rstrip("\n").split("\f"):
+        pages.append([[(m.start(), m.group()) for m in re.finditer(r"\S+", line)] for line in page.split("\n") if line.strip()])
+    return pages
+
+
+def check_print(checks, name, pdf, text, expected):
+    printed, wanted = pdf_pages(pdf), text_lines(text)
+    if expected.get("pages"):
+        checks.expect(len(printed) == len(wanted), f"{name}: {len(printed)} printed pages, the text form has {len(wanted)}")
+    prefixes = expected.get("rows")
+    if prefixes is None:
+        return
+    lines = [line for page in printed for line in page]
+    for line in (line for page in wanted for line in page):
+        words = [w for _, w in line]
+        if prefixes is not True and not any(" ".join(words).startswith(p) for p in prefixes):
+            continue
+        match = next((got for got in lines if [w for _, w in got] == words), None)
+        if match is None:
+            near = next((got for got in lines if got and got[0][1] == words[0]), None)
+            checks.expect(False, f"{name}: no printed line reads {' '.join(words)!r}; the line with its first word: "
+                                 f"{[w for _, w in near] if near else 'none'}")
+            continue
+        lines.remove(match)
+        for (column, word), (got, _) in zip(line, match):
+            checks.expect(abs(got - column) <= 1, f"{name}: {word!r} printed at column {got:.1f}, the text form's {column}")
+
+
+def check_parts(checks, name, path, form):
+    """The form's own XML parts well formed (no character XML forbids); DOCX stops where Word takes them."""
+    if form == "rtf":
+        return
+    with zipfile.ZipFile(path) as z:
+        for part in z.namelist():
+            if not part.endswith(".xml"):
+                continue
+            try:
+                root = ET.fromstring(z.read(part))
+            except ET.ParseError as e:
+                checks.expect(False, f"{name}: {part} is not well-formed XML: {e}")
+                continue
+            if form == "odt":
+                chars = [t.get(q("style:char")) for t in root.iter(q("style:tab-stop")) if t.get(q("style:char")) is not None]
+                odd = [c for c in chars if not c.isprintable() or "\ufffd" in c]
+                checks.expect(not odd, f"{name}: {part} has stops aligned on {odd[:5]}")
+            if form == "docx":
+                w = "{http://schemas.openxmlformats.org/wordprocessingml/2006/main}"
+                far = [t.get(w + "pos") for t in root.iter(w + "tab") if int(t.get(w + "pos") or 0) > WORD_LAST_STOP_TWIPS]
+                checks.expect(not far, f"{name}: {part} has stops past {WORD_LAST_STOP_TWIPS} twips: {far[:5]}")
+
+
+def check_sample(checks, name, odt, txt, text):
     with open(txt, encoding="utf-8-sig") as f:
         seen, wanted = words(f.read()), words(text)
     checks.expect(seen == wanted, f"{name}: LibreOffice's text differs from the text form's: {first_difference(seen, wanted)}")
@@ -168,7 +241,7 @@ def check_sample(checks, name, odt, txt, text, character_tabs):
             tabs = doc.tab_stops(p.get(q("text:style-name")))
             runs = [run for run in doc.text(p).split("\t")[1:] if char in run]
             for stop, run in zip(stops, runs):
-                if char == "." or character_tabs:
+                if char == ".":
                     want = (stop * 144, "char", char)
                 else:  # a right tab where the run ends, with the character on the stop
                     want = (stop * 144 + (len(run) - run.index(char)) * 144, "right", None)
@@ -193,6 +266,7 @@ def main():
     samples = {f[:-4]: os.path.join(examples, f) for f in sorted(os.listdir(examples)) if f.endswith(".spr")}
     samples.update(write_cases(work))
     sources, texts = [], {}
+    need("pdftotext", "poppler-utils")
     for name, sample in samples.items():
         sources.append(os.path.join(work, name + "." + form))
         sprintcat(program, form, sample, sources[-1])
@@ -202,12 +276,14 @@ def main():
         # One start of LibreOffice per target for all the samples: each start costs seconds.
         convert(soffice, profile, "odt", converted, sources)
         convert(soffice, profile, "txt:Text (encoded):UTF8", converted, sources)
+        convert(soffice, profile, "pdf", converted, sources)
     finally:
         shutil.rmtree(profile, ignore_errors=True)
     checks = Checks()
-    for name in samples:
-        check_sample(checks, name, os.path.join(converted, name + ".odt"), os.path.join(converted, name + ".txt"),
-                     texts[name], character_tabs=form == "odt")
+    for name, source in zip(samples, sources):
+        check_sample(checks, name, os.path.join(converted, name + ".odt"), os.path.join(converted, name + ".txt"), texts[name])
+        check_print(checks, name, os.path.join(converted, name + ".pdf"), texts[name], EXPECTED.get(name, {}))
+        check_parts(checks, name, source, form)
     checks.finish(f"{form.upper()} in LibreOffice, {len(samples)} samples and cases")
 
 

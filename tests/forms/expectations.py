@@ -6,6 +6,9 @@
 #               the stop on which its first, second, ... occurrence in each row stands
 #   attributes: text standing alone in a run, and the attributes on it
 #   page_break_before: text of the paragraph that a page break comes before
+#   pages:       the word processor prints as many pages as the text form has
+#   rows:        the word processor prints these lines of the text form (those that start with
+#                one of the texts; True: every line) with its words, each on its column (within one)
 #   printed_pages: the number of pages the HTML page prints on
 #   soft_hyphen: the two halves of a word a soft hyphen may break, and a paragraph width
 #                (columns) at which the line breaks there
@@ -64,6 +67,9 @@ EXPECTED = {
             ("The society thanks", "justify", 0, 65, 0, 480),
         ],
         "attributes": [("A word from the conductor", {"underline"}), ("Programme", {"double underline"})],
+        # The Programme's rows pass the margin: "Mozart" past it, "Elgar" on a stop past it.
+        "rows": ("Part one", "Sicut cervus", "The Lamb", "Part two", "Five folk songs", "Holst", "Tickets", "Programmes"),
+        "pages": True,
     },
     "forms": {
         "paragraphs": [
@@ -102,4 +108,13 @@ EXPECTED = {
     "case-md-blank": {
         "empty_paragraphs": [("first", "second", 1), ("second", "third", 3)],
     },
+    "case-overrun": {"rows": True, "pages": True},
+    "case-aligned": {"rows": True},
+    "case-pages": {"pages": True, "rows": True},
+    "case-breakfirst": {
+        "paragraphs": [("first", "left", 5, 65, 5, 240), ("next", "left", 5, 65, 5, 240)],
+        "pages": True,
+        "rows": True,
+    },
+    "case-farstops": {"rows": True},
 }

@@ -142,4 +142,34 @@ TEST(RenderingCases, ThePageHeadServesScreenAndPrint) {
     EXPECT_NE(head.find(want), std::string::npos) << want;
 }
 
+// The RTF a word processor is given where it would part from the text form: a row that reaches
+// the margin is given a column past its end (the row that breaks at a space does not need one),
+// page breaks in a row each make a page, and a paragraph that begins with one keeps its first
+// line's indent.
+TEST(RenderingCases, RtfKeepsTheTextFormsRowsAndPages) {
+  const struct {
+    const char* name;
+    std::vector<uint8_t> document;
+    std::string text;
+    std::vector<std::string> rtf;
+  } cases[] = {
+      {"rows past the margin",
+       Bytes({11, "I0,R55,T8 30 50", 13, 10, "Part one", 9, "Ave verum corpus", 9, "Mozart", 13, 10, "Part two", 9,
+              "Serenade for strings", 9, "Elgar", 13, 10, "Part three", 9, "Five folk songs", 9, "arr. Holst", 13, 10}),
+       "Part one" + Spaces(22) + "Ave verum corpus    Mozart\nPart two" + Spaces(22) + "Serenade for strings" + Spaces(20) +
+           "Elgar\nPart three" + Spaces(20) + "Five folk songs     arr.\nHolst\n",
+       {"\\li0\\ri1152\\fi0", " Part one\\tab Ave verum corpus\\tab Mozart\\par", "\\li0\\ri-1584\\fi0",
+        "\\li0\\ri1440\\fi0\\ql\\sl-240\\slmult0\\tx1152", " Part three\\tab Five folk songs\\tab arr. Holst\\par"}},
+      {"page breaks in a row", Bytes({"a", 13, 10, 12, 12, "b", 13, 10}), "a\n\f\fb\n",
+       {"a\\par\n\\pard\\plain\\f0\\fs24\\pagebb\\li0", " \\par\nb\\par\n}"}},
+      {"page break first", Bytes({11, "I5,L5", 13, 10, "first", 13, 10, 12, "next", 13, 10}),
+       Spaces(10) + "first\n\f" + Spaces(10) + "next\n", {"\\pagebb\\li720\\ri0\\fi720\\ql"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Rendered(c.document, sprintrender::Form::kText), c.text) << c.name;
+    const std::string rtf = Rendered(c.document, sprintrender::Form::kRtf);
+    for (const std::string& want : c.rtf) EXPECT_NE(rtf.find(want), std::string::npos) << c.name << ": " << want << "\nin\n" << rtf;
+  }
+}
+
 }  // namespace
