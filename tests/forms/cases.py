@@ -15,6 +15,19 @@ CASES = {
     # without the first-line indent, and the line before it is not stretched.
     "case-pagebreak": b"\x0bI5,R30,J\r\nBefore the break the words run on to fill the lines to the margin and"
                       b" stop\x0cafter the break the paragraph goes on without a new indent on its first line.\r\n",
+    # A row whose last stop lies past the right margin: the word there keeps its column, on the
+    # row's line, inside the page.
+    "case-overrun": b"\x0bI0,R55,T8 30 50\r\nPart one\tAve verum corpus\tMozart\r\n"
+                    b"Part two\tSerenade for strings\tElgar\r\n",
+    # A row that passes the margin before its last tab: it breaks where the text form breaks, and
+    # its later tabs keep their stops.
+    "case-overrun-row": b"\x0bI0,T13 26 39 52\r\nChristopher\tApartment 22B, The Towers, Riverside Walk\t555"
+                        b"\tRetired engineer\tLikes long walks\r\n",
+    # Words that hold a hyphen or a question mark, which the text form never breaks, where its
+    # lines end near them; and a path longer than the line.
+    "case-hyphens": b"\x0bI0,R36\r\nThe committee has kept the long-standing rules of the society for years, and the"
+                    b" well-known path /usr/share/doc/many-packages/changelog-files/readme.txt is where the notes are;"
+                    b" who-knows?why not.\r\n",
 }
 
 

@@ -11,6 +11,7 @@
 #                (columns) at which the line breaks there
 #   hard_spaces: words joined by a hard space, which no width of the paragraph may part
 #   lines:       the page's lines hold the text form's words, line by line (HTML)
+#   word_columns: and each word starts within one column of where the text form's starts (HTML)
 #   no_line_into_spaces: no underline or mark runs on past a line's last word (HTML)
 EXPECTED = {
     "sample": {
@@ -60,6 +61,8 @@ EXPECTED = {
             ("The society thanks", "justify", 0, 65, 0, 480),
         ],
         "attributes": [("A word from the conductor", {"underline"}), ("Programme", {"double underline"})],
+        "lines": True,
+        "word_columns": True,
     },
     "forms": {
         "paragraphs": [
@@ -91,4 +94,7 @@ EXPECTED = {
         "lines": True,
         "printed_pages": 2,
     },
+    "case-overrun": {"paragraphs": [("Part two", "left", 0, 55, 0, 240)], "lines": True, "word_columns": True},
+    "case-overrun-row": {"lines": True, "word_columns": True},
+    "case-hyphens": {"paragraphs": [("The committee", "left", 0, 36, 0, 240)], "lines": True, "word_columns": True},
 }

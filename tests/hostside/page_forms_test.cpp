@@ -163,22 +163,31 @@ std::string RenderText(Form form, const std::string& text) {
 
 // A paragraph whose text reaches the margin before its tab is prose: the row ends there, and the
 // tab is counted from the line the text wraps onto.
-TEST(PageForms, HtmlRowsEndAtTheMargin) {
+TEST(PageForms, HtmlRowsPastTheMarginBreakWhereTheTextFormDoes) {
   std::string words;
   for (int i = 0; i < 14; ++i) words += "word ";  // 70 columns: past the margin at 65
   std::string html = Render(Form::kHtml, DefaultLayout(), {{{words + "last\tx"}}});
-  std::smatch row;
-  ASSERT_TRUE(std::regex_search(html, row, std::regex("<span class=\"row\">([^<]*)</span>")));
-  EXPECT_EQ(row[1].str(), words.substr(0, 64));  // the space after it may break the line
-  // "word last" stands on the second line, columns 0 to 8: the tab goes to column 10.
-  EXPECT_NE(html.find("</span> word last x</p>"), std::string::npos) << html;
-  // A first word that passes the margin ends the row before it, whatever column the paragraph
-  // before ended on; rows that fit keep their words, written as they came.
+  // The row breaks its own line at the space before the word that passes the margin, and keeps
+  // its columns: "word last" stands on the second line, columns 0 to 8, and the tab goes to 10.
+  EXPECT_NE(html.find("<span class=\"row\">" + words.substr(0, 64) + "<br>word last x</span></p>"), std::string::npos) << html;
+  // A first word that passes the margin runs on in its row, past the page's width, which the
+  // paragraph's mark widens; rows that fit keep their words, written as they came.
   sprintlayout::ParagraphLayout indented = DefaultLayout();
   indented.firstIndent = 40 * sprintlayout::kTwipsPerColumn;
   std::string first = Render(Form::kHtml, indented, {{{"x"}}, {{"supercalifragilisticexpialidocious	x"}}, {{"Item 7	8 9"}}});
-  EXPECT_NE(first.find("<span class=\"row\"></span>supercalifragilisticexpialidocious x</p>"), std::string::npos) << first;
+  EXPECT_NE(first.find("<span class=\"row\"><span class=\"over\"></span>supercalifragilisticexpialidocious x</span></p>"),
+            std::string::npos)
+      << first;
   EXPECT_NE(first.find("<span class=\"row\">Item 7    8</span> 9</p>"), std::string::npos) << first;
+  // Stops every 13 columns, two past the margin: the words after them stay on the row's line (555 at
+  // 65, Retired at 78), and the space past the margin ends the line, as in the text form.
+  sprintlayout::ParagraphLayout stops = DefaultLayout();
+  stops.tabs = {};
+  for (size_t i = 0; i < 6; ++i) stops.tabs[i].position = static_cast<int32_t>(i + 1) * 13 * sprintlayout::kTwipsPerColumn;
+  std::string row = Render(Form::kHtml, stops, {{{"Christopher\tApartment 22B, The Towers, Riverside Walk\t555\tRetired engineer\tLikes"}}});
+  EXPECT_NE(row.find("Riverside Walk           <span class=\"over\"></span>555          Retired<br>engineer     Likes</span>"),
+            std::string::npos)
+      << row;
 }
 
 TEST(PageForms, EveryByteIsEscaped) {
@@ -189,7 +198,8 @@ TEST(PageForms, EveryByteIsEscaped) {
   std::string body = html.substr(open, html.find("</p>") - open);
   EXPECT_NE(body.find("&lt;=&gt;?@"), std::string::npos);
   EXPECT_NE(body.find("%&amp;'"), std::string::npos);
-  EXPECT_EQ(std::regex_replace(body, std::regex("&(lt|gt|amp);"), "").find_first_of("<>&"), std::string::npos);
+  // The bytes are one word, with a hyphen in it: it stands whole, in a span of its own.
+  EXPECT_EQ(std::regex_replace(body, std::regex("&(lt|gt|amp);|</?span[^>]*>"), "").find_first_of("<>&"), std::string::npos);
   EXPECT_NE(body.find("\xC3\xA9"), std::string::npos);      // byte 130: é in code page 437
   EXPECT_NE(body.find("\xE2\x94\x80"), std::string::npos);  // byte 196: a box-drawing line
   for (char c : body) EXPECT_FALSE(static_cast<unsigned char>(c) < 32) << "a control character in the page";
