@@ -146,15 +146,9 @@ bool BreaksOnlyAfter(char32_t c) { return c == '-' || c == '?'; }
 
 }  // namespace
 
-HtmlRenderer::HtmlRenderer(Output& out, const CodePage& codePage, std::string title)
-    : out_(out), codePage_(codePage), title_(std::move(title)) {
-  for (std::vector<Cell>* v : {&cell_, &placing_, &held_}) v->reserve(kMaxColumn + 2);
-  // The bytes that are their own ASCII character in the page and need no entity.
-  plain_ = ThemselvesIn(codePage_, kHtmlWordText);
-  prose_ = ThemselvesIn(codePage_, kHtmlText);
-  spaceIsItself_ = codePage_.CodePoint(' ') == U' ';
-  const CodePage& page = codePage_;
-  breaksInWord_ = ByteClass([&page](uint8_t byte) { return BreaksInWord(page.CodePoint(byte)); });
+HtmlWordBreaks::HtmlWordBreaks(const CodePage& codePage) {
+  const CodePage& page = codePage;
+  breaks_ = ByteClass([&page](uint8_t byte) { return BreaksInWord(page.CodePoint(byte)); });
   breaksOnlyAfter_ = ByteClass([&page](uint8_t byte) { return BreaksOnlyAfter(page.CodePoint(byte)); });
   opensBracket_ = ByteClass([&page](uint8_t byte) {
     const char32_t c = page.CodePoint(byte);
@@ -164,9 +158,35 @@ HtmlRenderer::HtmlRenderer(Output& out, const CodePage& codePage, std::string ti
     const char32_t c = page.CodePoint(byte);
     return c > ' ' && c < 0x7F && !(c >= '0' && c <= '9') && !(c >= 'A' && c <= 'Z') && !(c >= 'a' && c <= 'z');
   });
-  const ByteClass& breaks = breaksInWord_;
+  const ByteClass& breaks = breaks_;
   const ByteClass& opens = opensBracket_;
-  quietInWord_ = ByteClass([&breaks, &opens](uint8_t byte) { return !breaks.Holds(byte) && !opens.Holds(byte); });
+  quiet_ = ByteClass([&breaks, &opens](uint8_t byte) { return !breaks.Holds(byte) && !opens.Holds(byte); });
+}
+
+bool HtmlWordBreaks::BreaksAt(const char* text, size_t at, size_t size, bool goesOn) const {
+  const auto byte = static_cast<uint8_t>(text[at]);
+  const bool after = at + 1 < size ? text[at + 1] != ' ' : goesOn, before = at > 0 && text[at - 1] != ' ';
+  if (breaksOnlyAfter_.Holds(byte)) return after;
+  if (breaks_.Holds(byte)) return after || before;
+  return opensBracket_.Holds(byte) && at > 0 && punctuation_.Holds(static_cast<uint8_t>(text[at - 1]));
+}
+
+size_t HtmlWordBreaks::Next(const char* text, size_t from, size_t size, bool goesOn) const {
+  for (size_t at = from; at < size; ++at) {
+    at += RunLength(quiet_, text + at, text + size);
+    if (at == size) break;
+    if (BreaksAt(text, at, size, goesOn)) return at;
+  }
+  return size;
+}
+
+HtmlRenderer::HtmlRenderer(Output& out, const CodePage& codePage, std::string title)
+    : out_(out), codePage_(codePage), title_(std::move(title)), wordBreaks_(codePage) {
+  for (std::vector<Cell>* v : {&cell_, &placing_, &held_}) v->reserve(kMaxColumn + 2);
+  // The bytes that are their own ASCII character in the page and need no entity.
+  plain_ = ThemselvesIn(codePage_, kHtmlWordText);
+  prose_ = ThemselvesIn(codePage_, kHtmlProseText);
+  spaceIsItself_ = codePage_.CodePoint(' ') == U' ';
 }
 
 void HtmlRenderer::Begin() {
@@ -207,7 +227,13 @@ void HtmlRenderer::Render(const sprintlayout::Paragraph& paragraph) {
     }
     const sprintlayout::Piece& piece = pieces[i];
     switch (piece.kind) {
-      case sprintlayout::PieceKind::kText: PutTextPiece(paragraph, piece); break;
+      case sprintlayout::PieceKind::kText:
+        if (!cellActive_ && row_ == Row::kNone && !tabsAhead_ && held_.empty()) {
+          WriteProse(piece.text, piece.attributes);  // which finds the words to keep whole as it goes
+          break;
+        }
+        PutTextPiece(paragraph, piece);
+        break;
       case sprintlayout::PieceKind::kTab:
         wholeGoesOn_ = false;
         PlayTab(piece, paragraph.layout, tabsLeft);
@@ -233,16 +259,16 @@ void HtmlRenderer::Render(const sprintlayout::Paragraph& paragraph) {
   if (!paragraph.continuesNext) EndParagraph();
 }
 
-// A text piece, its words that a browser would break inside kept whole where the browser wraps
-// the text (outside a row and an aligned cell): each part goes on as a piece of its own would.
+// A text piece outside prose, its words that a browser would break inside kept whole where the
+// browser wraps the text (after a row's end): each part goes on as a piece of its own would.
 void HtmlRenderer::PutTextPiece(const sprintlayout::Paragraph& paragraph, const sprintlayout::Piece& piece) {
-  const bool endsWord = EndsWord(paragraph, &piece);
   const char* const text = piece.text.data();
   const size_t size = piece.text.size();
   if (tabsAhead_ || cellActive_ || row_ == Row::kOpen || size == 0) {
     wholeGoesOn_ = wholeGoesOn_ && size == 0;
-    return PutTextPart(piece.text, piece.attributes, endsWord);
+    return PutText(piece.text, piece.attributes, EndsWord(paragraph, &piece));
   }
+  const bool endsWord = EndsWord(paragraph, &piece);
   const auto whole = static_cast<sprintlayout::AttributeSet>(piece.attributes | kWhole);
   auto wordEnd = [text, size](size_t from) {
     const void* space = std::memchr(text + from, ' ', size - from);
@@ -260,7 +286,7 @@ void HtmlRenderer::PutTextPiece(const sprintlayout::Paragraph& paragraph, const 
                       (next->kind == sprintlayout::PieceKind::kHardSpace ||
                        (next->kind == sprintlayout::PieceKind::kText && !next->text.empty() && next->text[0] != ' '));
   while (at < size) {
-    const size_t breaking = NextBreakInWord(text, at, size, goesOn);
+    const size_t breaking = wordBreaks_.Next(text, at, size, goesOn);
     if (breaking == size) {
       PutTextPart(std::string_view(text + at, size - at), piece.attributes, endsWord);
       break;
@@ -280,23 +306,6 @@ void HtmlRenderer::PutTextPart(std::string_view text, sprintlayout::AttributeSet
     WriteProse(text, attributes);
   else
     PutText(text, attributes, endsWord);
-}
-
-// Where, from `from`, the first character of the text stands that a browser may break its word
-// beside, so that the word must be kept whole (size: none). goesOn: the text's last word goes on
-// in the next piece.
-size_t HtmlRenderer::NextBreakInWord(const char* text, size_t from, size_t size, bool goesOn) const {
-  const ByteClass& quiet = codePage_.AsciiIsItself() ? kHtmlQuietInWord : quietInWord_;
-  auto wordAt = [&](size_t i) { return i < size ? text[i] != ' ' : goesOn; };
-  for (size_t at = from; at < size; ++at) {
-    at += RunLength(quiet, text + at, text + size);
-    if (at == size) break;
-    const auto byte = static_cast<uint8_t>(text[at]);
-    const bool after = wordAt(at + 1), before = at > 0 && text[at - 1] != ' ';
-    if (breaksOnlyAfter_.Holds(byte) ? after : breaksInWord_.Holds(byte) && (after || before)) return at;
-    if (opensBracket_.Holds(byte) && at > 0 && punctuation_.Holds(static_cast<uint8_t>(text[at - 1]))) return at;
-  }
-  return size;
 }
 
 void HtmlRenderer::PlayTab(const sprintlayout::Piece& piece, const sprintlayout::ParagraphLayout& layout, size_t& tabsLeft) {
@@ -582,10 +591,25 @@ void HtmlRenderer::PlaceCells(const Cell* cells, size_t count) {
 // are, goes out in one write.
 void HtmlRenderer::WriteProse(std::string_view text, sprintlayout::AttributeSet attributes) {
   if (text.empty()) return;
-  BeforeWrite();
-  SetAttributes(attributes);
   const char* at = text.data();
   const char* const end = at + text.size();
+  const bool findsWhole = (attributes & kWhole) == 0;  // looks for the words to keep whole
+  auto wordEnd = [end](const char* from) {
+    const void* space = std::memchr(from, ' ', static_cast<size_t>(end - from));
+    return space != nullptr ? static_cast<const char*>(space) : end;
+  };
+  if (findsWhole && wholeGoesOn_) {
+    // The rest of a word kept whole in the latest text stands in its span, which is still open.
+    wholeGoesOn_ = false;
+    if (*at != ' ') {
+      const char* const rest = wordEnd(at);
+      PutText(std::string_view(at, static_cast<size_t>(rest - at)), attributes | kWhole, false);
+      wholeGoesOn_ = rest == end;
+      at = rest;
+      if (at == end) return;
+    }
+  }
+  BeforeWrite();
   // A space is itself where it follows no space, or where every space stands.
   const bool spacesStand = keepSpaces_ && spaceIsItself_;
   const bool asciiIsItself = codePage_.AsciiIsItself();
@@ -593,11 +617,20 @@ void HtmlRenderer::WriteProse(std::string_view text, sprintlayout::AttributeSet 
     const char* const run = at;
     const char* wordStart = nullptr;  // after the run's latest space
     // The bytes written as themselves, and the spaces that are: a space after a space is not,
-    // unless every space stands. Where ASCII is itself, printable ASCII but & < >.
+    // unless every space stands. Where ASCII is itself, printable ASCII but & < > and those a
+    // word may break beside (kHtmlProseText).
     auto runOf = [&](const ByteClass& bytes) {
       return spacesStand ? RunLength(bytes, at, end) : SpacedRunLength(bytes, at, end, afterSpace_);
     };
-    at += asciiIsItself ? runOf(kHtmlText) : runOf(prose_);
+    at += asciiIsItself ? runOf(kHtmlProseText) : runOf(prose_);
+    // A word the browser would break inside: from its start in the run to its end, in a span
+    // that keeps it whole, left open where the text ends inside it.
+    const char* whole = nullptr;
+    if (findsWhole && at != end && wordBreaks_.BreaksAt(text.data(), static_cast<size_t>(at - text.data()), text.size(), true)) {
+      whole = at;
+      while (whole != run && whole[-1] != ' ') --whole;
+      at = whole;
+    }
     if (at != run) {
       for (const char* back = at; back != run; --back)
         if (back[-1] == ' ') {
@@ -605,17 +638,26 @@ void HtmlRenderer::WriteProse(std::string_view text, sprintlayout::AttributeSet 
           break;
         }
       const auto length = static_cast<int32_t>(at - run);
+      SetAttributes(attributes);  // here, not before a word kept whole, which opens its span first
       out_.Write(std::string_view(run, static_cast<size_t>(length)));
       afterSpace_ = at[-1] == ' ';
       wordLength_ = wordStart != nullptr ? static_cast<int32_t>(at - wordStart) : wordLength_ + length;
       column_ += length;
       if (at == end) break;
     }
+    if (whole != nullptr) {
+      const char* const wordEnds = wordEnd(whole);
+      PutText(std::string_view(whole, static_cast<size_t>(wordEnds - whole)), attributes | kWhole, false);
+      wholeGoesOn_ = wordEnds == end;
+      at = wordEnds;
+      continue;
+    }
     const auto byte = static_cast<uint8_t>(*at++);
     const bool space = byte == ' ';
     wordLength_ = space ? 0 : wordLength_ + 1;
     ++column_;
     if (!space) afterSpace_ = false;
+    SetAttributes(attributes);
     switch (codePage_.CodePoint(byte)) {
       case '<': out_.Write("&lt;"); break;
       case '>': out_.Write("&gt;"); break;

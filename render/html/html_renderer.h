@@ -27,6 +27,7 @@
 #ifndef SPRINTFILTER_RENDER_HTML_RENDERER_H
 #define SPRINTFILTER_RENDER_HTML_RENDERER_H
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,27 @@
 #include "render/shared/tab_grid.h"
 
 namespace sprintrender {
+
+// The characters beside which a browser may break a word, where the text form never breaks one:
+// the bytes of a code page that are such characters, and the scans that find them.
+class HtmlWordBreaks {
+ public:
+  explicit HtmlWordBreaks(const CodePage& codePage);
+
+  // Whether a browser may break the word at text[at] beside that character, so that the word
+  // must be kept whole. goesOn: the text's last word goes on after it.
+  bool BreaksAt(const char* text, size_t at, size_t size, bool goesOn) const;
+  // Where, from `from`, the first such character of text stands (size: none).
+  size_t Next(const char* text, size_t from, size_t size, bool goesOn) const;
+
+ private:
+  ByteClass quiet_;            // the bytes beside which a browser never breaks a word, but that
+                               // ( < [ { are left to a closer look (kHtmlProseText, less)
+  ByteClass breaks_;           // the bytes it may break a word before or after, whatever is beside them
+  ByteClass breaksOnlyAfter_;  // of those, the hyphen and the question mark, after them only
+  ByteClass opensBracket_;     // ( < [ {: it breaks before them after punctuation
+  ByteClass punctuation_;      // printable ASCII but letters, digits and the space
+};
 
 class HtmlRenderer final : public sprintlayout::Renderer {
  public:
@@ -81,7 +103,6 @@ class HtmlRenderer final : public sprintlayout::Renderer {
   void PutTextPiece(const sprintlayout::Paragraph& paragraph, const sprintlayout::Piece& piece);
   void PutTextPart(std::string_view text, sprintlayout::AttributeSet attributes, bool endsWord);
   void PutText(std::string_view text, sprintlayout::AttributeSet attributes, bool endsWord);
-  size_t NextBreakInWord(const char* text, size_t from, size_t size, bool goesOn) const;
   bool RowLineEnds(bool space);
   void BreakRowLine();
   void MarkOverPage();
@@ -158,12 +179,7 @@ class HtmlRenderer final : public sprintlayout::Renderer {
   ByteClass plain_;  // the bytes written as themselves: ASCII in the code page, no entity, no space
   ByteClass prose_;  // those and the space, where it is itself
   bool spaceIsItself_ = false;  // byte 32 is a space in the code page
-  ByteClass quietInWord_;       // the bytes beside which a browser never breaks a word, but that
-                                // ( < [ { are left to a closer look
-  ByteClass breaksInWord_;      // the bytes it may break a word before or after, whatever is beside them
-  ByteClass breaksOnlyAfter_;   // of those, the hyphen and the question mark, after them only
-  ByteClass opensBracket_;      // ( < [ {: it breaks before them after punctuation
-  ByteClass punctuation_;       // printable ASCII but letters, digits and the space
+  HtmlWordBreaks wordBreaks_;
 };
 
 }  // namespace sprintrender

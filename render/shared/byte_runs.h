@@ -91,11 +91,10 @@ inline constexpr ByteClass kPrintableAscii = PrintableAsciiBut("");
 // HTML: no entity; and no space either, for the letters of a word placed on a row at once.
 inline constexpr ByteClass kHtmlText = PrintableAsciiBut("&<>");
 inline constexpr ByteClass kHtmlWordText = PrintableAsciiBut(" &<>");
-// HTML's prose: the bytes beside which no browser breaks a word, where ASCII is itself (a hyphen
-// and a question mark let it break after them, and ( < [ { before them after punctuation; the
-// bytes from { up are left to a closer look).
-inline constexpr ByteClass kHtmlQuietInWord = ByteClass([](uint8_t byte) {
-  return byte >= kFirstPrintableAscii && byte < '{' && std::string_view("-?(<[").find(static_cast<char>(byte)) == std::string_view::npos;
+// HTML's prose: of those, the bytes that no browser breaks a word beside (the hyphen and the
+// question mark let it break after them), and the bytes from { up left to a closer look too.
+inline constexpr ByteClass kHtmlProseText = ByteClass([](uint8_t byte) {
+  return byte >= kFirstPrintableAscii && byte < '{' && std::string_view("&<>-?").find(static_cast<char>(byte)) == std::string_view::npos;
 });
 // RTF: none of its control characters.
 inline constexpr ByteClass kRtfText = PrintableAsciiBut("\\{}");

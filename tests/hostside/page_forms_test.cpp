@@ -195,11 +195,11 @@ TEST(PageForms, EveryByteIsEscaped) {
   for (int b = 32; b < 256; ++b) all += static_cast<char>(b);
   std::string html = RenderText(Form::kHtml, all);
   const size_t open = html.find('>', html.find("<p")) + 1;  // <p class="spaces">: it begins with a space
-  std::string body = html.substr(open, html.find("</p>") - open);
+  // The bytes are one word with a hyphen in it, which stands whole in a span: the span aside.
+  std::string body = std::regex_replace(html.substr(open, html.find("</p>") - open), std::regex("</?span[^>]*>"), "");
   EXPECT_NE(body.find("&lt;=&gt;?@"), std::string::npos);
   EXPECT_NE(body.find("%&amp;'"), std::string::npos);
-  // The bytes are one word, with a hyphen in it: it stands whole, in a span of its own.
-  EXPECT_EQ(std::regex_replace(body, std::regex("&(lt|gt|amp);|</?span[^>]*>"), "").find_first_of("<>&"), std::string::npos);
+  EXPECT_EQ(std::regex_replace(body, std::regex("&(lt|gt|amp);"), "").find_first_of("<>&"), std::string::npos);
   EXPECT_NE(body.find("\xC3\xA9"), std::string::npos);      // byte 130: é in code page 437
   EXPECT_NE(body.find("\xE2\x94\x80"), std::string::npos);  // byte 196: a box-drawing line
   for (char c : body) EXPECT_FALSE(static_cast<unsigned char>(c) < 32) << "a control character in the page";
