@@ -165,6 +165,7 @@ HtmlWordBreaks::HtmlWordBreaks(const CodePage& codePage) {
 
 bool HtmlWordBreaks::BreaksAt(const char* text, size_t at, size_t size, bool goesOn) const {
   const auto byte = static_cast<uint8_t>(text[at]);
+  if (byte == ' ') return false;  // words part at byte 32, as in the text form, whatever it is in the code page
   const bool after = at + 1 < size ? text[at + 1] != ' ' : goesOn, before = at > 0 && text[at - 1] != ' ';
   if (breaksOnlyAfter_.Holds(byte)) return after;
   if (breaks_.Holds(byte)) return after || before;

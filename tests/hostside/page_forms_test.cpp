@@ -190,6 +190,22 @@ TEST(PageForms, HtmlRowsPastTheMarginBreakWhereTheTextFormDoes) {
       << row;
 }
 
+// A code page where byte 32 is not the space but a character that may break a word (EBCDIC):
+// words still part at byte 32, as in the text form, and a word kept whole ends there.
+TEST(PageForms, HtmlWordsKeptWholeEndAtByte32InAnyCodePage) {
+  const CodePage ebcdic("CP037");
+  for (const std::string text : {"tion-     (x+1) super", "a\x60" "b \x60 c"}) {  // 0x60: the hyphen in CP037
+    StringOutput out;
+    HtmlRenderer r(out, ebcdic, "t.spr");
+    sprintlayout::Piece piece{sprintlayout::PieceKind::kText, 0, text};
+    r.Begin();
+    r.Render(sprintlayout::Paragraph{DefaultLayout(), std::span<const sprintlayout::Piece>(&piece, 1), false, false});
+    r.End();
+    const std::string html = out.Take();
+    EXPECT_NE(html.find("</p>"), std::string::npos) << html;
+  }
+}
+
 TEST(PageForms, EveryByteIsEscaped) {
   std::string all;
   for (int b = 32; b < 256; ++b) all += static_cast<char>(b);
