@@ -27,7 +27,6 @@
 #ifndef SPRINTFILTER_RENDER_HTML_RENDERER_H
 #define SPRINTFILTER_RENDER_HTML_RENDERER_H
 
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
