@@ -14,12 +14,16 @@ namespace sprintrender {
 
 namespace {
 
-// The element each attribute is shown as, in Attribute order.
+// The element each attribute is shown as, in Attribute order, and last the span that keeps a
+// word whole, which goes on a bit of its own past the attributes' (kWhole).
 struct AttributeElement {
   Output::Literal open;
   Output::Literal close;
 };
-constexpr AttributeElement kElements[sprintlayout::kAttributeCount] = {
+constexpr int kElementCount = sprintlayout::kAttributeCount + 1;
+constexpr sprintlayout::AttributeSet kWhole = 1u << sprintlayout::kAttributeCount;
+static_assert(kElementCount <= 8, "the span's bit is in an AttributeSet");
+constexpr AttributeElement kElements[kElementCount] = {
     {"<b>", "</b>"},
     {"<u>", "</u>"},
     {"<i>", "</i>"},
@@ -27,6 +31,7 @@ constexpr AttributeElement kElements[sprintlayout::kAttributeCount] = {
     {"<sub>", "</sub>"},
     {"<mark>", "</mark>"},
     {"<u class=\"double\">", "</u>"},
+    {"<span class=\"whole\">", "</span>"},
 };
 
 constexpr int32_t kPageColumns = sprintlayout::kPageWidthTwips / sprintlayout::kTwipsPerColumn;
@@ -38,7 +43,10 @@ constexpr int32_t kPageColumns = sprintlayout::kPageWidthTwips / sprintlayout::k
 // document's; the screen opens it a little (--leading), print keeps it. Prose whose words stand
 // one space apart wraps as HTML wraps (white-space: normal), so a line's last space is dropped
 // and no underline or mark runs on into it; a paragraph whose spaces must all stand (a run of
-// them, a leading one, a tab) keeps them (.spaces, pre-wrap). On a narrow window the padding
+// them, a leading one, a tab) keeps them (.spaces, pre-wrap); a word kept whole does not wrap.
+// The page is a grid of the 65ch its paragraphs wrap in and a column that grows to hold a row's
+// line past the page's width (a paragraph marked .over spans both), so that no line stands
+// outside the page and the other paragraphs keep their margins. On a narrow window the padding
 // gives way before the page scrolls sideways; a dark style follows the reader's colours.
 constexpr const char* kHead =
     "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
@@ -49,10 +57,14 @@ constexpr const char* kHead =
     "html { background: #e8e8e8; }\n"
     "body { margin: 0; padding: clamp(0px, 3vw, 24px) 0; color: #000;\n"
     "  font: 12pt/12pt \"DejaVu Sans Mono\", \"Liberation Mono\", \"Courier New\", monospace; }\n"
-    ".page { width: 65ch; margin: 0 auto; padding: var(--pad); background: #fff; box-shadow: 0 1px 4px #888; }\n"
+    ".page { display: grid; grid-template-columns: 65ch auto; width: max-content; margin: 0 auto; padding: var(--pad);\n"
+    "  background: #fff; box-shadow: 0 1px 4px #888; }\n"
+    ".page > * { grid-column: 1; }\n"
+    ".page > hr, .page > p:has(.over) { grid-column: 1 / -1; }\n"
     "p { margin: 0; text-align: left; line-height: calc(var(--line, 12pt) * var(--leading)); }\n"
     "p.spaces { white-space: pre-wrap; }\n"
     ".row { white-space: pre; }\n"
+    ".whole { white-space: nowrap; }\n"
     "sup, sub { font-size: 75%; letter-spacing: calc(1ch / 3 - 0.02px); line-height: 0; }\n"
     "u.double { text-decoration-style: double; }\n"
     "hr.page-break { break-after: page; height: 0; margin: 24px calc(-1 * var(--pad)); border: 0; border-top: 1px dashed #999; }\n"
@@ -67,7 +79,7 @@ constexpr const char* kHead =
     "@media print {\n"
     "  :root { --leading: 1; }\n"
     "  html, body { background: none; padding: 0; }\n"
-    "  .page { width: 65ch; margin: 0; padding: 0; box-shadow: none; }\n"
+    "  .page { margin: 0; padding: 0; box-shadow: none; }\n"
     "  hr.page-break { margin: 0; border: 0; }\n"
     "}\n"
     "</style>\n"
@@ -105,14 +117,76 @@ bool KeepsItsSpaces(const sprintlayout::Paragraph& paragraph) {
 
 constexpr std::string_view kAlignment[] = {"", "left", "right", "center", "justify"};
 
+// Whether a browser may break a word beside the character, before or after it, whatever its
+// neighbours (as Chromium breaks lines): the hyphen and the question mark (after them), the
+// dashes and the other breaking punctuation, the ideographs and the symbols that stand alone, and
+// the scripts it breaks by dictionary. Where it is unsure it says yes: a word kept whole that
+// would not have broken shows the same.
+bool BreaksInWord(char32_t c) {
+  struct Range {
+    char32_t first, last;
+  };
+  static constexpr Range kBreaking[] = {
+      {'-', '-'},       {'?', '?'},       {0x00AD, 0x00AD}, {0x00B4, 0x00B4}, {0x02C8, 0x02C8}, {0x02CC, 0x02CC},
+      {0x02DF, 0x02DF}, {0x058A, 0x058A}, {0x05BE, 0x05BE}, {0x05C6, 0x05C6}, {0x061B, 0x061F}, {0x06D4, 0x06D4},
+      {0x0964, 0x0965}, {0x0E00, 0x0EFF}, {0x0F00, 0x0FFF}, {0x1000, 0x109F}, {0x1100, 0x11FF}, {0x1680, 0x1680},
+      {0x1780, 0x17FF}, {0x2000, 0x2006}, {0x2008, 0x200B}, {0x2010, 0x2010}, {0x2012, 0x2014}, {0x2024, 0x2029},
+      {0x203C, 0x203D}, {0x2046, 0x2049}, {0x2056, 0x2056}, {0x2058, 0x205B}, {0x205D, 0x205F}, {0x207E, 0x207E},
+      {0x208E, 0x208E}, {0x22EF, 0x22EF}, {0x2309, 0x2309}, {0x230B, 0x230B}, {0x231A, 0x231B}, {0x2329, 0x232A},
+      {0x23F0, 0x23F3}, {0x2600, 0x27FF}, {0x2E00, 0x10FFFF},
+  };
+  for (const Range& range : kBreaking)
+    if (c >= range.first && c <= range.last) return true;
+  return false;
+}
+
+// The hyphen and the question mark let a browser break only after them: beside a space they
+// break nothing a space does not.
+bool BreaksOnlyAfter(char32_t c) { return c == '-' || c == '?'; }
+
 }  // namespace
 
+HtmlWordBreaks::HtmlWordBreaks(const CodePage& codePage) {
+  const CodePage& page = codePage;
+  breaks_ = ByteClass([&page](uint8_t byte) { return BreaksInWord(page.CodePoint(byte)); });
+  breaksOnlyAfter_ = ByteClass([&page](uint8_t byte) { return BreaksOnlyAfter(page.CodePoint(byte)); });
+  opensBracket_ = ByteClass([&page](uint8_t byte) {
+    const char32_t c = page.CodePoint(byte);
+    return c == '(' || c == '<' || c == '[' || c == '{';
+  });
+  punctuation_ = ByteClass([&page](uint8_t byte) {
+    const char32_t c = page.CodePoint(byte);
+    return c > ' ' && c < 0x7F && !(c >= '0' && c <= '9') && !(c >= 'A' && c <= 'Z') && !(c >= 'a' && c <= 'z');
+  });
+  const ByteClass& breaks = breaks_;
+  const ByteClass& opens = opensBracket_;
+  quiet_ = ByteClass([&breaks, &opens](uint8_t byte) { return !breaks.Holds(byte) && !opens.Holds(byte); });
+}
+
+bool HtmlWordBreaks::BreaksAt(const char* text, size_t at, size_t size, bool goesOn) const {
+  const auto byte = static_cast<uint8_t>(text[at]);
+  if (byte == ' ') return false;  // words part at byte 32, as in the text form, whatever it is in the code page
+  const bool after = at + 1 < size ? text[at + 1] != ' ' : goesOn, before = at > 0 && text[at - 1] != ' ';
+  if (breaksOnlyAfter_.Holds(byte)) return after;
+  if (breaks_.Holds(byte)) return after || before;
+  return opensBracket_.Holds(byte) && at > 0 && punctuation_.Holds(static_cast<uint8_t>(text[at - 1]));
+}
+
+size_t HtmlWordBreaks::Next(const char* text, size_t from, size_t size, bool goesOn) const {
+  for (size_t at = from; at < size; ++at) {
+    at += RunLength(quiet_, text + at, text + size);
+    if (at == size) break;
+    if (BreaksAt(text, at, size, goesOn)) return at;
+  }
+  return size;
+}
+
 HtmlRenderer::HtmlRenderer(Output& out, const CodePage& codePage, std::string title)
-    : out_(out), codePage_(codePage), title_(std::move(title)) {
+    : out_(out), codePage_(codePage), title_(std::move(title)), wordBreaks_(codePage) {
   for (std::vector<Cell>* v : {&cell_, &placing_, &held_}) v->reserve(kMaxColumn + 2);
   // The bytes that are their own ASCII character in the page and need no entity.
   plain_ = ThemselvesIn(codePage_, kHtmlWordText);
-  prose_ = ThemselvesIn(codePage_, kHtmlText);
+  prose_ = ThemselvesIn(codePage_, kHtmlProseText);
   spaceIsItself_ = codePage_.CodePoint(' ') == U' ';
 }
 
@@ -156,15 +230,29 @@ void HtmlRenderer::Render(const sprintlayout::Paragraph& paragraph) {
     switch (piece.kind) {
       case sprintlayout::PieceKind::kText:
         if (!cellActive_ && row_ == Row::kNone && !tabsAhead_ && held_.empty()) {
-          WriteProse(piece.text, piece.attributes);
+          WriteProse(piece.text, piece.attributes);  // which finds the words to keep whole as it goes
           break;
         }
-        PutText(piece.text, piece.attributes, EndsWord(paragraph, &piece));
+        PutTextPiece(paragraph, piece);
         break;
-      case sprintlayout::PieceKind::kTab: PlayTab(piece, paragraph.layout, tabsLeft); break;
-      case sprintlayout::PieceKind::kPageBreak: PageBreak(); break;
-      case sprintlayout::PieceKind::kSoftHyphen: SoftHyphen(piece.attributes); break;
-      case sprintlayout::PieceKind::kHardSpace: PutCell({sprintlayout::PieceKind::kHardSpace, ' ', piece.attributes}); break;
+      case sprintlayout::PieceKind::kTab:
+        wholeGoesOn_ = false;
+        PlayTab(piece, paragraph.layout, tabsLeft);
+        break;
+      case sprintlayout::PieceKind::kPageBreak:
+        wholeGoesOn_ = false;
+        PageBreak();
+        break;
+      case sprintlayout::PieceKind::kSoftHyphen:
+        wholeGoesOn_ = false;
+        SoftHyphen(piece.attributes);
+        break;
+      case sprintlayout::PieceKind::kHardSpace: {
+        // A hard space joins the words beside it: inside a word kept whole it is kept with it.
+        const sprintlayout::AttributeSet whole = wholeGoesOn_ ? kWhole : 0;
+        PutCell({sprintlayout::PieceKind::kHardSpace, ' ', static_cast<sprintlayout::AttributeSet>(piece.attributes | whole)});
+        break;
+      }
     }
   }
   // A later stretch cannot tell what this one began with: its blanks stand.
@@ -172,11 +260,60 @@ void HtmlRenderer::Render(const sprintlayout::Paragraph& paragraph) {
   if (!paragraph.continuesNext) EndParagraph();
 }
 
+// A text piece outside prose, its words that a browser would break inside kept whole where the
+// browser wraps the text (after a row's end): each part goes on as a piece of its own would.
+void HtmlRenderer::PutTextPiece(const sprintlayout::Paragraph& paragraph, const sprintlayout::Piece& piece) {
+  const char* const text = piece.text.data();
+  const size_t size = piece.text.size();
+  if (tabsAhead_ || cellActive_ || row_ == Row::kOpen || size == 0) {
+    wholeGoesOn_ = wholeGoesOn_ && size == 0;
+    return PutText(piece.text, piece.attributes, EndsWord(paragraph, &piece));
+  }
+  const bool endsWord = EndsWord(paragraph, &piece);
+  const auto whole = static_cast<sprintlayout::AttributeSet>(piece.attributes | kWhole);
+  auto wordEnd = [text, size](size_t from) {
+    const void* space = std::memchr(text + from, ' ', size - from);
+    return space != nullptr ? static_cast<size_t>(static_cast<const char*>(space) - text) : size;
+  };
+  size_t at = 0;
+  if (wholeGoesOn_ && text[0] != ' ') {  // the rest of a word kept whole in the latest text
+    at = wordEnd(0);
+    PutTextPart(std::string_view(text, at), whole, at == size && endsWord);
+  }
+  wholeGoesOn_ = at == size;
+  // Whether the word at the text's end goes on in the next piece.
+  const sprintlayout::Piece* const next = &piece + 1;
+  const bool goesOn = next != paragraph.pieces.data() + paragraph.pieces.size() &&
+                      (next->kind == sprintlayout::PieceKind::kHardSpace ||
+                       (next->kind == sprintlayout::PieceKind::kText && !next->text.empty() && next->text[0] != ' '));
+  while (at < size) {
+    const size_t breaking = wordBreaks_.Next(text, at, size, goesOn);
+    if (breaking == size) {
+      PutTextPart(std::string_view(text + at, size - at), piece.attributes, endsWord);
+      break;
+    }
+    size_t start = breaking;
+    while (start > at && text[start - 1] != ' ') --start;
+    const size_t end = wordEnd(breaking);
+    if (start > at) PutTextPart(std::string_view(text + at, start - at), piece.attributes, false);
+    PutTextPart(std::string_view(text + start, end - start), whole, end == size && endsWord);
+    wholeGoesOn_ = end == size;
+    at = end;
+  }
+}
+
+void HtmlRenderer::PutTextPart(std::string_view text, sprintlayout::AttributeSet attributes, bool endsWord) {
+  if (!cellActive_ && row_ == Row::kNone && !tabsAhead_ && held_.empty())
+    WriteProse(text, attributes);
+  else
+    PutText(text, attributes, endsWord);
+}
+
 void HtmlRenderer::PlayTab(const sprintlayout::Piece& piece, const sprintlayout::ParagraphLayout& layout, size_t& tabsLeft) {
   Tab(sprintlayout::StopsOf(piece, layout));
   if (--tabsLeft == 0) {
     tabsAhead_ = false;
-    if (row_ == Row::kOpen) row_ = Row::kClosing, rowWord_ = false;
+    if (row_ == Row::kOpen && !rowWrapsItself_) row_ = Row::kClosing, rowWord_ = false;
   }
 }
 
@@ -187,7 +324,8 @@ void HtmlRenderer::StartParagraph(const sprintlayout::Paragraph& paragraph, bool
   lineHeight_ = ShownLineHeight(layout);
   alignment_ = hasTab ? sprintlayout::Alignment::kLeft : layout.alignment;  // a table row keeps its columns
   hasLine_ = true, hadText_ = false;
-  rowsGivenUp_ = false, wordLength_ = 0;
+  rowWrapsItself_ = runningOn_ = breakPending_ = false;
+  lastTabEnd_ = 0, wordLength_ = 0;
   partHasContent_ = false;
 }
 
@@ -195,7 +333,8 @@ void HtmlRenderer::StartParagraph(const sprintlayout::Paragraph& paragraph, bool
 // made again only when the layout differs from the latest <p>'s, as it seldom does.
 void HtmlRenderer::OpenParagraph() {
   const int32_t start = hadText_ ? leftStart_ : firstStart_;
-  column_ = start;
+  column_ = lineStart_ = start;
+  markedOver_ = false;
   const OpeningKey key{leftStart_, margin_, start, lineHeight_, alignment_, keepSpaces_};
   if (!openingHolds_ || key != openingKey_) MakeOpening(key);
   out_.Write(opening_);
@@ -260,24 +399,22 @@ void HtmlRenderer::Collect(Cell cell) {
 void HtmlRenderer::Place(Cell cell) {
   bool space = cell.kind == sprintlayout::PieceKind::kText && cell.byte == ' ';
   if (row_ == Row::kClosing) {
-    if (space && rowWord_)
+    if (space && rowWord_ && !rowWrapsItself_) {
+      FlushHeld();
       CloseRow();  // the line may break here, after the last tab's first word
-    else if (!space)
+    } else if (!space) {
       rowWord_ = true;
-  }
-  if (!space && column_ >= margin_) {
-    if (row_ == Row::kOpen) {
-      // Text that passes the margin before a tab is prose, not a row: it wraps from here on,
-      // at the spaces held before this word.
-      CloseRow();
-      rowsGivenUp_ = true;
     }
-    if (rowsGivenUp_) column_ = leftStart_ + wordLength_;  // the word starts the next line
   }
+  if (row_ != Row::kNone && (breakPending_ || column_ >= margin_) && RowLineEnds(space)) {
+    wordLength_ = 0;
+    return;  // a space past the margin, which the line's end takes
+  }
+  if (!space && row_ != Row::kNone && column_ >= kPageColumns) MarkOverPage();
   wordLength_ = space ? 0 : wordLength_ + 1;
   BeforeWrite();
   ++column_;
-  if (row_ == Row::kOpen) {
+  if (row_ != Row::kNone) {
     // Spaces and the word after them wait until the word is seen to end before the margin.
     if (space && heldWord_) FlushHeld();
     held_.push_back(cell);
@@ -286,6 +423,54 @@ void HtmlRenderer::Place(Cell cell) {
   }
   if (!held_.empty()) FlushHeld();
   Emit(cell);
+}
+
+// A character of a row at or past the margin, or after a space there, as the text form places it:
+// a space past the margin ends the line, and is dropped (true); the next character starts the
+// next line; a character that passes the margin moves its word to the next line from the space
+// before it, or runs on past the margin where a tab or the line's start stands before the word.
+// From here the row breaks its own lines to its end.
+bool HtmlRenderer::RowLineEnds(bool space) {
+  rowWrapsItself_ = true;
+  if (row_ == Row::kClosing) row_ = Row::kOpen;  // the row holds its words, to move them
+  if (space) {
+    if (column_ < margin_) return false;
+    breakPending_ = true;
+    return true;
+  }
+  if (breakPending_) {
+    FlushHeld();
+    BreakRowLine();
+  } else if (!runningOn_) {
+    // The spaces held before the word, where the latest of them stands after the latest tab.
+    const auto word = static_cast<size_t>(wordLength_);
+    const int32_t spaceColumn = column_ - wordLength_ - 1;
+    if (held_.size() > word && spaceColumn > std::max(lineStart_, lastTabEnd_)) {
+      held_.erase(held_.begin(), held_.end() - static_cast<std::ptrdiff_t>(word));
+      heldWord_ = word != 0;
+      BreakRowLine();
+      column_ += wordLength_;
+    } else {
+      runningOn_ = true;
+    }
+  }
+  return false;
+}
+
+// Ends the row's line: the next starts at the left indent.
+void HtmlRenderer::BreakRowLine() {
+  out_.Write("<br>");
+  column_ = lineStart_ = leftStart_;
+  lastTabEnd_ = 0;
+  breakPending_ = runningOn_ = false;
+}
+
+// Marks the open <p> as holding a line past the page's width (once): the page widens to hold it.
+void HtmlRenderer::MarkOverPage() {
+  if (markedOver_) return;
+  BeforeWrite();
+  out_.Write("<span class=\"over\"></span>");
+  markedOver_ = true;
 }
 
 // Text in a row or an aligned cell, as PutCell takes it character by character; a run that Collect
@@ -359,10 +544,11 @@ size_t HtmlRenderer::PlaceRun(const char* text, size_t count, sprintlayout::Attr
 template <typename ByteAt>
 void HtmlRenderer::PlacePlain(size_t count, sprintlayout::AttributeSet attributes, bool endsWord, ByteAt byteAt) {
   if (row_ == Row::kClosing) rowWord_ = true;
+  if (row_ != Row::kNone && column_ + static_cast<int32_t>(count) > kPageColumns) MarkOverPage();
   wordLength_ += static_cast<int32_t>(count);
   BeforeWrite();
   column_ += static_cast<int32_t>(count);
-  if (row_ == Row::kOpen && !endsWord) {
+  if (row_ != Row::kNone && !endsWord) {
     for (size_t i = 0; i < count; ++i) held_.push_back({sprintlayout::PieceKind::kText, byteAt(i), attributes});
     heldWord_ = true;
     return;
@@ -406,10 +592,25 @@ void HtmlRenderer::PlaceCells(const Cell* cells, size_t count) {
 // are, goes out in one write.
 void HtmlRenderer::WriteProse(std::string_view text, sprintlayout::AttributeSet attributes) {
   if (text.empty()) return;
-  BeforeWrite();
-  SetAttributes(attributes);
   const char* at = text.data();
   const char* const end = at + text.size();
+  const bool findsWhole = (attributes & kWhole) == 0;  // looks for the words to keep whole
+  auto wordEnd = [end](const char* from) {
+    const void* space = std::memchr(from, ' ', static_cast<size_t>(end - from));
+    return space != nullptr ? static_cast<const char*>(space) : end;
+  };
+  if (findsWhole && wholeGoesOn_) {
+    // The rest of a word kept whole in the latest text stands in its span, which is still open.
+    wholeGoesOn_ = false;
+    if (*at != ' ') {
+      const char* const rest = wordEnd(at);
+      PutText(std::string_view(at, static_cast<size_t>(rest - at)), attributes | kWhole, false);
+      wholeGoesOn_ = rest == end;
+      at = rest;
+      if (at == end) return;
+    }
+  }
+  BeforeWrite();
   // A space is itself where it follows no space, or where every space stands.
   const bool spacesStand = keepSpaces_ && spaceIsItself_;
   const bool asciiIsItself = codePage_.AsciiIsItself();
@@ -417,11 +618,20 @@ void HtmlRenderer::WriteProse(std::string_view text, sprintlayout::AttributeSet 
     const char* const run = at;
     const char* wordStart = nullptr;  // after the run's latest space
     // The bytes written as themselves, and the spaces that are: a space after a space is not,
-    // unless every space stands. Where ASCII is itself, printable ASCII but & < >.
+    // unless every space stands. Where ASCII is itself, printable ASCII but & < > and those a
+    // word may break beside (kHtmlProseText).
     auto runOf = [&](const ByteClass& bytes) {
       return spacesStand ? RunLength(bytes, at, end) : SpacedRunLength(bytes, at, end, afterSpace_);
     };
-    at += asciiIsItself ? runOf(kHtmlText) : runOf(prose_);
+    at += asciiIsItself ? runOf(kHtmlProseText) : runOf(prose_);
+    // A word the browser would break inside: from its start in the run to its end, in a span
+    // that keeps it whole, left open where the text ends inside it.
+    const char* whole = nullptr;
+    if (findsWhole && at != end && wordBreaks_.BreaksAt(text.data(), static_cast<size_t>(at - text.data()), text.size(), true)) {
+      whole = at;
+      while (whole != run && whole[-1] != ' ') --whole;
+      at = whole;
+    }
     if (at != run) {
       for (const char* back = at; back != run; --back)
         if (back[-1] == ' ') {
@@ -429,17 +639,26 @@ void HtmlRenderer::WriteProse(std::string_view text, sprintlayout::AttributeSet 
           break;
         }
       const auto length = static_cast<int32_t>(at - run);
+      SetAttributes(attributes);  // here, not before a word kept whole, which opens its span first
       out_.Write(std::string_view(run, static_cast<size_t>(length)));
       afterSpace_ = at[-1] == ' ';
       wordLength_ = wordStart != nullptr ? static_cast<int32_t>(at - wordStart) : wordLength_ + length;
       column_ += length;
       if (at == end) break;
     }
+    if (whole != nullptr) {
+      const char* const wordEnds = wordEnd(whole);
+      PutText(std::string_view(whole, static_cast<size_t>(wordEnds - whole)), attributes | kWhole, false);
+      wholeGoesOn_ = wordEnds == end;
+      at = wordEnds;
+      continue;
+    }
     const auto byte = static_cast<uint8_t>(*at++);
     const bool space = byte == ' ';
     wordLength_ = space ? 0 : wordLength_ + 1;
     ++column_;
     if (!space) afterSpace_ = false;
+    SetAttributes(attributes);
     switch (codePage_.CodePoint(byte)) {
       case '<': out_.Write("&lt;"); break;
       case '>': out_.Write("&gt;"); break;
@@ -529,14 +748,17 @@ void HtmlRenderer::Tab(const sprintlayout::TabStops& stops) {
   FlushHeld();
   BeforeWrite();
   wordLength_ = 0;
+  breakPending_ = false;  // a tab goes on from the column a space past the margin left
   TabTarget target = stopColumns_.Next(stops, column_);
   if (target.stop == nullptr) {
     Spaces(1);
   } else if (target.stop->aligned) {
     cellActive_ = true, cellStop_ = target.column, cellAlignChar_ = target.stop->alignChar;
+    return;
   } else {
     Spaces(target.column - column_);
   }
+  lastTabEnd_ = column_;
 }
 
 // Places the text collected after a tab to an aligned stop, as AlignedCellStart says.
@@ -553,12 +775,13 @@ void HtmlRenderer::EndAlignedCell(bool foundAlignChar, int32_t width) {
   cellActive_ = false;
   const int32_t start = AlignedCellStart(column_, cellStop_, foundAlignChar ? width - 1 : -1, width);
   if (start > column_) Spaces(start - column_);
+  lastTabEnd_ = column_;
 }
 
 void HtmlRenderer::SoftHyphen(sprintlayout::AttributeSet attributes) {
   if (cellActive_) return;  // inside an aligned cell the line does not break
-  if (row_ == Row::kClosing && rowWord_) CloseRow();
   FlushHeld();
+  if (row_ == Row::kClosing && rowWord_) CloseRow();
   BeforeWrite();
   SetAttributes(attributes);
   out_.Write("&shy;");
@@ -577,6 +800,8 @@ void HtmlRenderer::PageBreak() {
   out_.Write("<hr class=\"page-break\">\n");
   hasLine_ = false;
   partHasContent_ = false;
+  rowWrapsItself_ = runningOn_ = breakPending_ = false;
+  lastTabEnd_ = 0;
 }
 
 void HtmlRenderer::EndParagraph() {
@@ -593,16 +818,26 @@ void HtmlRenderer::EndParagraph() {
 }
 
 // Closes the open elements back to the outermost one want does not hold, then opens, in
-// Attribute order, those of want not open.
+// Attribute order, those of want not open. The span of a word kept whole opens outermost, all
+// else closed first, so that the word's later attributes open and close inside it.
 void HtmlRenderer::SetAttributes(sprintlayout::AttributeSet want) {
   if (want == openSet_) return;
+  const bool wholeOpens = (want & kWhole) != 0 && (openSet_ & kWhole) == 0;
   openSet_ = want;
   int keep = 0;
   sprintlayout::AttributeSet kept = 0;
-  while (keep < openCount_ && sprintlayout::Has(want, open_[keep])) kept |= sprintlayout::Bit(open_[keep++]);
+  if (!wholeOpens)
+    while (keep < openCount_ && sprintlayout::Has(want, open_[keep])) kept |= sprintlayout::Bit(open_[keep++]);
   while (openCount_ > keep) out_.WriteLiteral(kElements[static_cast<int>(open_[--openCount_])].close);
-  constexpr unsigned kAll = (1u << sprintlayout::kAttributeCount) - 1;
-  for (unsigned opening = want & ~kept & kAll; opening != 0; opening &= opening - 1) {
+  constexpr unsigned kAll = (1u << kElementCount) - 1;
+  unsigned opening = want & ~kept & kAll;
+  if (wholeOpens) {
+    constexpr int kWholeElement = kElementCount - 1;
+    out_.WriteLiteral(kElements[kWholeElement].open);
+    open_[openCount_++] = static_cast<sprintlayout::Attribute>(kWholeElement);
+    opening &= ~unsigned{kWhole};
+  }
+  for (; opening != 0; opening &= opening - 1) {
     const int a = std::countr_zero(opening);
     out_.WriteLiteral(kElements[a].open);
     open_[openCount_++] = static_cast<sprintlayout::Attribute>(a);

@@ -8,10 +8,14 @@
 // form places them (tab_grid.h): a tab is the run of spaces up to its stop, and an aligned stop
 // puts its alignment character on the stop's column. So that those counts hold, a paragraph that
 // holds a tab is a table row: it is set left and is not wrapped up to the first word after its
-// last tab (of each delivery, for a paragraph long enough to come in several). Where a row's
-// text passes the right margin before its last tab, the paragraph is prose: it wraps from the
-// space before the word that passes it, and its later tabs are counted from where wrapping at
-// spaces puts them (a word too long for a line runs on, in the browser as in the text form).
+// last tab (of each delivery, for a paragraph long enough to come in several). A row whose text
+// passes the right margin keeps its columns: from there to its end it breaks its own lines (<br>)
+// where the text form breaks them, at the space before the word that passes the margin, a word
+// that follows a tab there running on; a paragraph with a line past the page's width holds a
+// mark (class over) that widens the page to hold it. Prose breaks only at spaces and soft
+// hyphens, as in the text form: a word holding a character the browser would break at (a
+// hyphen, a dash, a question mark, an ideograph) stands whole in a span that does not wrap
+// (class whole), its characters as typed.
 // Each tab goes by the stops in force when it came. Prose set one space apart wraps as HTML
 // wraps, so a line's last space is dropped and no underline runs on into it; a paragraph whose
 // spaces must all stand (class spaces) keeps them. Blanks alone before a page break make no
@@ -35,6 +39,27 @@
 #include "render/shared/tab_grid.h"
 
 namespace sprintrender {
+
+// The characters beside which a browser may break a word, where the text form never breaks one:
+// the bytes of a code page that are such characters, and the scans that find them.
+class HtmlWordBreaks {
+ public:
+  explicit HtmlWordBreaks(const CodePage& codePage);
+
+  // Whether a browser may break the word at text[at] beside that character, so that the word
+  // must be kept whole. goesOn: the text's last word goes on after it.
+  bool BreaksAt(const char* text, size_t at, size_t size, bool goesOn) const;
+  // Where, from `from`, the first such character of text stands (size: none).
+  size_t Next(const char* text, size_t from, size_t size, bool goesOn) const;
+
+ private:
+  ByteClass quiet_;            // the bytes beside which a browser never breaks a word, but that
+                               // ( < [ { are left to a closer look (kHtmlProseText, less)
+  ByteClass breaks_;           // the bytes it may break a word before or after, whatever is beside them
+  ByteClass breaksOnlyAfter_;  // of those, the hyphen and the question mark, after them only
+  ByteClass opensBracket_;     // ( < [ {: it breaks before them after punctuation
+  ByteClass punctuation_;      // printable ASCII but letters, digits and the space
+};
 
 class HtmlRenderer final : public sprintlayout::Renderer {
  public:
@@ -67,14 +92,19 @@ class HtmlRenderer final : public sprintlayout::Renderer {
   void BeforeWrite() {
     hasLine_ = true;
     if (!paragraphOpen_) OpenParagraph();
-    if (tabsAhead_ && row_ == Row::kNone && !rowsGivenUp_) OpenRow();
+    if (tabsAhead_ && row_ == Row::kNone) OpenRow();
     wroteContent_ = true;
   }
   // A character: placed, or collected for an aligned cell (inline: once per character in a row).
   void PutCell(Cell cell) { cellActive_ ? Collect(cell) : Place(cell); }
   void Collect(Cell cell);
   void Place(Cell cell);
+  void PutTextPiece(const sprintlayout::Paragraph& paragraph, const sprintlayout::Piece& piece);
+  void PutTextPart(std::string_view text, sprintlayout::AttributeSet attributes, bool endsWord);
   void PutText(std::string_view text, sprintlayout::AttributeSet attributes, bool endsWord);
+  bool RowLineEnds(bool space);
+  void BreakRowLine();
+  void MarkOverPage();
   static bool EndsWord(const sprintlayout::Paragraph& paragraph, const sprintlayout::Piece* text);
   size_t CollectRun(const char* text, size_t count, sprintlayout::AttributeSet attributes);
   size_t PlaceRun(const char* text, size_t count, sprintlayout::AttributeSet attributes, bool endsWord);
@@ -114,9 +144,16 @@ class HtmlRenderer final : public sprintlayout::Renderer {
   bool tabsAhead_ = false;  // a tab of this delivery is still to come
   Row row_ = Row::kNone;
   bool rowWord_ = false;  // kClosing: a word has followed the last tab
-  bool rowsGivenUp_ = false;  // the paragraph's text reached the margin before its last tab
+  // A row whose text passed the margin breaks its own lines, as the text form does, to its end.
+  bool rowWrapsItself_ = false;
+  bool runningOn_ = false;     // the row's line ends in a word longer than the line, past the margin
+  bool breakPending_ = false;  // a space fell past the margin: the row's next character starts a line
+  int32_t lineStart_ = 0;      // where the row's current line starts
+  int32_t lastTabEnd_ = 0;     // where the latest tab of the row's line ends: no break before it
+  bool markedOver_ = false;    // the open <p> holds the mark of a line past the page's width
+  bool wholeGoesOn_ = false;   // the latest text ended inside a word kept whole
   int32_t wordLength_ = 0;    // characters since the latest space or tab
-  std::vector<Cell> held_;    // kOpen: the spaces and word not yet known to end before the margin
+  std::vector<Cell> held_;    // in a row: the spaces and word not yet known to end before the margin
   bool heldWord_ = false;     // held_ holds a word after its spaces
 
   bool partHasContent_ = false;    // the paragraph, or its part after a page break, is past the blanks it began with
@@ -132,7 +169,7 @@ class HtmlRenderer final : public sprintlayout::Renderer {
   OpeningKey openingKey_{};
   bool openingHolds_ = false;  // opening_ is made
 
-  sprintlayout::Attribute open_[sprintlayout::kAttributeCount] = {};  // the attribute elements open, outermost first
+  sprintlayout::Attribute open_[sprintlayout::kAttributeCount + 1] = {};  // the elements open, outermost first
   int openCount_ = 0;
   sprintlayout::AttributeSet openSet_ = 0;  // the attributes of open_
 
@@ -141,6 +178,7 @@ class HtmlRenderer final : public sprintlayout::Renderer {
   ByteClass plain_;  // the bytes written as themselves: ASCII in the code page, no entity, no space
   ByteClass prose_;  // those and the space, where it is itself
   bool spaceIsItself_ = false;  // byte 32 is a space in the code page
+  HtmlWordBreaks wordBreaks_;
 };
 
 }  // namespace sprintrender

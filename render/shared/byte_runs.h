@@ -28,7 +28,7 @@ class CodePage;
 // any other class is scanned through its table.
 class ByteClass {
  public:
-  static constexpr size_t kMaxGaps = 4;
+  static constexpr size_t kMaxGaps = 5;
 
   constexpr ByteClass() = default;  // no byte
   template <typename Predicate>
@@ -94,6 +94,11 @@ inline constexpr ByteClass kPrintableAscii = PrintableAsciiBut("");
 // HTML: no entity; and no space either, for the letters of a word placed on a row at once.
 inline constexpr ByteClass kHtmlText = PrintableAsciiBut("&<>");
 inline constexpr ByteClass kHtmlWordText = PrintableAsciiBut(" &<>");
+// HTML's prose: of those, the bytes that no browser breaks a word beside (the hyphen and the
+// question mark let it break after them), and the bytes from { up left to a closer look too.
+inline constexpr ByteClass kHtmlProseText = ByteClass([](uint8_t byte) {
+  return byte >= kFirstPrintableAscii && byte < '{' && std::string_view("&<>-?").find(static_cast<char>(byte)) == std::string_view::npos;
+});
 // RTF: none of its control characters.
 inline constexpr ByteClass kRtfText = PrintableAsciiBut("\\{}");
 // Markdown: nothing it escapes past a line's start, or may escape for its neighbours.

@@ -27,6 +27,15 @@ CASES = {
     "case-breakfirst": b"\x0bI5,L5\r\nfirst\r\n\x0cnext\r\n",
     # Stops far to the right, past what Word takes: the near ones keep their columns.
     "case-farstops": b"\x0bI0,T10 30 250 300\r\na\tb\tc\r\n",
+    # A row that passes the margin before its last tab: it breaks where the text form breaks, and
+    # its later tabs keep their stops.
+    "case-overrun-row": b"\x0bI0,T13 26 39 52\r\nChristopher\tApartment 22B, The Towers, Riverside Walk\t555"
+                        b"\tRetired engineer\tLikes long walks\r\n",
+    # Words that hold a hyphen or a question mark, which the text form never breaks, where its
+    # lines end near them; and a path longer than the line.
+    "case-hyphens": b"\x0bI0,R36\r\nThe committee has kept the long-standing rules of the society for years, and the"
+                    b" well-known path /usr/share/doc/many-packages/changelog-files/readme.txt is where the notes are;"
+                    b" who-knows?why not.\r\n",
 }
 
 # What only the Markdown form must take care of: line art, empty paragraphs, and text a reader's

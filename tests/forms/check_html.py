@@ -6,12 +6,13 @@
 #   check_html.py SPRINTCAT EXAMPLES_DIR WORK_DIR [--screenshot SAMPLE PNG]
 import json
 import os
+import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from chromium import Chromium  # noqa: E402
 from cases import write_cases  # noqa: E402
-from common import Checks, first_difference, need, sprintcat, words  # noqa: E402
+from common import SCRIPT_CHARACTERS, Checks, first_difference, need, sprintcat, words  # noqa: E402
 from expectations import EXPECTED  # noqa: E402
 
 SCREEN_LEADING = 1.2  # the screen opens the document's line height this much; print keeps it
@@ -127,25 +128,41 @@ MEASURE = r"""
   });
   // The page's lines, in order: a character starts a new line when it stands lower than the
   // line's first by more than half a line; raised and lowered characters, which stand off the
-  // line, go with the line they follow.
-  if (E.lines) {
-    out.lines = [];
-    for (const p of ps) {
-      const step = parseFloat(getComputedStyle(p).lineHeight) / 2;
-      let lineTop = null, line = '';
-      for (const node of textNodes(p)) {
-        for (let i = 0; i < node.data.length; ++i) {
-          const rects = (() => { const r = document.createRange(); r.setStart(node, i); r.setEnd(node, i + 1); return r.getClientRects(); })();
-          if (node.data[i] !== ' ' && rects.length && !node.parentElement.closest('sup, sub')) {
-            const t = rects[0].top;
-            if (lineTop === null) lineTop = t;
-            else if (t > lineTop + step) { out.lines.push(line); line = ''; lineTop = t; }
+  // line, go with the line they follow. With each line, its words and the column (x over ch
+  // from the page's text edge) where each starts, and whether it is justified (its spaces are
+  // the browser's own); and every character that stands outside the page's box, on any sample.
+  out.lines = [];
+  out.lineWords = [];
+  out.lineJustified = [];
+  out.outsidePage = [];
+  const box = page.getBoundingClientRect();
+  for (const p of ps) {
+    const step = parseFloat(getComputedStyle(p).lineHeight) / 2;
+    const justified = getComputedStyle(p).textAlign === 'justify';
+    let lineTop = null, line = '', wordsOfLine = [], inWord = false;
+    for (const node of textNodes(p)) {
+      for (let i = 0; i < node.data.length; ++i) {
+        const c = node.data[i];
+        const rects = (() => { const r = document.createRange(); r.setStart(node, i); r.setEnd(node, i + 1); return r.getClientRects(); })();
+        const blank = /\s/.test(c) || c === '\u00ad';
+        if (!blank && rects.length) {
+          const r = rects[0];
+          if (r.left < box.left - 0.5 || r.right > box.right + 0.5) out.outsidePage.push([c, r.left - origin]);
+          if (!node.parentElement.closest('sup, sub')) {
+            if (lineTop === null) lineTop = r.top;
+            else if (r.top > lineTop + step) {
+              out.lines.push(line); out.lineWords.push(wordsOfLine); out.lineJustified.push(justified);
+              line = '', wordsOfLine = [], inWord = false, lineTop = r.top;
+            }
           }
-          line += node.data[i];
+          if (!inWord) wordsOfLine.push(['', (r.left - origin) / ch]);
+          wordsOfLine[wordsOfLine.length - 1][0] += c;
         }
+        if (c !== '\u00ad') inWord = !blank;
+        line += c;
       }
-      out.lines.push(line);
     }
+    out.lines.push(line); out.lineWords.push(wordsOfLine); out.lineJustified.push(false);
   }
   // Where an underline or a mark ends on each of its lines, against its last character there.
   if (E.no_line_into_spaces) {
@@ -232,6 +249,22 @@ def check_sample(browser, checks, name, html_path, text_form):
         text_lines = [words(line) for line in text_form.split("\n") if words(line)]
         checks.expect(page_lines == text_lines,
                       f"{name}: the page breaks its lines elsewhere than the text form:\n  page {page_lines}\n  text {text_lines}")
+    if expected.get("word_columns"):
+        # A justified line's spaces are the browser's, spread otherwise: its words alone are compared.
+        page_words = [([(words(w)[0], x) for w, x in line if words(w)], justified)
+                      for line, justified in zip(got["lineWords"], got["lineJustified"])]
+        spread = [justified for line, justified in page_words if line]
+        page_words = [line for line, _ in page_words if line]
+        text_words = [[(m.group().translate(SCRIPT_CHARACTERS), m.start()) for m in re.finditer(r"\S+", line.replace("\f", " "))]
+                      for line in text_form.split("\n")]
+        text_words = [line for line in text_words if line]
+        checks.expect([[w for w, _ in line] for line in page_words] == [[w for w, _ in line] for line in text_words],
+                      f"{name}: the page's lines hold other words than the text form's:\n  page {page_words}\n  text {text_words}")
+        for page_line, text_line, justified in zip(page_words, text_words, spread):
+            for (word, x), (_, column) in zip(page_line, text_line):
+                checks.expect(justified or abs(x - column) <= 1, f"{name}: {word!r} stands at column {x:.1f}, the text form's {column}")
+    for c, x in got["outsidePage"][:5]:
+        checks.expect(False, f"{name}: {c!r} at column {x / ch:.1f} stands outside the page's box")
     for run, overrun in got.get("lineIntoSpaces") or []:
         checks.expect(False, f"{name}: the line under {run!r} runs {overrun:.1f} px on past its last word")
     if "page_break_before" in expected:

@@ -14,6 +14,7 @@
 #                (columns) at which the line breaks there
 #   hard_spaces: words joined by a hard space, which no width of the paragraph may part
 #   lines:       the page's lines hold the text form's words, line by line (HTML)
+#   word_columns: and each word starts within one column of where the text form's starts (HTML)
 #   no_line_into_spaces: no underline or mark runs on past a line's last word (HTML)
 #   fenced:      the text form's lines from the one that starts with the first text to the one that
 #                starts with the second, exactly and in order, as the lines of one <pre> (Markdown)
@@ -70,6 +71,8 @@ EXPECTED = {
         # The Programme's rows pass the margin: "Mozart" past it, "Elgar" on a stop past it.
         "rows": ("Part one", "Sicut cervus", "The Lamb", "Part two", "Five folk songs", "Holst", "Tickets", "Programmes"),
         "pages": True,
+        "lines": True,
+        "word_columns": True,
     },
     "forms": {
         "paragraphs": [
@@ -108,7 +111,7 @@ EXPECTED = {
     "case-md-blank": {
         "empty_paragraphs": [("first", "second", 1), ("second", "third", 3)],
     },
-    "case-overrun": {"rows": True, "pages": True},
+    "case-overrun": {"rows": True, "pages": True, "lines": True, "word_columns": True},
     "case-aligned": {"rows": True},
     "case-pages": {"pages": True, "rows": True},
     "case-breakfirst": {
@@ -117,4 +120,6 @@ EXPECTED = {
         "rows": True,
     },
     "case-farstops": {"rows": True},
+    "case-overrun-row": {"lines": True, "word_columns": True},
+    "case-hyphens": {"paragraphs": [("The committee", "left", 0, 36, 0, 240)], "lines": True, "word_columns": True},
 }

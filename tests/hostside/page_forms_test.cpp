@@ -163,22 +163,47 @@ std::string RenderText(Form form, const std::string& text) {
 
 // A paragraph whose text reaches the margin before its tab is prose: the row ends there, and the
 // tab is counted from the line the text wraps onto.
-TEST(PageForms, HtmlRowsEndAtTheMargin) {
+TEST(PageForms, HtmlRowsPastTheMarginBreakWhereTheTextFormDoes) {
   std::string words;
   for (int i = 0; i < 14; ++i) words += "word ";  // 70 columns: past the margin at 65
   std::string html = Render(Form::kHtml, DefaultLayout(), {{{words + "last\tx"}}});
-  std::smatch row;
-  ASSERT_TRUE(std::regex_search(html, row, std::regex("<span class=\"row\">([^<]*)</span>")));
-  EXPECT_EQ(row[1].str(), words.substr(0, 64));  // the space after it may break the line
-  // "word last" stands on the second line, columns 0 to 8: the tab goes to column 10.
-  EXPECT_NE(html.find("</span> word last x</p>"), std::string::npos) << html;
-  // A first word that passes the margin ends the row before it, whatever column the paragraph
-  // before ended on; rows that fit keep their words, written as they came.
+  // The row breaks its own line at the space before the word that passes the margin, and keeps
+  // its columns: "word last" stands on the second line, columns 0 to 8, and the tab goes to 10.
+  EXPECT_NE(html.find("<span class=\"row\">" + words.substr(0, 64) + "<br>word last x</span></p>"), std::string::npos) << html;
+  // A first word that passes the margin runs on in its row, past the page's width, which the
+  // paragraph's mark widens; rows that fit keep their words, written as they came.
   sprintlayout::ParagraphLayout indented = DefaultLayout();
   indented.firstIndent = 40 * sprintlayout::kTwipsPerColumn;
   std::string first = Render(Form::kHtml, indented, {{{"x"}}, {{"supercalifragilisticexpialidocious	x"}}, {{"Item 7	8 9"}}});
-  EXPECT_NE(first.find("<span class=\"row\"></span>supercalifragilisticexpialidocious x</p>"), std::string::npos) << first;
+  EXPECT_NE(first.find("<span class=\"row\"><span class=\"over\"></span>supercalifragilisticexpialidocious x</span></p>"),
+            std::string::npos)
+      << first;
   EXPECT_NE(first.find("<span class=\"row\">Item 7    8</span> 9</p>"), std::string::npos) << first;
+  // Stops every 13 columns, two past the margin: the words after them stay on the row's line (555 at
+  // 65, Retired at 78), and the space past the margin ends the line, as in the text form.
+  sprintlayout::ParagraphLayout stops = DefaultLayout();
+  stops.tabs = {};
+  for (size_t i = 0; i < 6; ++i) stops.tabs[i].position = static_cast<int32_t>(i + 1) * 13 * sprintlayout::kTwipsPerColumn;
+  std::string row = Render(Form::kHtml, stops, {{{"Christopher\tApartment 22B, The Towers, Riverside Walk\t555\tRetired engineer\tLikes"}}});
+  EXPECT_NE(row.find("Riverside Walk           <span class=\"over\"></span>555          Retired<br>engineer     Likes</span>"),
+            std::string::npos)
+      << row;
+}
+
+// A code page where byte 32 is not the space but a character that may break a word (EBCDIC):
+// words still part at byte 32, as in the text form, and a word kept whole ends there.
+TEST(PageForms, HtmlWordsKeptWholeEndAtByte32InAnyCodePage) {
+  const CodePage ebcdic("CP037");
+  for (const std::string text : {"tion-     (x+1) super", "a\x60" "b \x60 c"}) {  // 0x60: the hyphen in CP037
+    StringOutput out;
+    HtmlRenderer r(out, ebcdic, "t.spr");
+    sprintlayout::Piece piece{sprintlayout::PieceKind::kText, 0, text};
+    r.Begin();
+    r.Render(sprintlayout::Paragraph{DefaultLayout(), std::span<const sprintlayout::Piece>(&piece, 1), false, false});
+    r.End();
+    const std::string html = out.Take();
+    EXPECT_NE(html.find("</p>"), std::string::npos) << html;
+  }
 }
 
 TEST(PageForms, EveryByteIsEscaped) {
@@ -186,7 +211,8 @@ TEST(PageForms, EveryByteIsEscaped) {
   for (int b = 32; b < 256; ++b) all += static_cast<char>(b);
   std::string html = RenderText(Form::kHtml, all);
   const size_t open = html.find('>', html.find("<p")) + 1;  // <p class="spaces">: it begins with a space
-  std::string body = html.substr(open, html.find("</p>") - open);
+  // The bytes are one word with a hyphen in it, which stands whole in a span: the span aside.
+  std::string body = std::regex_replace(html.substr(open, html.find("</p>") - open), std::regex("</?span[^>]*>"), "");
   EXPECT_NE(body.find("&lt;=&gt;?@"), std::string::npos);
   EXPECT_NE(body.find("%&amp;'"), std::string::npos);
   EXPECT_EQ(std::regex_replace(body, std::regex("&(lt|gt|amp);"), "").find_first_of("<>&"), std::string::npos);

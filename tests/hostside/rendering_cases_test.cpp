@@ -93,7 +93,9 @@ const Case kCases[] = {
      Bytes({"E = mc", 17, "2", 19, ", H", 19, "2", 17, "O, 5 pm.", 17, "1", 19, ", x", 17, "-(n+1)", 19, ", e", 17, "(-1)",
             19, 13, 10}),
      "E = mc\xC2\xB2, H\xE2\x82\x82O, 5 pm.\xC2\xB9, x-(n+1), e\xE2\x81\xBD\xE2\x81\xBB\xC2\xB9\xE2\x81\xBE\n",
-     {"E = mc<sup>2</sup>, H<sub>2</sub>O, 5 pm.<sup>1</sup>, x<sup>-(n+1)</sup>, e<sup>(-1)</sup>"},
+     // A word with a hyphen in it stands whole: the browser would break after the hyphen.
+     {"E = mc<sup>2</sup>, H<sub>2</sub>O, 5 pm.<sup>1</sup>, x<span class=\"whole\"><sup>-(n+1)</sup>,</span> "
+      "e<span class=\"whole\"><sup>(-1)</sup></span>"},
      {},
      {"E = mc{\\super 2}, H{\\sub 2}O, 5 pm.{\\super 1}"},
      {}},
