@@ -22,9 +22,9 @@ class Lcg {
   uint64_t state_ = 0x5EEDu;
 };
 
-const char* const kWords[] = {"the",    "filter", "reads",  "a",     "document", "in",     "chunks", "and",
-                              "tells",  "host",   "every",  "layout", "of",      "tab",    "stops",  "with",
-                              "margin", "line",   "spacing", "text",  "Sprint",  "column", "indent", "paragraph"};
+const char* const kWords[] = {"the",    "filter", "reads",   "a",      "document", "in",     "chunks", "and",
+                              "tells",  "host",   "every",   "layout", "of",       "tab",    "stops",  "with",
+                              "margin", "line",   "spacing", "text",   "Sprint",   "column", "indent", "paragraph"};
 
 constexpr uint8_t kBold = 2, kUnderline = 21, kClose = 14, kMark = 6, kTab = 9, kFormatLine = 11, kReturn = 13,
                   kLineFeed = 10;

@@ -17,14 +17,14 @@ struct Control {
   uint8_t id;  // the attribute a kOpen byte switches on
 };
 constexpr Control kControls[kFirstText] = {
-    {Kind::kSpecial, 0}, {Kind::kSpecial, 0}, {Kind::kOpen, 2},     {Kind::kSpecial, 0},  // 0-3
-    {Kind::kSpecial, 0}, {Kind::kOpen, 3},    {Kind::kSpecial, 0},  {Kind::kSpecial, 0},  // 4-7
-    {Kind::kSpecial, 0}, {Kind::kSpecial, 0}, {Kind::kSpecial, 0},  {Kind::kSpecial, 0},  // 8-11
-    {Kind::kSpecial, 0}, {Kind::kBreak, 0},   {Kind::kClose, 0},    {Kind::kSpecial, 0},  // 12-15
-    {Kind::kSpecial, 0}, {Kind::kSpecial, 0}, {Kind::kSpecial, 0},  {Kind::kSpecial, 0},  // 16-19
-    {Kind::kSpecial, 0}, {Kind::kOpen, 4},    {Kind::kSpecial, 0},  {Kind::kOpen, 13},    // 20-23
-    {Kind::kOpen, 12},   {Kind::kSpecial, 0}, {Kind::kSpecial, 0},  {Kind::kSpecial, 0},  // 24-27
-    {Kind::kSpecial, 0}, {Kind::kSpecial, 0}, {Kind::kSpecial, 0},  {Kind::kSpecial, 0},  // 28-31
+    {Kind::kSpecial, 0}, {Kind::kSpecial, 0}, {Kind::kOpen, 2},    {Kind::kSpecial, 0},  // 0-3
+    {Kind::kSpecial, 0}, {Kind::kOpen, 3},    {Kind::kSpecial, 0}, {Kind::kSpecial, 0},  // 4-7
+    {Kind::kSpecial, 0}, {Kind::kSpecial, 0}, {Kind::kSpecial, 0}, {Kind::kSpecial, 0},  // 8-11
+    {Kind::kSpecial, 0}, {Kind::kBreak, 0},   {Kind::kClose, 0},   {Kind::kSpecial, 0},  // 12-15
+    {Kind::kSpecial, 0}, {Kind::kSpecial, 0}, {Kind::kSpecial, 0}, {Kind::kSpecial, 0},  // 16-19
+    {Kind::kSpecial, 0}, {Kind::kOpen, 4},    {Kind::kSpecial, 0}, {Kind::kOpen, 13},    // 20-23
+    {Kind::kOpen, 12},   {Kind::kSpecial, 0}, {Kind::kSpecial, 0}, {Kind::kSpecial, 0},  // 24-27
+    {Kind::kSpecial, 0}, {Kind::kSpecial, 0}, {Kind::kSpecial, 0}, {Kind::kSpecial, 0},  // 28-31
 };
 
 // The default layout's stops, made once: the floor builds nothing per chunk.
@@ -38,8 +38,8 @@ const TabList kTabs;
 
 // The state a boundary keeps: the attributes on, as a set and in order of opening.
 struct State {
-  uint32_t on;       // bit id: attribute id on
-  uint8_t last[8];   // ids in order of opening, newest last
+  uint32_t on;      // bit id: attribute id on
+  uint8_t last[8];  // ids in order of opening, newest last
   uint8_t depth;
 };
 static_assert(sizeof(State) <= SF_SAVE_BLOCK_SIZE);
@@ -132,9 +132,7 @@ int16_t FloorRead(FloorReader* f) {
     const Control c = kControls[byte];
     State& st = f->state;
     switch (c.kind) {
-      case Kind::kSpecial:
-        r.emitSpecial(byte, r.user1, r.user2);
-        break;
+      case Kind::kSpecial: r.emitSpecial(byte, r.user1, r.user2); break;
       case Kind::kBreak:
         if (r.emitBreak(SF_BREAK_PARAGRAPH, 0, r.user1, r.user2) == SF_BREAK_STOP) {
           f->next = p;

@@ -11,12 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "layout/failure.h"
 #include "hosting/file_stream.h"
 #include "hosting/filter_instance.h"
 #include "hosting/library_loader.h"
 #include "hosting/memory_stream.h"
-
+#include "layout/failure.h"
 
 namespace {
 

@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
               "%llu reading\n",
               bytes.size(), chunks, static_cast<unsigned long long>(doc.counts.chars),
               static_cast<unsigned long long>(doc.counts.breaks), static_cast<unsigned long long>(doc.stream.hostReads),
-              static_cast<unsigned long long>(afterSetUp - before), static_cast<unsigned long long>(afterRead - afterSetUp));
+              static_cast<unsigned long long>(afterSetUp - before),
+              static_cast<unsigned long long>(afterRead - afterSetUp));
   return doc.counts.lastBreakKind == SF_BREAK_DOCUMENT ? 0 : 1;
 }

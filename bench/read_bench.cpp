@@ -5,6 +5,7 @@
 // floor (floor.h), the plain floor for straight readings and the chunk floor for chunked ones.
 // The ratio is the floor's time over the filter's (1.0: as fast as the interface allows).
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,8 +18,6 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "alloc_counter.h"
 #include "bench_document.h"
@@ -60,7 +59,8 @@ const std::vector<uint8_t>& Document(Kind kind, size_t size) {
 }
 
 std::string Name(const char* reader, Kind kind, Mode mode, size_t size) {
-  return std::string(reader) + "/" + KindName(kind) + "/" + ModeName(mode) + "/" + std::to_string(size / kMegabyte) + "M";
+  return std::string(reader) + "/" + KindName(kind) + "/" + ModeName(mode) + "/" + std::to_string(size / kMegabyte) +
+         "M";
 }
 
 // One reading from the start to the end of the data, as the mode reads it; the chunks it took.
@@ -122,8 +122,7 @@ void MeasurePair(benchmark::State& state, Kind kind, Mode mode, size_t size) {
   state.counters["floor_ns/B"] = tFloor * 1e9 / n;
   state.counters["chunks"] = static_cast<double>(chunks) / static_cast<double>(state.iterations());
   state.counters["allocs/chunk"] = chunks > 0 ? static_cast<double>(allocations) / static_cast<double>(chunks) : 0;
-  state.counters["calls/B"] =
-      static_cast<double>(filter.counts.Calls()) / static_cast<double>(state.iterations()) / n;
+  state.counters["calls/B"] = static_cast<double>(filter.counts.Calls()) / static_cast<double>(state.iterations()) / n;
 }
 
 void RegisterReadings() {
@@ -252,7 +251,8 @@ void PrintSummary(const SummaryReporter& r) {
       }
 
   std::printf("\nCost per byte from 1 to 100 MB (filter, ns per byte; spread: largest over smallest, less 1; "
-              "target <= %.0f%%)\n\n", kPerByteSpread * 100);
+              "target <= %.0f%%)\n\n",
+              kPerByteSpread * 100);
   std::printf("%-12s %-9s %9s %9s %9s %8s %7s\n", "document", "mode", "1M", "10M", "100M", "spread", "");
   for (Kind kind : kKinds)
     for (Mode mode : kModes) {

@@ -16,15 +16,15 @@
 #include <vector>
 
 #include "bench_document.h"
-#include "render/shared/code_page.h"
 #include "hosting/convert.h"
 #include "hosting/document_reader.h"
 #include "hosting/filter_entries.h"
-#include "render/html/html_renderer.h"
 #include "hosting/memory_stream.h"
 #include "layout/paragraph_builder.h"
-#include "render/word/rtf_renderer.h"
+#include "render/html/html_renderer.h"
+#include "render/shared/code_page.h"
 #include "render/text/text_renderer.h"
+#include "render/word/rtf_renderer.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 /* print_text.c -- the smallest host: prints the text of a document held in memory, calling the
    library's exports directly. Built and run by the tests; the README shows it. */
+#include <sprintfilter.h>
 #include <stdio.h>
 #include <string.h>
-#include <sprintfilter.h>
 
 /* The host's stream: the five operation pointers first, then the host's own fields. */
 typedef struct {
@@ -24,11 +24,20 @@ static int32_t SF_CDECL Seek(HostStream *s, int32_t origin, uint32_t offset) {
   m->pos = origin == 2 ? m->size + offset : offset;
   return 0;
 }
-static int32_t SF_CDECL Tell(HostStream *s, uint32_t *pos) { *pos = ((MemStream *)s)->pos; return 0; }
-static int32_t SF_CDECL Unused(HostStream *s) { (void)s; return -1; }
+static int32_t SF_CDECL Tell(HostStream *s, uint32_t *pos) {
+  *pos = ((MemStream *)s)->pos;
+  return 0;
+}
+static int32_t SF_CDECL Unused(HostStream *s) {
+  (void)s;
+  return -1;
+}
 
 /* Two output routines; every slot left empty does nothing. */
-static void SF_CDECL Char(uint32_t ch, uint32_t u1, uint32_t u2) { (void)u1, (void)u2; putchar((int)(ch & 0xFF)); }
+static void SF_CDECL Char(uint32_t ch, uint32_t u1, uint32_t u2) {
+  (void)u1, (void)u2;
+  putchar((int)(ch & 0xFF));
+}
 static int16_t SF_CDECL Break(uint32_t kind, uint32_t zero, uint32_t u1, uint32_t u2) {
   (void)zero, (void)u1, (void)u2;
   if (kind == SF_BREAK_PARAGRAPH) putchar('\n');

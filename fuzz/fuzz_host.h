@@ -86,9 +86,9 @@ struct FuzzStream {
   Behaviour behaviour;
   uint32_t calls[4] = {};  // per Op, counted from 1
 
-  uint32_t failures = 0;         // operations that answered failure (or over-reported) in this VwStreamRead
-  uint64_t hostCalls = 0;        // every Read, Seek and Tell
-  uint64_t bytesDelivered = 0;   // what the Reads gave the filter
+  uint32_t failures = 0;        // operations that answered failure (or over-reported) in this VwStreamRead
+  uint64_t hostCalls = 0;       // every Read, Seek and Tell
+  uint64_t bytesDelivered = 0;  // what the Reads gave the filter
 
   uint64_t callCap = UINT64_MAX;  // the work bound so far, kept by the host
 
@@ -96,7 +96,8 @@ struct FuzzStream {
   Misbehaviour Next(Behaviour::Op op) {
     FUZZ_CHECK(++hostCalls <= callCap, "more stream operations than the bound on the work allows");
     const uint32_t n = ++calls[static_cast<int>(op)];
-    if (op != behaviour.failing || n < behaviour.failFrom || (n - behaviour.failFrom) % 2 != 0) return Misbehaviour::kNone;
+    if (op != behaviour.failing || n < behaviour.failFrom || (n - behaviour.failFrom) % 2 != 0)
+      return Misbehaviour::kNone;
     if ((n - behaviour.failFrom) % 4 == 0) {
       ++failures;
       return Misbehaviour::kFail;
@@ -149,8 +150,8 @@ struct FuzzStream {
   }
 
   FuzzStream(const uint8_t* bytes, size_t n, Behaviour b)
-      : ops{Unused, Read, Unused, Seek, Tell}, data(ExactCopy(bytes, n)), size(static_cast<uint32_t>(n)),
-        behaviour(b) {}
+      : ops{Unused, Read, Unused, Seek, Tell}, data(ExactCopy(bytes, n)), size(static_cast<uint32_t>(n)), behaviour(b) {
+  }
 };
 
 // What the host answers to EmitBreak: paragraph ends take the answers in turn, over and over.
@@ -339,8 +340,7 @@ class FuzzHost {
     if (hostBlocks_ || !stream_.behaviour.Faithful()) return;
     FUZZ_CHECK(endBreaks_ == 1, "a call after the second end-of-document break of a VwStreamRead");
     switch (kind) {
-      case Kind::kText:
-        Fail(__FILE__, __LINE__, "text after an end-of-document break");
+      case Kind::kText: Fail(__FILE__, __LINE__, "text after an end-of-document break");
       case Kind::kLayout:
         FUZZ_CHECK(firstEndAnswer_ != SF_BREAK_STOP && !breakAfterEnd_, "layout after an end the host stopped at");
         break;
@@ -351,11 +351,8 @@ class FuzzHost {
         FUZZ_CHECK(!breakAfterEnd_, "two paragraph breaks after an end-of-document break");
         breakAfterEnd_ = true;
         break;
-      case Kind::kEnd:
-        endBreaks_ = 2;
-        break;
-      case Kind::kOther:
-        Fail(__FILE__, __LINE__, "an unexpected call after an end-of-document break");
+      case Kind::kEnd: endBreaks_ = 2; break;
+      case Kind::kOther: Fail(__FILE__, __LINE__, "an unexpected call after an end-of-document break");
     }
   }
 
@@ -446,11 +443,8 @@ class FuzzHost {
         FUZZ_CHECK(h->hostBlocks_ || a == 2 || a == 3 || a == 4 || (a >= 10 && a <= 13), "unknown attribute id");
         FUZZ_CHECK(a >= 0 && a <= 255 && (b == 0 || b == 1) && c == 0, "SetFormat 8 out of shape");
         break;
-      case SF_FORMAT_ALIGNMENT:
-        FUZZ_CHECK(a >= 1 && a <= 4 && b == 0 && c == 0, "SetFormat 12 out of shape");
-        break;
-      case SF_FORMAT_INDENTS:
-        break;
+      case SF_FORMAT_ALIGNMENT: FUZZ_CHECK(a >= 1 && a <= 4 && b == 0 && c == 0, "SetFormat 12 out of shape"); break;
+      case SF_FORMAT_INDENTS: break;
       case SF_FORMAT_TABS_BEGIN:
         FUZZ_CHECK(!h->inTabList_, "a tab list began inside another");
         h->inTabList_ = true;
@@ -464,8 +458,7 @@ class FuzzHost {
           h->text_.clear();  // the echo of the format line read again
         }
         break;
-      default:
-        Fail(__FILE__, __LINE__, "SetFormat with an unknown sub-code");
+      default: Fail(__FILE__, __LINE__, "SetFormat with an unknown sub-code");
     }
     if (sub != SF_FORMAT_TABS_BEGIN && sub != SF_FORMAT_TABS_END)
       FUZZ_CHECK(!h->inTabList_, "SetFormat inside a tab list");

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "hosting/convert.h"
-#include "linked_entries.h"
 #include "hosting/memory_stream.h"
+#include "linked_entries.h"
 #include "sprintfilter.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <filesystem>
@@ -19,14 +19,14 @@
 #include <thread>
 #include <vector>
 
-#include "render/shared/code_page.h"
-#include "hosting/batch_plan.h"
-#include "hosting/convert.h"
 #include "host/convert_document.h"
 #include "host/failure.h"
+#include "hosting/batch_plan.h"
+#include "hosting/convert.h"
 #include "hosting/file_name.h"
 #include "hosting/identify.h"
 #include "hosting/output_file.h"
+#include "render/shared/code_page.h"
 
 #ifdef _WIN32
 #include <io.h>

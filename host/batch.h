@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <string>
 
+#include "host/options.h"
 #include "hosting/file_stream.h"
 #include "hosting/library_loader.h"
-#include "host/options.h"
 
 namespace sprintcat {
 

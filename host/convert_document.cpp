@@ -35,9 +35,9 @@ std::FILE* StandardOutputFor(const sprinthosting::OutputSource& source) {
   return stdout;
 }
 
-void ConvertDocument(const sprinthosting::FilterEntries& vw, const std::string& path, sprinthosting::DocumentKind kind, bool force,
-                     sprinthosting::ConvertOptions convert, const MakeTarget& makeTarget, const std::string& outputName,
-                     const std::string& note) {
+void ConvertDocument(const sprinthosting::FilterEntries& vw, const std::string& path, sprinthosting::DocumentKind kind,
+                     bool force, sprinthosting::ConvertOptions convert, const MakeTarget& makeTarget,
+                     const std::string& outputName, const std::string& note) {
   sprinthosting::DocumentFile document(path, kind);
   const sprinthosting::LineEnds lineEnds = force ? sprinthosting::LineEnds::kAsTheyStand : RefuseUnlessSprint(document);
   std::FILE* target = makeTarget(sprinthosting::OutputSource{document.identity(), document.name()});
@@ -51,10 +51,11 @@ void ConvertDocument(const sprinthosting::FilterEntries& vw, const std::string& 
   bool written = out.Finish();
   if (outcome == sprinthosting::ReadOutcome::kStreamFailed)
     throw sprintlayout::Failure("cannot read " + document.name() + ": " +
-                  sprintlayout::ErrorText(stream.error != 0 ? stream.error : reading.error(),
-                                          "the document's stream failed part-way"));
+                                sprintlayout::ErrorText(stream.error != 0 ? stream.error : reading.error(),
+                                                        "the document's stream failed part-way"));
   if (!written) {
-    const std::string message = "cannot write " + outputName + ": " + sprintlayout::ErrorText(out.error(), "write error") + note;
+    const std::string message = "cannot write " + outputName + ": " +
+                                sprintlayout::ErrorText(out.error(), "write error") + note;
     if (target == stdout && out.error() == EPIPE) throw ClosedStandardOutput(message);
     throw sprintlayout::Failure(message);
   }

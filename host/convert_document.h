@@ -32,8 +32,8 @@ std::FILE* StandardOutputFor(const sprinthosting::OutputSource& source);
 
 // Converts the document at path (refused unless it looks like one, or force; refused unless a
 // regular file when kind says so; its CR LF restored, with a line on standard error, when its
-// verdict says a transfer turned them into LF or CR, and read as it stands when forced) into the target makeTarget gives, which messages call
-// outputName, with the title of its file name. Throws Failure: the document's stream failing
+// verdict says a transfer turned them into LF or CR, and read as it stands when forced) into the target makeTarget
+// gives, which messages call outputName, with the title of its file name. Throws Failure: the document's stream failing
 // part-way is "cannot read DOCUMENT: ...", a failed write "cannot write OUTPUTNAME: ..." followed
 // by note, and ClosedStandardOutput when the target is standard output and its reader has gone.
 // The caller commits or discards the target.

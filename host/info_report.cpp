@@ -1,8 +1,8 @@
 // info_report.cpp -- asking VwGetInfo codes 1 to 13 and reading each answer by its shape.
 #include "host/info_report.h"
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -51,7 +51,8 @@ T Word(const unsigned char* answer) {
 
 std::string PrintableText(const unsigned char* answer, size_t bytes) {
   std::string text;
-  for (size_t i = 0; i < bytes && answer[i] != 0; ++i) text += answer[i] >= 32 && answer[i] < 127 ? char(answer[i]) : '?';
+  for (size_t i = 0; i < bytes && answer[i] != 0; ++i)
+    text += answer[i] >= 32 && answer[i] < 127 ? char(answer[i]) : '?';
   return "\"" + text + "\"";
 }
 

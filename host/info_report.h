@@ -8,8 +8,8 @@
 
 namespace sprintcat {
 
-using sprinthosting::FilterLibrary;
 using sprinthosting::FilterEntries;
+using sprinthosting::FilterLibrary;
 
 // One line per query code 1 to 13: the code, what it asks, and the filter's answer.
 std::string InfoReport(const sprinthosting::FilterLibrary& filter);

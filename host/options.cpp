@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "render/shared/code_page.h"
 #include "host/failure.h"
 #include "hosting/file_name.h"
 #include "hosting/library_loader.h"
+#include "render/shared/code_page.h"
 #include "render/shared/tab_grid.h"
 
 #ifdef _WIN32
@@ -26,7 +26,6 @@
 namespace sprintcat {
 
 namespace {
-
 
 // The long options' codes past every character a short option can be.
 enum LongOnly : int {
@@ -87,8 +86,7 @@ std::string Spelled(int code, std::string_view written) {
 }
 
 // A number from low to high, as -j8, --jobs=8, --width 72 take it.
-unsigned ParseCount(const std::string& name, std::string_view value, unsigned low, unsigned high,
-                    const char* what) {
+unsigned ParseCount(const std::string& name, std::string_view value, unsigned low, unsigned high, const char* what) {
   unsigned n = 0;
   bool digits = !value.empty() && value.size() <= 6;
   for (char c : value) {
@@ -96,14 +94,15 @@ unsigned ParseCount(const std::string& name, std::string_view value, unsigned lo
     if (digits) n = n * 10 + static_cast<unsigned>(c - '0');
   }
   if (!digits || n < low || n > high)
-    throw UsageError("option " + Quoted(name) + " needs a number of " + what + " from " + std::to_string(low) +
-                     " to " + std::to_string(high) + ", not " + Quoted(value));
+    throw UsageError("option " + Quoted(name) + " needs a number of " + what + " from " + std::to_string(low) + " to " +
+                     std::to_string(high) + ", not " + Quoted(value));
   return n;
 }
 
 // The long options that start with what was written, for an ambiguous abbreviation's message.
 std::string LongOptionsStartingWith(std::string_view written) {
-  std::string_view stem = written.substr(2, written.find('=') == std::string_view::npos ? written.npos : written.find('=') - 2);
+  std::string_view stem =
+      written.substr(2, written.find('=') == std::string_view::npos ? written.npos : written.find('=') - 2);
   std::string names;
   for (const option& o : kLongOptions)
     if (o.name != nullptr && std::string_view(o.name).substr(0, stem.size()) == stem)
@@ -129,7 +128,9 @@ std::optional<sprintrender::Form> FormOfOutputName(const std::string& path) {
 }
 
 // A form whose output is a package of binary parts, never meant for a terminal.
-bool IsBinaryForm(sprintrender::Form form) { return sprintrender::InfoOf(form).content == sprintrender::FormContent::kBinary; }
+bool IsBinaryForm(sprintrender::Form form) {
+  return sprintrender::InfoOf(form).content == sprintrender::FormContent::kBinary;
+}
 
 // A form whose documents cannot follow one another in one output: a page has one head and one end.
 bool IsWholePageForm(sprintrender::Form form) {
@@ -169,12 +170,14 @@ Options ParseOptions(int argc, const char* const* argv, const Surroundings& surr
     int code = getopt_long(argc, args.data(), kShortOptions, kLongOptions, &longIndex);
     if (code == -1) break;
     // The argument being read: getopt_long has moved past it (and past a separate value).
-    std::string_view written = optind - 1 < argc && optind >= 1 ? std::string_view(args[static_cast<size_t>(optind - 1)]) : "";
+    std::string_view written =
+        optind - 1 < argc && optind >= 1 ? std::string_view(args[static_cast<size_t>(optind - 1)]) : "";
     if (code == '?' || code == ':') {
       // getopt_long leaves optind past the argument it could not take.
       if (code == ':') throw UsageError("option " + Quoted(Spelled(optopt, written)) + " needs a value");
       if (optopt != 0) {
-        if (written.substr(0, 2) == "--") throw UsageError("option " + Quoted(Spelled(optopt, written)) + " takes no value");
+        if (written.substr(0, 2) == "--")
+          throw UsageError("option " + Quoted(Spelled(optopt, written)) + " takes no value");
         throw UsageError("unknown option " + Quoted(std::string("-") + static_cast<char>(optopt)));
       }
       std::string candidates = LongOptionsStartingWith(written);
@@ -229,8 +232,8 @@ Options ParseOptions(int argc, const char* const* argv, const Surroundings& surr
         documentOption = name;
         break;
       case kWidth:
-        options.convert.textWidth.width = static_cast<int32_t>(ParseCount(
-            name, value, sprintrender::kMinLineWidth, sprintrender::kMaxColumn, "columns"));
+        options.convert.textWidth.width = static_cast<int32_t>(
+            ParseCount(name, value, sprintrender::kMinLineWidth, sprintrender::kMaxColumn, "columns"));
         documentOption = name;
         break;
       case kShowFormatLines:
@@ -321,21 +324,20 @@ Options ParseOptions(int argc, const char* const* argv, const Surroundings& surr
 }
 
 std::string UsageText() {
-  return std::string(
-             "Usage: sprintcat [-t FORM] [-o OUT] [--encoding NAME] [--color[=WHEN]] [--wrap=auto|none]\n"
-             "                 [--width N] [--force] [--show-format-lines] [--stop-at-breaks] [--resume]\n"
-             "                 [--filter PATH] [FILE...]\n"
-             "       sprintcat -t FORM -O DIR [--keep-folders] [-j N] [options] FILE...\n"
-             "       sprintcat --identify FILE...\n"
-             "       sprintcat --info [--filter PATH]\n"
-             "       sprintcat --list-forms | --list-encodings\n"
-             "       sprintcat --version | --help\n"
-             "\n"
-             "Converts each Sprint document FILE through the filter library, one after another, to\n"
-             "standard output ('-', or no FILE when it is not a terminal: standard input); with -O,\n"
-             "converts every FILE into the directory DIR, several at once.\n"
-             "\n"
-             "  -t, --to FORM        the output form, one of: ") +
+  return std::string("Usage: sprintcat [-t FORM] [-o OUT] [--encoding NAME] [--color[=WHEN]] [--wrap=auto|none]\n"
+                     "                 [--width N] [--force] [--show-format-lines] [--stop-at-breaks] [--resume]\n"
+                     "                 [--filter PATH] [FILE...]\n"
+                     "       sprintcat -t FORM -O DIR [--keep-folders] [-j N] [options] FILE...\n"
+                     "       sprintcat --identify FILE...\n"
+                     "       sprintcat --info [--filter PATH]\n"
+                     "       sprintcat --list-forms | --list-encodings\n"
+                     "       sprintcat --version | --help\n"
+                     "\n"
+                     "Converts each Sprint document FILE through the filter library, one after another, to\n"
+                     "standard output ('-', or no FILE when it is not a terminal: standard input); with -O,\n"
+                     "converts every FILE into the directory DIR, several at once.\n"
+                     "\n"
+                     "  -t, --to FORM        the output form, one of: ") +
          sprintrender::FormNames() +
          "\n"
          "                       (default text: UTF-8 text on the document's column grid; trace:\n"
@@ -366,8 +368,7 @@ std::string UsageText() {
          "                       (text, HTML and RTF always read so, as a viewer does)\n"
          "  --resume             also save each chunk boundary and return to it before the next\n"
          "                       call, as a viewer returning to a page does (implies --stop-at-breaks)\n"
-         "  --filter PATH        the filter library to load (default: " SPRINTCAT_DEFAULT_LIBRARY
-         " beside sprintcat,\n"
+         "  --filter PATH        the filter library to load (default: " SPRINTCAT_DEFAULT_LIBRARY " beside sprintcat,\n"
          "                       then in the library directory of its installation)\n"
          "  --identify           tell for each FILE whether it is a Sprint document, and why\n"
          "  --info               print the filter's answers to the information queries 1 to 13\n"

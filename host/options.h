@@ -16,15 +16,15 @@ enum class Color { kAuto, kAlways, kNever };
 
 struct Options {
   Mode mode = Mode::kConvert;
-  std::string filterPath;    // empty: the library beside the program
+  std::string filterPath;                  // empty: the library beside the program
   std::vector<std::string> documentPaths;  // every FILE, in the order given; "-": standard input
-  std::string outputPath;    // empty: standard output
-  std::string outputDir;     // kBatch: where the outputs go
-  bool keepFolders = false;  // kBatch: each output under DIR in its FILE's relative folder
-  unsigned jobs = 0;         // kBatch: documents converted at once; 0: one per core
-  bool force = false;        // convert what does not look like a Sprint document too
-  Color color = Color::kAuto;  // kAuto already answered by NO_COLOR when that is set
-  sprinthosting::ConvertOptions convert;  // form, encoding, format lines, chunked reading, width
+  std::string outputPath;                  // empty: standard output
+  std::string outputDir;                   // kBatch: where the outputs go
+  bool keepFolders = false;                // kBatch: each output under DIR in its FILE's relative folder
+  unsigned jobs = 0;                       // kBatch: documents converted at once; 0: one per core
+  bool force = false;                      // convert what does not look like a Sprint document too
+  Color color = Color::kAuto;              // kAuto already answered by NO_COLOR when that is set
+  sprinthosting::ConvertOptions convert;   // form, encoding, format lines, chunked reading, width
 };
 
 // The most documents a batch converts at once.

@@ -11,17 +11,17 @@
 
 #include "host/batch.h"
 #include "host/convert_document.h"
-#include "render/shared/code_page.h"
-#include "render/shared/code_page_names.h"
-#include "hosting/convert.h"
 #include "host/failure.h"
+#include "host/info_report.h"
+#include "host/options.h"
+#include "hosting/convert.h"
 #include "hosting/file_name.h"
 #include "hosting/file_stream.h"
 #include "hosting/identify.h"
-#include "host/info_report.h"
 #include "hosting/library_loader.h"
-#include "host/options.h"
 #include "hosting/output_file.h"
+#include "render/shared/code_page.h"
+#include "render/shared/code_page_names.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -85,7 +85,8 @@ void Print(const std::string& text) {
 }
 
 sprinthosting::FilterLibrary LoadFilter(const Options& options) {
-  return sprinthosting::FilterLibrary(options.filterPath.empty() ? sprinthosting::DefaultFilterPath() : options.filterPath);
+  return sprinthosting::FilterLibrary(options.filterPath.empty() ? sprinthosting::DefaultFilterPath()
+                                                                 : options.filterPath);
 }
 
 // Each FILE in turn into standard output or -o, as cat joins files. A FILE that fails is named and
@@ -108,8 +109,8 @@ int Convert(const Options& options) {
   sprinthosting::ConvertOptions convert = options.convert;
   convert.terminalAttributes = options.color == Color::kAlways ||
                                (options.color == Color::kAuto && options.outputPath.empty() && IsTerminal(stdout));
-  const std::string outputName =
-      options.outputPath.empty() ? "standard output" : sprinthosting::QuotedName(options.outputPath);
+  const std::string outputName = options.outputPath.empty() ? "standard output"
+                                                            : sprinthosting::QuotedName(options.outputPath);
   const std::vector<std::string>& paths = options.documentPaths;
   if (paths.size() == 1) {  // one document: its failure is the run's, with its own status
     ConvertDocument(filter.entries(), paths[0], sprinthosting::DocumentKind::kAny, options.force, convert, makeTarget,
@@ -215,9 +216,7 @@ int Run(int argc, char** argv) {
       sprinthosting::RemoveTemporariesOnSignals();
       return RunBatch(options, LoadFilter(options));
     }
-    case Mode::kConvert:
-      sprinthosting::RemoveTemporariesOnSignals();
-      return Convert(options);
+    case Mode::kConvert: sprinthosting::RemoveTemporariesOnSignals(); return Convert(options);
   }
   return 0;
 }

@@ -62,8 +62,12 @@ std::vector<BatchJob> PlanBatch(const std::vector<std::string>& inputs, const Ba
     std::optional<fs::path> folder = layout.keepFolders ? FolderUnder(input, layout.foldersFrom) : fs::path();
     if (!folder) {
       const std::string from = layout.foldersFrom.empty() ? "the current directory" : QuotedName(layout.foldersFrom);
-      jobs.push_back({input, {}, {}, {}, "cannot convert " + QuotedName(input) + ": it is not under " + from + ", so " +
-                                     layout.foldersOption + " has no folder for it in " + QuotedName(layout.outputDir)});
+      jobs.push_back({input,
+                      {},
+                      {},
+                      {},
+                      "cannot convert " + QuotedName(input) + ": it is not under " + from + ", so " +
+                          layout.foldersOption + " has no folder for it in " + QuotedName(layout.outputDir)});
       continue;
     }
     if (!folder->empty()) place /= *folder;

@@ -7,7 +7,8 @@
 
 namespace sprinthosting {
 
-ChunkStepper::ChunkStepper(const FilterEntries& vw, HostStream* stream, sprintlayout::CallSink& sink, std::string documentName)
+ChunkStepper::ChunkStepper(const FilterEntries& vw, HostStream* stream, sprintlayout::CallSink& sink,
+                           std::string documentName)
     : vw_(vw), sink_(sink), documentName_(std::move(documentName)), routines_(sink), doc_(vw, stream) {
   routines_.StopAtParagraphs(true);
   routines_.Install(vw_.setUser, vw_.setSoRtn, doc_.proc);
@@ -25,7 +26,8 @@ bool ChunkStepper::Step() {
   if (outcome_ == ReadOutcome::kComplete && routines_.lastBreakKind() != SF_BREAK_DOCUMENT) {
     // As in ReadDocument: a chunk that is not the last reads at least one byte.
     if (doc_.Tell() <= start)
-      throw sprintlayout::Failure("the filter made no progress at offset " + std::to_string(start) + " of " + documentName_);
+      throw sprintlayout::Failure("the filter made no progress at offset " + std::to_string(start) + " of " +
+                                  documentName_);
     return true;
   }
   ended_ = true;

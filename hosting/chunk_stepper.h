@@ -10,11 +10,11 @@
 #include <cstdint>
 #include <string>
 
-#include "layout/call_sink.h"
 #include "hosting/document_reader.h"
-#include "hosting/filter_instance.h"
 #include "hosting/filter_entries.h"
+#include "hosting/filter_instance.h"
 #include "hosting/routines.h"
+#include "layout/call_sink.h"
 
 namespace sprinthosting {
 
@@ -39,7 +39,7 @@ class ChunkStepper {
   const FilterEntries& vw_;
   sprintlayout::CallSink& sink_;
   std::string documentName_;
-  Routines routines_;    // before the instance: its slot outlives every call the filter makes
+  Routines routines_;  // before the instance: its slot outlives every call the filter makes
   FilterInstance doc_;
   uint64_t chunk_ = 0;
   bool ended_ = false;

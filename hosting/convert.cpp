@@ -3,10 +3,10 @@
 
 #include <memory>
 
-#include "render/shared/code_page.h"
 #include "layout/failure.h"
 #include "layout/paragraph_builder.h"
 #include "render/data/trace_writer.h"
+#include "render/shared/code_page.h"
 
 namespace sprinthosting {
 
@@ -19,14 +19,15 @@ ReadSettings RenderedReading(ReadSettings asked) {
   return asked;
 }
 
-ReadOutcome Convert(const FilterEntries& vw, HostStream* stream, const ConvertOptions& options, sprintrender::Output& out,
-                    const std::string& documentName) {
+ReadOutcome Convert(const FilterEntries& vw, HostStream* stream, const ConvertOptions& options,
+                    sprintrender::Output& out, const std::string& documentName) {
   if (options.form == sprintrender::Form::kTrace) {
     sprintrender::TraceWriter trace(out, options.read.stopAtBreaks);
     return ReadDocument(vw, stream, trace, options.read, &out, documentName);
   }
   const std::shared_ptr<const sprintrender::CodePage> codePage = sprintrender::SharedCodePage(options.encoding);
-  std::unique_ptr<sprintlayout::Renderer> renderer = sprintrender::MakeRenderer(options.form, out, *codePage, {options.title, options.terminalAttributes, options.textWidth});
+  std::unique_ptr<sprintlayout::Renderer> renderer = sprintrender::MakeRenderer(
+      options.form, out, *codePage, {options.title, options.terminalAttributes, options.textWidth});
   sprintlayout::ParagraphBuilder builder(*renderer, options.showFormatLines);
   const ReadOutcome outcome = ReadDocument(vw, stream, builder, RenderedReading(options.read), &out, documentName);
   if (outcome == ReadOutcome::kComplete) RefuseNothingShown(builder.counts(), options, documentName);

@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "render/shared/code_page.h"
 #include "hosting/document_reader.h"
 #include "hosting/filter_entries.h"
 #include "layout/renderer.h"
 #include "render/forms.h"
+#include "render/shared/code_page.h"
 #include "render/shared/output.h"
 #include "render/shared/tab_grid.h"
 
@@ -20,11 +20,11 @@ namespace sprinthosting {
 struct ConvertOptions {
   sprintrender::Form form = sprintrender::Form::kText;
   std::string encoding = sprintrender::kDefaultEncoding;  // the code page of bytes 128 to 255
-  bool terminalAttributes = false;  // text: attributes as terminal escape sequences
-  bool showFormatLines = false;     // keep format lines' text
-  sprintrender::TextWidth textWidth;              // text: where lines break
-  ReadSettings read;                // chunked reading, resuming at every boundary
-  std::string title;                // the title of the forms that carry one (the document's file name)
+  bool terminalAttributes = false;                        // text: attributes as terminal escape sequences
+  bool showFormatLines = false;                           // keep format lines' text
+  sprintrender::TextWidth textWidth;                      // text: where lines break
+  ReadSettings read;                                      // chunked reading, resuming at every boundary
+  std::string title;  // the title of the forms that carry one (the document's file name)
   std::string showFormatLinesName = "--show-format-lines";  // how messages name showFormatLines
 };
 
@@ -40,10 +40,10 @@ void RefuseNothingShown(const sprintlayout::ReadingCounts& counts, const Convert
                         const std::string& documentName);
 
 // Converts the document read through stream into out. Throws Failure naming documentName (or
-// UnknownEncoding) when it cannot, or when it shows nothing (RefuseNothingShown); a failed write is left in out.failed() for the caller, which
-// knows the output's name. Returns the reading's outcome.
-ReadOutcome Convert(const FilterEntries& vw, HostStream* stream, const ConvertOptions& options, sprintrender::Output& out,
-                    const std::string& documentName);
+// UnknownEncoding) when it cannot, or when it shows nothing (RefuseNothingShown); a failed write is left in
+// out.failed() for the caller, which knows the output's name. Returns the reading's outcome.
+ReadOutcome Convert(const FilterEntries& vw, HostStream* stream, const ConvertOptions& options,
+                    sprintrender::Output& out, const std::string& documentName);
 
 }  // namespace sprinthosting
 

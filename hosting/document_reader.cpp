@@ -1,9 +1,9 @@
 // document_reader.cpp -- the chunk loop, with save blocks kept and put back as a viewer does.
 #include "hosting/document_reader.h"
 
-#include "layout/failure.h"
 #include "hosting/filter_instance.h"
 #include "hosting/routines.h"
+#include "layout/failure.h"
 
 namespace sprinthosting {
 
@@ -17,8 +17,8 @@ struct Boundary {
 
 }  // namespace
 
-ReadOutcome ReadDocument(const FilterEntries& vw, HostStream* stream, sprintlayout::CallSink& sink, ReadSettings settings,
-                         const sprintrender::Output* out, const std::string& documentName) {
+ReadOutcome ReadDocument(const FilterEntries& vw, HostStream* stream, sprintlayout::CallSink& sink,
+                         ReadSettings settings, const sprintrender::Output* out, const std::string& documentName) {
   Routines routines(sink);
   routines.StopAtParagraphs(settings.stopAtBreaks);
   routines.Watch(out);
@@ -35,8 +35,8 @@ ReadOutcome ReadDocument(const FilterEntries& vw, HostStream* stream, sprintlayo
     if (resumed) {
       vw.setData(saved.block, doc.proc);
       if (vw.streamSeek(doc.buffer, &saved.offset) != 0)
-        throw sprintlayout::Failure("the filter could not seek back to offset " + std::to_string(saved.offset) + " of " +
-                      documentName);
+        throw sprintlayout::Failure("the filter could not seek back to offset " + std::to_string(saved.offset) +
+                                    " of " + documentName);
     }
     const uint32_t start = doc.Tell();
     sink.ChunkStart(chunk, start, resumed ? saved.block : nullptr);
@@ -48,7 +48,8 @@ ReadOutcome ReadDocument(const FilterEntries& vw, HostStream* stream, sprintlayo
     // byte: a filter that stands still has lost its way.
     const uint32_t end = doc.Tell();
     if (end <= start)
-      throw sprintlayout::Failure("the filter made no progress at offset " + std::to_string(start) + " of " + documentName);
+      throw sprintlayout::Failure("the filter made no progress at offset " + std::to_string(start) + " of " +
+                                  documentName);
     if (settings.resume) {
       vw.getData(saved.block, doc.proc);
       saved.offset = end;

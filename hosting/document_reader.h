@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "layout/call_sink.h"
 #include "hosting/filter_entries.h"
+#include "layout/call_sink.h"
 #include "render/shared/output.h"
 
 namespace sprinthosting {
@@ -27,8 +27,8 @@ enum class ReadOutcome {
 // Reads the document in stream into sink. out, when given, is watched: once it has failed, every
 // break is answered 1 and no further chunk is read. Throws Failure, naming documentName, when the
 // filter cannot allocate, cannot seek back to a boundary, or makes no progress.
-ReadOutcome ReadDocument(const FilterEntries& vw, HostStream* stream, sprintlayout::CallSink& sink, ReadSettings settings,
-                         const sprintrender::Output* out, const std::string& documentName);
+ReadOutcome ReadDocument(const FilterEntries& vw, HostStream* stream, sprintlayout::CallSink& sink,
+                         ReadSettings settings, const sprintrender::Output* out, const std::string& documentName);
 
 }  // namespace sprinthosting
 

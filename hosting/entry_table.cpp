@@ -26,19 +26,19 @@ FilterEntries EntriesFromTable(VwGetRtnsFn getRtns, const std::string& libraryNa
     const char* name;
   };
   static constexpr Slot kUsed[] = {
-      {SF_ENTRY_STREAM_OPEN, "VwStreamOpen"}, {SF_ENTRY_STREAM_SECTION, "VwStreamSection"},
-      {SF_ENTRY_STREAM_READ, "VwStreamRead"}, {SF_ENTRY_STREAM_TELL, "VwStreamTell"},
-      {SF_ENTRY_STREAM_SEEK, "VwStreamSeek"}, {SF_ENTRY_GET_INFO, "VwGetInfo"},
-      {SF_ENTRY_GET_DATA, "VwGetData"},       {SF_ENTRY_SET_DATA, "VwSetData"},
-      {SF_ENTRY_LOCAL_UP, "VwLocalUp"},       {SF_ENTRY_LOCAL_DOWN, "VwLocalDown"},
-      {SF_ENTRY_ALLOC_PROC, "VwAllocProc"},   {SF_ENTRY_FREE_PROC, "VwFreeProc"},
-      {SF_ENTRY_SET_USER, "VwSetUser"},       {SF_ENTRY_SET_SO_RTN, "VwSetSoRtn"},
+      {SF_ENTRY_STREAM_OPEN, "VwStreamOpen"},   {SF_ENTRY_STREAM_SECTION, "VwStreamSection"},
+      {SF_ENTRY_STREAM_READ, "VwStreamRead"},   {SF_ENTRY_STREAM_TELL, "VwStreamTell"},
+      {SF_ENTRY_STREAM_SEEK, "VwStreamSeek"},   {SF_ENTRY_GET_INFO, "VwGetInfo"},
+      {SF_ENTRY_GET_DATA, "VwGetData"},         {SF_ENTRY_SET_DATA, "VwSetData"},
+      {SF_ENTRY_LOCAL_UP, "VwLocalUp"},         {SF_ENTRY_LOCAL_DOWN, "VwLocalDown"},
+      {SF_ENTRY_ALLOC_PROC, "VwAllocProc"},     {SF_ENTRY_FREE_PROC, "VwFreeProc"},
+      {SF_ENTRY_SET_USER, "VwSetUser"},         {SF_ENTRY_SET_SO_RTN, "VwSetSoRtn"},
       {SF_ENTRY_STREAM_CLOSE, "VwStreamClose"},
   };
   for (const Slot& s : kUsed)
     if (table[s.index] == nullptr)
       throw sprintlayout::Failure("the filter library " + libraryName + " gives no " + s.name + " (entry " +
-                    std::to_string(s.index) + " of VwGetRtns's table)");
+                                  std::to_string(s.index) + " of VwGetRtns's table)");
 
   FilterEntries entries{};
   entries.streamOpen = Typed<VwStreamOpenFn>(table[SF_ENTRY_STREAM_OPEN]);

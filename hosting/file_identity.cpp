@@ -28,9 +28,7 @@ FileIdentity IdentityOfHandle(HANDLE handle) {
 
 }  // namespace
 
-FileIdentity IdentityOfDescriptor(int fd) {
-  return IdentityOfHandle(reinterpret_cast<HANDLE>(_get_osfhandle(fd)));
-}
+FileIdentity IdentityOfDescriptor(int fd) { return IdentityOfHandle(reinterpret_cast<HANDLE>(_get_osfhandle(fd))); }
 
 FileIdentity IdentityOfName(const std::string& path) {
   // No access asked for: only the file's information; directories open with backup semantics.

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <new>
 
-#include "layout/failure.h"
 #include "hosting/file_name.h"
 #include "hosting/stream_ops.h"
+#include "layout/failure.h"
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -121,8 +121,8 @@ int32_t SF_CDECL HeldTell(HostStream* stream, uint32_t* position) {
 std::string Reason(int error) { return sprintlayout::ErrorText(error, "read error"); }
 
 std::string TooLarge(const std::string& name, const std::string& size) {
-  return "cannot convert " + name + ": it has " + size + " bytes, more than the " +
-         std::to_string(kMaxDocumentBytes) + " (4 GiB less one) that 32-bit stream offsets reach";
+  return "cannot convert " + name + ": it has " + size + " bytes, more than the " + std::to_string(kMaxDocumentBytes) +
+         " (4 GiB less one) that 32-bit stream offsets reach";
 }
 
 #ifdef _WIN32
@@ -184,7 +184,7 @@ FileWindows::FileWindows(std::FILE* file) {
   size_ = static_cast<uint64_t>(info.st_size);
   descriptor_ = fileno(file);
   capacity_ = static_cast<uint32_t>(std::min<uint64_t>(size_, kBytes));  // a small file takes no more than itself
-  bytes_ = static_cast<uint8_t*>(::operator new(2 * size_t{capacity_}, kWindowAlignment));
+  bytes_ = static_cast<uint8_t*>(::operator new (2 * size_t{capacity_}, kWindowAlignment));
 #endif
 }
 
@@ -277,7 +277,8 @@ void DocumentFile::Open(const std::string& path, DocumentKind kind) {
     const std::string kindName = KindOf(opened);
     std::fclose(opened);
     if (directory) throw sprintlayout::FileFailure("cannot read " + name_ + ": " + Reason(EISDIR), EISDIR);
-    throw sprintlayout::FileFailure("cannot convert " + name_ + ": it is " + kindName + ", and a batch converts regular files only", -1);
+    throw sprintlayout::FileFailure(
+        "cannot convert " + name_ + ": it is " + kindName + ", and a batch converts regular files only", -1);
   }
   // A pipe or a terminal given by name (`sprintcat <(...)`) cannot seek: copy it, as stdin.
   if (SPRINT_FSEEK(opened, 0, SEEK_END) != 0 || SPRINT_FSEEK(opened, 0, SEEK_SET) != 0) {

@@ -67,7 +67,7 @@ class FileWindows {
 struct FileStream {
   HostStream ops;  // first: the filter holds the stream by this record's address
   std::FILE* file;
-  int error = 0;   // errno of the first failed operation (-1 when it gave none), 0 if none failed
+  int error = 0;          // errno of the first failed operation (-1 when it gave none), 0 if none failed
   FileWindows windows;    // the file read through windows, when it can be
   uint64_t position = 0;  // the stream's offset, when windowed; it may stand past the end
 

@@ -6,8 +6,8 @@
 #ifndef SPRINTFILTER_HOSTING_FILTER_INSTANCE_H
 #define SPRINTFILTER_HOSTING_FILTER_INSTANCE_H
 
-#include "layout/failure.h"
 #include "hosting/filter_entries.h"
+#include "layout/failure.h"
 
 namespace sprinthosting {
 

@@ -30,6 +30,7 @@ using namespace std::string_view_literals;
 
 // Signatures of formats a user may hand us by mistake; each is long enough that text does not
 // begin with it by chance.
+// clang-format off
 const Signature kSignatures[] = {
     {{0, "\x7f" "ELF"sv}, {}, "an ELF executable or library"},
     {{0, "%PDF-"sv}, {}, "a PDF document"},
@@ -51,6 +52,7 @@ const Signature kSignatures[] = {
     {{0, "{\\rtf"sv}, {}, "an RTF document"},
     {{0, "<?xml"sv}, {}, "an XML document"},
 };
+// clang-format on
 
 bool HasPart(std::span<const uint8_t> data, const SignaturePart& part) {
   if (part.bytes.empty()) return true;
@@ -59,8 +61,7 @@ bool HasPart(std::span<const uint8_t> data, const SignaturePart& part) {
 }
 
 uint32_t Word32(std::span<const uint8_t> data, size_t at) {
-  return uint32_t{data[at]} | uint32_t{data[at + 1]} << 8 | uint32_t{data[at + 2]} << 16 |
-         uint32_t{data[at + 3]} << 24;
+  return uint32_t{data[at]} | uint32_t{data[at + 1]} << 8 | uint32_t{data[at + 2]} << 16 | uint32_t{data[at + 3]} << 24;
 }
 
 // "MZ" alone is too short to tell; a Windows executable also names its "PE\0\0" header at 0x3C.
@@ -78,6 +79,7 @@ const char* SignatureOf(std::span<const uint8_t> data) {
 }
 
 // The control bytes the reader ignores, bar 0 (rule 4) and 10 (a line end).
+// clang-format off
 constexpr bool IsMeaninglessControl(uint8_t byte) {
   switch (byte) {
     case 1: case 3: case 4: case 7: case 8: case 16: case 18: case 20: case 22: case 25: case 26:
@@ -87,7 +89,9 @@ constexpr bool IsMeaninglessControl(uint8_t byte) {
       return false;
   }
 }
+// clang-format on
 
+// clang-format off
 constexpr bool IsAttributeByte(uint8_t byte) {
   switch (byte) {
     case 2: case 5: case 14: case 15: case 17: case 19: case 21: case 23: case 24:
@@ -96,6 +100,7 @@ constexpr bool IsAttributeByte(uint8_t byte) {
       return false;
   }
 }
+// clang-format on
 
 constexpr bool IsFormatKey(uint8_t byte) {
   return byte == 'I' || byte == 'J' || byte == 'L' || byte == 'R' || byte == 'S' || byte == 's' || byte == 'T';

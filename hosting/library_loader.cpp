@@ -6,8 +6,8 @@
 #include <iterator>
 
 #include "hosting/entry_table.h"
-#include "layout/failure.h"
 #include "hosting/file_name.h"
+#include "layout/failure.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -22,10 +22,10 @@ namespace {
 
 // Every Sprint filter exports these twenty names; a library lacking one is not a filter.
 constexpr const char* kEntryNames[] = {
-    "VwGetRtns",       "VwAllocProc",  "VwFreeProc",         "VwLocalUp",        "VwLocalDown",
-    "VwSetUser",       "VwSetSoRtn",   "VwGetData",          "VwSetData",        "VwStreamOpen",
-    "VwStreamSection", "VwStreamRead", "VwStreamTell",       "VwStreamSeek",     "VwGetInfo",
-    "VwStreamClose",   "VwStreamReadRecord", "VwDoSpecial", "VwGetSectionData", "VwSetSectionData",
+    "VwGetRtns",       "VwAllocProc",        "VwFreeProc",   "VwLocalUp",        "VwLocalDown",
+    "VwSetUser",       "VwSetSoRtn",         "VwGetData",    "VwSetData",        "VwStreamOpen",
+    "VwStreamSection", "VwStreamRead",       "VwStreamTell", "VwStreamSeek",     "VwGetInfo",
+    "VwStreamClose",   "VwStreamReadRecord", "VwDoSpecial",  "VwGetSectionData", "VwSetSectionData",
 };
 static_assert(std::size(kEntryNames) == 20);
 
@@ -35,8 +35,8 @@ std::string Quoted(const std::string& text) { return QuotedName(text); }
 
 std::string LastErrorText() {
   char text[512] = "";
-  DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, GetLastError(), 0,
-                           text, sizeof text, nullptr);
+  DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, GetLastError(), 0, text,
+                           sizeof text, nullptr);
   while (n > 0 && (text[n - 1] == '\n' || text[n - 1] == '\r' || text[n - 1] == ' ' || text[n - 1] == '.')) --n;
   return n > 0 ? std::string(text, n) : std::string("error ") + std::to_string(GetLastError());
 }
@@ -121,7 +121,7 @@ void FilterLibrary::TakeEntries() {
     if (FindExport(handle_, name) == nullptr) missing += (missing.empty() ? "" : ", ") + std::string(name);
   if (!missing.empty())
     throw sprintlayout::Failure("the library " + Quoted(path_) + " is not a Sprint filter: it lacks the entry point" +
-                  (missing.find(',') != std::string::npos ? "s " : " ") + missing);
+                                (missing.find(',') != std::string::npos ? "s " : " ") + missing);
 
   entries_ = EntriesFromTable(Typed<VwGetRtnsFn>(FindExport(handle_, "VwGetRtns")), Quoted(path_));
 }
@@ -130,7 +130,8 @@ std::string DefaultFilterPath() {
 #ifdef _WIN32
   char self[MAX_PATH + 1];
   DWORD n = GetModuleFileNameA(nullptr, self, sizeof self);
-  if (n == 0 || n >= sizeof self) throw sprintlayout::Failure("cannot find sprintcat's own directory: " + LastErrorText());
+  if (n == 0 || n >= sizeof self)
+    throw sprintlayout::Failure("cannot find sprintcat's own directory: " + LastErrorText());
   std::string dir(self, n);
   size_t cut = dir.find_last_of("\\/");
 #else
@@ -146,7 +147,9 @@ std::string DefaultFilterPath() {
   std::string beside = dir + SPRINTCAT_DEFAULT_LIBRARY;
 #ifdef SPRINTFILTER_BIN_TO_LIB
   std::string libDir = SPRINTFILTER_BIN_TO_LIB;
-  std::string installed = (libDir.empty() ? dir : libDir.front() == '/' ? libDir + "/" : dir + libDir + "/") +
+  std::string installed = (libDir.empty()          ? dir
+                           : libDir.front() == '/' ? libDir + "/"
+                                                   : dir + libDir + "/") +
                           SPRINTCAT_DEFAULT_LIBRARY;
   if (!FileExists(beside) && FileExists(installed)) return installed;
 #endif

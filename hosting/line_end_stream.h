@@ -35,19 +35,19 @@ struct RestoredPlace {
 // stream answers them: the position may stand past the end, where a Read gives 0 bytes.
 struct LineEndStream {
   static constexpr uint32_t kBlockBytes = 16 * 1024;  // damaged bytes read at a time
-  static constexpr size_t kRememberedPlaces = 8;       // of reads, and as many of seeks
+  static constexpr size_t kRememberedPlaces = 8;      // of reads, and as many of seeks
 
   HostStream ops;  // first: the filter holds the stream by this record's address
   HostStream* damaged;
-  int error = 0;  // errno of the first failed operation of its own (a Tell past 4 GiB), 0 if none
-  RestoredPlace at;        // where the next byte comes from
-  uint64_t position = 0;   // the stream's offset: at.restored, or past the end
+  int error = 0;          // errno of the first failed operation of its own (a Tell past 4 GiB), 0 if none
+  RestoredPlace at;       // where the next byte comes from
+  uint64_t position = 0;  // the stream's offset: at.restored, or past the end
   uint64_t restoredSize = 0;
   bool sizeKnown = false;
   std::vector<uint8_t> block;  // kBlockBytes of them (a vector, which keeps the record standard-layout)
-  uint64_t blockStart = 0;  // damaged offset of block[0]
+  uint64_t blockStart = 0;     // damaged offset of block[0]
   uint32_t blockLength = 0;
-  bool blockEndsData = false;  // the damaged document ends where the block does
+  bool blockEndsData = false;    // the damaged document ends where the block does
   uint64_t damagedPosition = 0;  // where the damaged stream stands
   std::array<RestoredPlace, kRememberedPlaces> readPlaces{}, seekPlaces{};
   size_t nextRead = 0, nextSeek = 0;

@@ -5,8 +5,8 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstdint>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "layout/failure.h"
 #include "hosting/file_name.h"
+#include "layout/failure.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -149,7 +149,7 @@ bool IsOwnDescriptorFolder(const std::string& real) {
   return AllDigits(rest.substr(sizeof kTask - 1, rest.size() - 3 - (sizeof kTask - 1)));
 }
 
-constexpr int kLinkHops = 40;          // as the system's own limit on links followed in one name
+constexpr int kLinkHops = 40;            // as the system's own limit on links followed in one name
 constexpr size_t kDescriptorDigits = 9;  // more than any descriptor number has
 
 // The descriptor path names, when it or a link it leads to names one of the process's own
@@ -231,9 +231,8 @@ OutputFolder::OutputFolder(const std::string& dir) : path_(dir), root_(dir) {
   descriptor_ = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (descriptor_ < 0) {
     const int error = errno;
-    throw sprintlayout::FileFailure("cannot open the output directory " + QuotedName(dir) + ": " +
-                                        std::system_category().message(error),
-                                    error);
+    throw sprintlayout::FileFailure(
+        "cannot open the output directory " + QuotedName(dir) + ": " + std::system_category().message(error), error);
   }
 }
 
@@ -254,9 +253,9 @@ OutputFolder OutputFolder::Under(const std::string& relative) const {
     folder /= part;
     const std::string name = part.string();
     const auto fail = [&](int error) {
-      throw sprintlayout::FileFailure("cannot make the folder " + QuotedName(folder.string()) + ": " +
-                                          std::system_category().message(error),
-                                      error);
+      throw sprintlayout::FileFailure(
+          "cannot make the folder " + QuotedName(folder.string()) + ": " + std::system_category().message(error),
+          error);
     };
     if (name.empty() || name == "." || name == "..") fail(EINVAL);  // a plan's folders hold none
     if (mkdirat(at, name.c_str(), 0777) != 0 && errno != EEXIST) fail(errno);
@@ -276,9 +275,8 @@ OutputFolder OutputFolder::Under(const std::string& relative) const {
   if (deeper.descriptor_ < 0) deeper.descriptor_ = fcntl(descriptor_, F_DUPFD_CLOEXEC, 0);  // "": this one
   if (deeper.descriptor_ < 0) {
     const int error = errno;
-    throw sprintlayout::FileFailure("cannot open the output directory " + QuotedName(path_) + ": " +
-                                        std::system_category().message(error),
-                                    error);
+    throw sprintlayout::FileFailure(
+        "cannot open the output directory " + QuotedName(path_) + ": " + std::system_category().message(error), error);
   }
   deeper.path_ = folder.string();
   return deeper;

@@ -30,8 +30,8 @@
 // - Every named temporary is known to the process while it exists: RemoveTemporariesOnSignals
 //   makes an interrupting signal remove them all before the process ends by that signal; an
 //   unnamed one goes with its process however that ends.
-#ifndef SPRINTFILTER_HOST_OUTPUT_FILE_H
-#define SPRINTFILTER_HOST_OUTPUT_FILE_H
+#ifndef SPRINTFILTER_HOSTING_OUTPUT_FILE_H
+#define SPRINTFILTER_HOSTING_OUTPUT_FILE_H
 
 #include <cstdio>
 #include <string>
@@ -112,19 +112,19 @@ class OutputFile {
   void LinkUnnamed();
   void KeepMode(int fd) const;
 
-  std::string path_;        // as given, for messages
-  std::string target_;      // the file the output goes to: path_, or the file a given link points to
-  int folder_ = -1;         // POSIX: the directory target_ is in, open
+  std::string path_;         // as given, for messages
+  std::string target_;       // the file the output goes to: path_, or the file a given link points to
+  int folder_ = -1;          // POSIX: the directory target_ is in, open
   bool ownsFolder_ = false;  // folder_ was opened for this output, and is closed with it
-  std::string name_;        // POSIX: target_'s name in folder_
-  std::string temporary_;   // a named temporary's name (in folder_ on POSIX); empty when none
+  std::string name_;         // POSIX: target_'s name in folder_
+  std::string temporary_;    // a named temporary's name (in folder_ on POSIX); empty when none
   std::FILE* file_ = nullptr;
   bool straight_ = false;  // written straight to a device, a pipe or a descriptor
   bool replaces_ = false;  // a regular file stands at target_: keep its mode and owner
   unsigned mode_ = 0;
   long owner_ = -1, group_ = -1;
   bool committed_ = false;
-  bool unnamed_ = false;   // file_ is an unnamed temporary, linked in as target_ by Commit
+  bool unnamed_ = false;  // file_ is an unnamed temporary, linked in as target_ by Commit
 };
 
 // sprintcat only: from now on SIGINT, SIGTERM and SIGHUP (Ctrl-C, and closing the console, on

@@ -63,7 +63,7 @@ class Routines {
   // likewise (a list comes as thirty of them in a row), before any other call reaches the sink:
   // one kind is held at a time, so the sink sees the calls in their order. The driver hands on
   // what is left when a VwStreamRead returns.
-  void HoldCharAtLimit(uint32_t ch);  // a character above 255, the last the hold takes, or stops held
+  void HoldCharAtLimit(uint32_t ch);                 // a character above 255, the last the hold takes, or stops held
   void HoldFirstTabStop(const TabStopRecord& stop);  // characters held, or the stops' hold full
   void HandOnHeld() {
     if (hold_.charAt != heldChars_ || hold_.stopAt != heldStops_) HandOnHeldCalls();

@@ -28,6 +28,6 @@ Stream* Self(HostStream* stream) {
   return reinterpret_cast<Stream*>(stream);
 }
 
-}  // namespace sprinthosting::stream_ops
+}  // namespace stream_ops
 
 #endif

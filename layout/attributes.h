@@ -31,9 +31,9 @@ constexpr bool Has(AttributeSet set, Attribute a) { return (set & Bit(a)) != 0; 
 constexpr AttributeSet kAllAttributes = static_cast<AttributeSet>((1u << kAttributeCount) - 1);
 
 struct AttributeMeaning {
-  uint8_t id;          // as SetFormat(8, id, on, 0) names it
+  uint8_t id;  // as SetFormat(8, id, on, 0) names it
   Attribute attribute;
-  const char* name;    // as the README and error messages call it
+  const char* name;  // as the README and error messages call it
 };
 
 // One entry per attribute id the filter sends, in Attribute order.

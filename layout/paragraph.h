@@ -23,9 +23,9 @@ constexpr int32_t kPageWidthTwips = 9360;  // the right indent is counted back f
 enum class Alignment : uint8_t { kLeft = 1, kRight = 2, kCentre = 3, kJustify = 4 };
 
 struct TabStop {
-  bool aligned = false;  // an aligned stop: alignChar falls on the stop
+  bool aligned = false;   // an aligned stop: alignChar falls on the stop
   int32_t alignChar = 0;  // document byte, or -1 when the data ended where it stood
-  int32_t position = 0;  // twips from the left edge; may be negative
+  int32_t position = 0;   // twips from the left edge; may be negative
 
   bool operator==(const TabStop&) const = default;
 };
@@ -35,9 +35,9 @@ using TabStops = std::array<TabStop, kTabStopCount>;
 // The layout in force for a paragraph, as the calls set it.
 struct ParagraphLayout {
   Alignment alignment = Alignment::kLeft;
-  int32_t leftIndent = 0;   // twips from the left edge
-  int32_t rightIndent = 0;  // twips in from the page width (kPageWidthTwips); may be negative
-  int32_t firstIndent = 0;  // twips, the first line's start counted from leftIndent
+  int32_t leftIndent = 0;              // twips from the left edge
+  int32_t rightIndent = 0;             // twips in from the page width (kPageWidthTwips); may be negative
+  int32_t firstIndent = 0;             // twips, the first line's start counted from leftIndent
   int32_t lineHeight = kTwipsPerLine;  // twips from baseline to baseline
   TabStops tabs{};
 
@@ -46,7 +46,7 @@ struct ParagraphLayout {
 };
 
 enum class PieceKind : uint8_t {
-  kText,       // document bytes, as sent (no code page applied)
+  kText,  // document bytes, as sent (no code page applied)
   kTab,
   kPageBreak,
   kSoftHyphen,
@@ -85,7 +85,8 @@ struct Paragraph {
 // A paragraph that holds a tab: the forms set it left, as the text form does, which keeps its
 // columns.
 inline bool HoldsTab(const Paragraph& paragraph) {
-  return std::any_of(paragraph.pieces.begin(), paragraph.pieces.end(), [](const Piece& p) { return p.kind == PieceKind::kTab; });
+  return std::any_of(paragraph.pieces.begin(), paragraph.pieces.end(),
+                     [](const Piece& p) { return p.kind == PieceKind::kTab; });
 }
 
 // Text of spaces alone, or none.

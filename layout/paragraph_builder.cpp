@@ -227,14 +227,11 @@ void ParagraphBuilder::SetFormat(uint32_t sub, int32_t a, int32_t b, int32_t c) 
       if (a != layout_.leftIndent || b != layout_.rightIndent || c != layout_.firstIndent)
         layout_.leftIndent = a, layout_.rightIndent = b, layout_.firstIndent = c, layoutChanged_ = true;
       break;
-    case SF_FORMAT_TABS_BEGIN:
-      incomingTabCount_ = 0, incomingKnown_ = nullptr;
-      break;
+    case SF_FORMAT_TABS_BEGIN: incomingTabCount_ = 0, incomingKnown_ = nullptr; break;
     case SF_FORMAT_TABS_END:
       if (incomingTabCount_ >= 0) EndTabList();
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -95,7 +95,7 @@ class ParagraphBuilder final : public CallSink {
   // start the layout's. Held tabs pin the lists they go by until the delivery.
   TabListCache knownLists_;
   const TabStops* incomingKnown_ = nullptr;  // the list being received, if kept (else in incomingTabs_)
-  bool layoutTabsBehind_ = false;  // the layout's stops are a kept list's, and layout_.tabs is not yet a copy
+  bool layoutTabsBehind_ = false;            // the layout's stops are a kept list's, and layout_.tabs is not yet a copy
   // The layout delivered last and its number (0: none yet), and whether the layout has changed
   // since: a table's row sends its lists again, which most often ends in the layout delivered last.
   ParagraphLayout deliveredLayout_;
@@ -106,14 +106,14 @@ class ParagraphBuilder final : public CallSink {
   // The text held, never more than kMaxHeldBytes: a plain buffer, as appending a run is per piece.
   std::unique_ptr<char[]> text_;
   size_t textSize_ = 0;
-  std::vector<Piece> held_;  // as delivered: text_ stays where it is, so their views stay valid
-  std::vector<TabStops> tabLists_;  // copies of the stops held tabs came under
+  std::vector<Piece> held_;                    // as delivered: text_ stays where it is, so their views stay valid
+  std::vector<TabStops> tabLists_;             // copies of the stops held tabs came under
   const TabStops* latestHeldStops_ = nullptr;  // the stops the latest held tab came under
-  bool tabsChanged_ = true;  // the layout's stops are not latestHeldStops_ (or no tab is held)
-  bool continuing_ = false;        // the current paragraph has had a stretch delivered
-  bool formatLineOnly_ = false;    // the current paragraph so far is a format line's echo
-  bool inChunkStartLayout_ = false;  // between a chunk start and its layout's SetSpacing
-  AttributeSet reissue_ = 0;         // the attributes a chunk start has yet to announce on again
+  bool tabsChanged_ = true;                    // the layout's stops are not latestHeldStops_ (or no tab is held)
+  bool continuing_ = false;                    // the current paragraph has had a stretch delivered
+  bool formatLineOnly_ = false;                // the current paragraph so far is a format line's echo
+  bool inChunkStartLayout_ = false;            // between a chunk start and its layout's SetSpacing
+  AttributeSet reissue_ = 0;                   // the attributes a chunk start has yet to announce on again
   ReadingCounts counts_;
 };
 

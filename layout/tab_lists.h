@@ -68,12 +68,12 @@ class TabListCache {
   std::array<TabStops, kSlots> stops_{};
   std::array<uint64_t, kSlots> listNumbers_{};
   uint64_t listsKept_ = 0;
-  int count_ = 0;    // the slots filled so far
-  int next_ = 0;     // the slot a list not kept yet takes, if it is free
-  int latest_ = 0;   // the slot met last
+  int count_ = 0;                     // the slots filled so far
+  int next_ = 0;                      // the slot a list not kept yet takes, if it is free
+  int latest_ = 0;                    // the slot met last
   const TabStops* layout_ = nullptr;  // the layout's slot's stops
   int layoutSlot_ = -1;               // and the slot
-  uint32_t pinned_ = 0;  // bit k: slot k is pinned
+  uint32_t pinned_ = 0;               // bit k: slot k is pinned
 };
 
 }  // namespace sprintlayout

@@ -18,22 +18,22 @@
 #include <utility>
 #include <vector>
 
-#include "layout/attributes.h"
 #include "hosting/batch_plan.h"
 #include "hosting/chunk_stepper.h"
-#include "render/shared/code_page.h"
 #include "hosting/convert.h"
-#include "layout/failure.h"
 #include "hosting/file_name.h"
 #include "hosting/file_stream.h"
 #include "hosting/identify.h"
-#include "interrupt_watch.h"
 #include "hosting/library_loader.h"
 #include "hosting/line_end_stream.h"
 #include "hosting/memory_stream.h"
-#include "render/shared/output.h"
 #include "hosting/output_file.h"
+#include "interrupt_watch.h"
+#include "layout/attributes.h"
+#include "layout/failure.h"
 #include "layout/paragraph_builder.h"
+#include "render/shared/code_page.h"
+#include "render/shared/output.h"
 #include "writer_output.h"
 
 namespace py = pybind11;
@@ -53,7 +53,6 @@ struct OsFailure : std::runtime_error {
 struct NotSprint : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
-
 
 // Set by the package at import: sprintfilter.Error, the base of the filter's own failures, and
 // sprintfilter.NotSprintDocument.
@@ -80,7 +79,8 @@ sprinthosting::Identification IdentifyOpen(const sprinthosting::DocumentFile& do
 }
 sprinthosting::Identification IdentifyBytes(const uint8_t* bytes, size_t length) {
   size_t looked = length < sprinthosting::kIdentifyPrefixBytes ? length : sprinthosting::kIdentifyPrefixBytes;
-  return sprinthosting::Identify(std::span<const uint8_t>(bytes, looked), length <= sprinthosting::kIdentifyPrefixBytes);
+  return sprinthosting::Identify(std::span<const uint8_t>(bytes, looked),
+                                 length <= sprinthosting::kIdentifyPrefixBytes);
 }
 
 // What the verdict says a Sprint document's CR LF line ends were turned into: "LF", "CR", "LF or
@@ -97,14 +97,16 @@ std::string RestoredInto(const sprinthosting::Identification& id) {
 
 // sprintcat's refusal, with the package's way of forcing; how the line ends came. Forced, a
 // document is read as it stands, as sprintcat --force reads it.
-sprinthosting::LineEnds RefuseUnlessSprint(bool force, const sprinthosting::Identification& id, const std::string& name) {
+sprinthosting::LineEnds RefuseUnlessSprint(bool force, const sprinthosting::Identification& id,
+                                           const std::string& name) {
   if (force) return sprinthosting::LineEnds::kAsTheyStand;
   if (!id.sprint)
     throw NotSprint(name + " is not a Sprint document: " + id.reason + " (use force=True to convert it anyway)");
   return id.lineEnds;
 }
 sprinthosting::LineEnds RefuseUnlessSprint(bool force, const sprinthosting::DocumentFile& document) {
-  return force ? sprinthosting::LineEnds::kAsTheyStand : RefuseUnlessSprint(false, IdentifyOpen(document), document.name());
+  return force ? sprinthosting::LineEnds::kAsTheyStand
+               : RefuseUnlessSprint(false, IdentifyOpen(document), document.name());
 }
 sprinthosting::LineEnds RefuseUnlessSprint(bool force, const char* bytes, size_t length, const std::string& name) {
   return force ? sprinthosting::LineEnds::kAsTheyStand
@@ -120,7 +122,8 @@ void WarnRestored(const std::string& note) {
 }
 
 // The note of a reading, empty unless it restores CR LF.
-std::string NoteOf(const sprinthosting::ReadingStream& reading, sprinthosting::LineEnds lineEnds, const std::string& name) {
+std::string NoteOf(const sprinthosting::ReadingStream& reading, sprinthosting::LineEnds lineEnds,
+                   const std::string& name) {
   return reading.restoring() ? sprinthosting::RestoredLineEndsNote(name, lineEnds) : std::string();
 }
 
@@ -135,7 +138,8 @@ void RaiseOsError(const std::string& message, int error) {
 sprintrender::Form FormOf(const std::string& name) {
   std::optional<sprintrender::Form> form = sprintrender::FormNamed(name);
   if (!form)
-    throw py::value_error("unknown output form " + sprinthosting::QuotedName(name) + " (one of " + sprintrender::FormNames() + ")");
+    throw py::value_error("unknown output form " + sprinthosting::QuotedName(name) + " (one of " +
+                          sprintrender::FormNames() + ")");
   return *form;
 }
 
@@ -156,9 +160,9 @@ constexpr const char* kShowFormatLinesName = "show_format_lines=True";
 // The settings of a conversion, by the names the package's convert() takes, as ConvertOptions'
 // one constructor: width, the text form's widest line, 0 for the document's margins (--width);
 // wrap false: one line a paragraph (--wrap=none); resume reads chunk by chunk too.
-sprinthosting::ConvertOptions MakeConvertOptions(const std::string& to, const std::string& encoding, bool showFormatLines,
-                                                 bool stopAtBreaks, bool resume, bool color, bool wrap, int width,
-                                                 const std::string& title) {
+sprinthosting::ConvertOptions MakeConvertOptions(const std::string& to, const std::string& encoding,
+                                                 bool showFormatLines, bool stopAtBreaks, bool resume, bool color,
+                                                 bool wrap, int width, const std::string& title) {
   if (width != 0 && (width < sprintrender::kMinLineWidth || width > sprintrender::kMaxColumn))
     throw py::value_error("width must be from " + std::to_string(sprintrender::kMinLineWidth) + " to " +
                           std::to_string(sprintrender::kMaxColumn) + " columns, not " + std::to_string(width));
@@ -182,7 +186,10 @@ sprinthosting::ConvertOptions MakeConvertOptions(const std::string& to, const st
 class PythonOutput final : public sprintrender::Output {
  public:
   // Needs the interpreter lock, as does the destructor; the writing does not.
-  explicit PythonOutput(sprintrender::Form form) : bytes_(sprintrender::InfoOf(form).content != sprintrender::FormContent::kText) { Grow(0); }
+  explicit PythonOutput(sprintrender::Form form)
+      : bytes_(sprintrender::InfoOf(form).content != sprintrender::FormContent::kText) {
+    Grow(0);
+  }
   ~PythonOutput() override { Py_XDECREF(object_); }  // an output not taken is dropped
 
   // The output as the Python object; raises MemoryError when it could not grow. Needs the lock.
@@ -227,9 +234,7 @@ class PythonOutput final : public sprintrender::Output {
   static constexpr size_t kFirstCapacity = size_t{1} << 20;
 
   bool ascii() const { return high_ < 0x80; }
-  char* Data() const {
-    return bytes_ ? PyBytes_AS_STRING(object_) : static_cast<char*>(PyUnicode_DATA(object_));
-  }
+  char* Data() const { return bytes_ ? PyBytes_AS_STRING(object_) : static_cast<char*>(PyUnicode_DATA(object_)); }
   // The object's room made exactly length; 0, or -1 with the Python error set.
   int Resize(size_t length) {
     const auto n = static_cast<Py_ssize_t>(length);
@@ -266,14 +271,16 @@ void CheckStream(sprinthosting::ReadOutcome outcome, const sprinthosting::FileSt
                  const sprinthosting::ReadingStream& reading, const std::string& name) {
   const int error = stream.error != 0 ? stream.error : reading.error();
   if (outcome == sprinthosting::ReadOutcome::kStreamFailed || error != 0)
-    throw OsFailure("cannot read " + name + ": " + sprintlayout::ErrorText(error, "the document's stream failed part-way"),
-                    error > 0 ? error : 0);
+    throw OsFailure(
+        "cannot read " + name + ": " + sprintlayout::ErrorText(error, "the document's stream failed part-way"),
+        error > 0 ? error : 0);
 }
 
 void CheckSize(size_t size) {
   if (size > sprinthosting::kMaxDocumentBytes)
     throw py::value_error("cannot convert the document: it has " + std::to_string(size) + " bytes, more than the " +
-                          std::to_string(sprinthosting::kMaxDocumentBytes) + " (4 GiB less one) that 32-bit stream offsets reach");
+                          std::to_string(sprinthosting::kMaxDocumentBytes) +
+                          " (4 GiB less one) that 32-bit stream offsets reach");
 }
 
 // The file name of a path, as sprintcat titles a page (HTML, RTF) after it.
@@ -295,7 +302,8 @@ py::object ConvertPath(const Filter& filter, const std::string& path, const spri
     sprinthosting::ReadingStream reading(&stream.ops, lineEnds);
     note = NoteOf(reading, lineEnds, document.name());
     WatchedStream watched(reading.stream(), &watch);
-    sprinthosting::ReadOutcome outcome = sprinthosting::Convert(filter.entries(), &watched.ops, options, out, document.name());
+    sprinthosting::ReadOutcome outcome =
+        sprinthosting::Convert(filter.entries(), &watched.ops, options, out, document.name());
     CheckStream(outcome, stream, reading, document.name());
     out.Flush();
   });
@@ -321,7 +329,8 @@ py::object ConvertBytes(const Filter& filter, const py::bytes& data, const std::
     sprinthosting::ReadingStream reading(&stream.ops, lineEnds);
     note = NoteOf(reading, lineEnds, name);
     WatchedStream watched(reading.stream(), &watch);
-    if (sprinthosting::Convert(filter.entries(), &watched.ops, options, out, name) == sprinthosting::ReadOutcome::kStreamFailed)
+    if (sprinthosting::Convert(filter.entries(), &watched.ops, options, out, name) ==
+        sprinthosting::ReadOutcome::kStreamFailed)
       throw sprintlayout::Failure("cannot read " + name + ": interrupted");  // only the watch fails this stream
     out.Flush();
   });
@@ -366,17 +375,19 @@ std::string ConvertFileUnlocked(const Filter& filter, const std::string& path, c
   sprinthosting::ReadingStream reading(&stream.ops, lineEnds);
   std::unique_ptr<sprinthosting::OutputFile> file;
   try {
-    file = std::make_unique<sprinthosting::OutputFile>(under ? *under : dir, name, output,
-                                                       sprinthosting::OutputSource{document.identity(), document.name()});
+    file = std::make_unique<sprinthosting::OutputFile>(
+        under ? *under : dir, name, output, sprinthosting::OutputSource{document.identity(), document.name()});
   } catch (const sprintlayout::Failure& e) {
     throw OsFailure(e.what(), 0);
   }
   sprintrender::FileOutput out(file->file());
-  sprinthosting::ReadOutcome outcome = sprinthosting::Convert(filter.entries(), reading.stream(), options, out, document.name());
+  sprinthosting::ReadOutcome outcome =
+      sprinthosting::Convert(filter.entries(), reading.stream(), options, out, document.name());
   bool written = out.Finish();
   CheckStream(outcome, stream, reading, document.name());
   if (!written)
-    throw OsFailure("cannot write " + sprinthosting::QuotedName(output) + ": " + sprintlayout::ErrorText(out.error(), "write error"),
+    throw OsFailure("cannot write " + sprinthosting::QuotedName(output) + ": " +
+                        sprintlayout::ErrorText(out.error(), "write error"),
                     out.error());
   try {
     file->Commit();
@@ -391,7 +402,8 @@ std::string ConvertFileUnlocked(const Filter& filter, const std::string& path, c
 // the output (output, shown in messages) made as name in its folder under it, each folder made
 // where missing and reached from outDir with no link followed, as sprintcat -O reaches them.
 void ConvertFile(const Filter& filter, const std::string& path, const std::string& outDir, const std::string& folder,
-                 const std::string& name, const std::string& output, sprinthosting::ConvertOptions options, bool force) {
+                 const std::string& name, const std::string& output, sprinthosting::ConvertOptions options,
+                 bool force) {
   options.title = FileName(path);  // each page titled after its document, as sprintcat -O titles it
   std::string note;
   {
@@ -409,8 +421,8 @@ void ConvertFile(const Filter& filter, const std::string& path, const std::strin
 // and ConvertBytes do; note is the reading's note (NoteOf). Without the lock.
 template <typename MakeOutput>
 void ConvertInto(const Filter& filter, const std::optional<std::string>& path, const char* bytes, size_t length,
-                 const std::string& name, const sprinthosting::ConvertOptions& options, bool force, InterruptWatch& watch,
-                 std::string& note, MakeOutput&& makeOutput) {
+                 const std::string& name, const sprinthosting::ConvertOptions& options, bool force,
+                 InterruptWatch& watch, std::string& note, MakeOutput&& makeOutput) {
   if (path) {
     sprinthosting::DocumentFile document(*path);
     const sprinthosting::LineEnds lineEnds = RefuseUnlessSprint(force, document);
@@ -419,7 +431,8 @@ void ConvertInto(const Filter& filter, const std::optional<std::string>& path, c
     note = NoteOf(reading, lineEnds, document.name());
     WatchedStream watched(reading.stream(), &watch);
     sprintrender::Output& out = makeOutput(sprinthosting::OutputSource{document.identity(), document.name()});
-    sprinthosting::ReadOutcome outcome = sprinthosting::Convert(filter.entries(), &watched.ops, options, out, document.name());
+    sprinthosting::ReadOutcome outcome =
+        sprinthosting::Convert(filter.entries(), &watched.ops, options, out, document.name());
     CheckStream(outcome, stream, reading, document.name());
   } else {
     const sprinthosting::LineEnds lineEnds = RefuseUnlessSprint(force, bytes, length, name);
@@ -428,7 +441,8 @@ void ConvertInto(const Filter& filter, const std::optional<std::string>& path, c
     note = NoteOf(reading, lineEnds, name);
     WatchedStream watched(reading.stream(), &watch);
     sprintrender::Output& out = makeOutput(sprinthosting::OutputSource{{}, name});
-    if (sprinthosting::Convert(filter.entries(), &watched.ops, options, out, name) == sprinthosting::ReadOutcome::kStreamFailed)
+    if (sprinthosting::Convert(filter.entries(), &watched.ops, options, out, name) ==
+        sprinthosting::ReadOutcome::kStreamFailed)
       throw sprintlayout::Failure("cannot read " + name + ": interrupted");  // only the watch fails this stream
   }
 }
@@ -457,7 +471,8 @@ void ConvertToPath(const Filter& filter, const std::optional<std::string>& path,
     ConvertInto(filter, path, bytes.first, bytes.second, name, options, force, watch, note,
                 [&](const sprinthosting::OutputSource& source) -> sprintrender::Output& {
                   try {
-                    file = std::make_unique<sprinthosting::OutputFile>(outputPath, sprinthosting::OutputName::kGiven, source);
+                    file = std::make_unique<sprinthosting::OutputFile>(outputPath, sprinthosting::OutputName::kGiven,
+                                                                       source);
                   } catch (const sprintlayout::Failure& e) {
                     throw OsFailure(e.what(), 0);
                   }
@@ -465,7 +480,8 @@ void ConvertToPath(const Filter& filter, const std::optional<std::string>& path,
                   return *out;
                 });
     if (!out->Finish())
-      throw OsFailure("cannot write " + sprinthosting::QuotedName(outputPath) + ": " + sprintlayout::ErrorText(out->error(), "write error"),
+      throw OsFailure("cannot write " + sprinthosting::QuotedName(outputPath) + ": " +
+                          sprintlayout::ErrorText(out->error(), "write error"),
                       out->error());
     try {
       file->Commit();
@@ -571,7 +587,7 @@ class ParagraphReader {
       CheckSize(static_cast<size_t>(length));
       const sprinthosting::LineEnds lineEnds = RefuseUnlessSprint(force, bytes, static_cast<size_t>(length), name);
       memoryStream_ = std::make_unique<sprinthosting::MemoryStream>(reinterpret_cast<const uint8_t*>(bytes),
-                                                             static_cast<uint32_t>(length));
+                                                                    static_cast<uint32_t>(length));
       reading_ = std::make_unique<sprinthosting::ReadingStream>(&memoryStream_->ops, lineEnds);
       note = NoteOf(*reading_, lineEnds, name);
       watched_ = std::make_unique<WatchedStream>(reading_->stream(), &watch_);
@@ -608,15 +624,16 @@ class ParagraphReader {
     collector_.ready.pop_front();
     if (!lastLayout_ || !SameLayout(p.layout, lastLayoutValue_)) {
       py::list tabs;
-      for (const sprintlayout::TabStop& t : p.layout.tabs) tabs.append(py::make_tuple(t.position, t.aligned, t.alignChar));
+      for (const sprintlayout::TabStop& t : p.layout.tabs)
+        tabs.append(py::make_tuple(t.position, t.aligned, t.alignChar));
       lastLayout_ = py::make_tuple(static_cast<int>(p.layout.alignment), p.layout.leftIndent, p.layout.rightIndent,
                                    p.layout.firstIndent, p.layout.lineHeight, py::tuple(tabs));
       lastLayoutValue_ = p.layout;
     }
     py::list pieces;
     for (const StoredPiece& piece : p.pieces)
-      pieces.append(py::make_tuple(static_cast<int>(piece.kind), static_cast<int>(piece.attributes),
-                                   py::str(piece.text)));
+      pieces.append(
+          py::make_tuple(static_cast<int>(piece.kind), static_cast<int>(piece.attributes), py::str(piece.text)));
     return py::make_tuple(*lastLayout_, pieces, p.continuesPrevious, p.continuesNext);
   }
 
@@ -670,30 +687,38 @@ PYBIND11_MODULE(_native, m) {
     RestoredType() = std::move(restored);
   });
 
-  m.def("identify_path", [](const std::string& path) {
-    InterruptWatch watch;  // a FIFO without a writer holds the open until Ctrl-C
-    sprinthosting::Identification id;
-    watch.RunUnlocked([&] {
-      sprinthosting::DocumentFile document(path);
-      id = IdentifyOpen(document);
-    });
-    return std::make_tuple(id.sprint, id.reason, RestoredInto(id));
-  }, py::arg("path"));
-  m.def("identify_bytes", [](const py::bytes& data) {
-    char* bytes = nullptr;
-    Py_ssize_t length = 0;
-    PyBytes_AsStringAndSize(data.ptr(), &bytes, &length);
-    py::gil_scoped_release unlocked;
-    sprinthosting::Identification id = IdentifyBytes(reinterpret_cast<const uint8_t*>(bytes), static_cast<size_t>(length));
-    return std::make_tuple(id.sprint, id.reason, RestoredInto(id));
-  }, py::arg("data"));
+  m.def(
+      "identify_path",
+      [](const std::string& path) {
+        InterruptWatch watch;  // a FIFO without a writer holds the open until Ctrl-C
+        sprinthosting::Identification id;
+        watch.RunUnlocked([&] {
+          sprinthosting::DocumentFile document(path);
+          id = IdentifyOpen(document);
+        });
+        return std::make_tuple(id.sprint, id.reason, RestoredInto(id));
+      },
+      py::arg("path"));
+  m.def(
+      "identify_bytes",
+      [](const py::bytes& data) {
+        char* bytes = nullptr;
+        Py_ssize_t length = 0;
+        PyBytes_AsStringAndSize(data.ptr(), &bytes, &length);
+        py::gil_scoped_release unlocked;
+        sprinthosting::Identification id =
+            IdentifyBytes(reinterpret_cast<const uint8_t*>(bytes), static_cast<size_t>(length));
+        return std::make_tuple(id.sprint, id.reason, RestoredInto(id));
+      },
+      py::arg("data"));
 
   py::class_<Filter>(m, "Filter", "A loaded and checked Sprint filter library.")
       .def(py::init<const std::string&>(), py::arg("path"))
       .def_property_readonly("path", &Filter::path);
 
-  m.def("form_extension", [](const std::string& to) { return std::string(sprintrender::FormExtension(FormOf(to))); },
-        py::arg("to"));
+  m.def(
+      "form_extension", [](const std::string& to) { return std::string(sprintrender::FormExtension(FormOf(to))); },
+      py::arg("to"));
   m.def("form_names", [] { return std::string(sprintrender::FormNames()); });
   m.def("form_table", [] {
     // (name, extension, media type, "text", "bytes" or "binary"), in the usage's order.
@@ -702,16 +727,19 @@ PYBIND11_MODULE(_native, m) {
       forms.emplace_back(f.name, f.extension, f.mediaType,
                          f.content == sprintrender::FormContent::kText    ? "text"
                          : f.content == sprintrender::FormContent::kBytes ? "bytes"
-                                                                    : "binary");
+                                                                          : "binary");
     return forms;
   });
   m.def("attribute_names", [] {
     std::vector<std::string> names;  // in the order of the attribute bits
-    for (const sprintlayout::AttributeMeaning& meaning : sprintlayout::kAttributeTable) names.emplace_back(meaning.name);
+    for (const sprintlayout::AttributeMeaning& meaning : sprintlayout::kAttributeTable)
+      names.emplace_back(meaning.name);
     return names;
   });
-  m.def("check_form", [](const std::string& to) { FormOf(to); }, py::arg("to"));
-  m.def("check_encoding", [](const std::string& encoding) { sprintrender::CodePage{encoding}; }, py::arg("encoding"));
+  m.def(
+      "check_form", [](const std::string& to) { FormOf(to); }, py::arg("to"));
+  m.def(
+      "check_encoding", [](const std::string& encoding) { sprintrender::CodePage{encoding}; }, py::arg("encoding"));
 
   py::class_<sprinthosting::ConvertOptions>(m, "ConvertOptions", "How a document is converted: convert()'s settings.")
       .def(py::init(&MakeConvertOptions), py::kw_only(), py::arg("to") = "text",
@@ -726,12 +754,16 @@ PYBIND11_MODULE(_native, m) {
         py::arg("output"), py::arg("options"), py::arg("force"));
   m.def("convert_to_writer", &ConvertToWriter, py::arg("filter"), py::arg("path"), py::arg("data"), py::arg("name"),
         py::arg("output"), py::arg("options"), py::arg("force"));
-  m.def("quoted_name", [](const std::string& name) { return sprinthosting::QuotedName(name); }, py::arg("name"));
+  m.def(
+      "quoted_name", [](const std::string& name) { return sprinthosting::QuotedName(name); }, py::arg("name"));
   m.def("plan_batch", &PlanBatch, py::arg("paths"), py::arg("out_dir"), py::arg("to"), py::arg("relative_to"));
-  m.def("make_output_directory", [](const std::string& dir) {
-    py::gil_scoped_release unlocked;
-    sprinthosting::MakeOutputDirectory(dir);
-  }, py::arg("dir"));
+  m.def(
+      "make_output_directory",
+      [](const std::string& dir) {
+        py::gil_scoped_release unlocked;
+        sprinthosting::MakeOutputDirectory(dir);
+      },
+      py::arg("dir"));
   m.def("convert_file", &ConvertFile, py::arg("filter"), py::arg("path"), py::arg("out_dir"), py::arg("folder"),
         py::arg("name"), py::arg("output"), py::arg("options"), py::arg("force"));
 

@@ -1,13 +1,13 @@
 // forms.cpp -- the table of forms, and the renderer each one names.
 #include "render/forms.h"
 
-#include "render/word/docx_renderer.h"
-#include "render/html/html_renderer.h"
 #include "render/data/jsonl_renderer.h"
+#include "render/html/html_renderer.h"
 #include "render/markdown/markdown_renderer.h"
+#include "render/text/text_renderer.h"
+#include "render/word/docx_renderer.h"
 #include "render/word/odt_renderer.h"
 #include "render/word/rtf_renderer.h"
-#include "render/text/text_renderer.h"
 
 namespace sprintrender {
 
@@ -16,8 +16,7 @@ namespace {
 constexpr FormInfo kForms[] = {
     {Form::kText, "text", ".txt", "text/plain; charset=utf-8", FormContent::kText,
      "UTF-8 text laid out on the document's column grid"},
-    {Form::kTrace, "trace", ".trace", "text/plain; charset=utf-8", FormContent::kText,
-     "every call the filter makes"},
+    {Form::kTrace, "trace", ".trace", "text/plain; charset=utf-8", FormContent::kText, "every call the filter makes"},
     {Form::kHtml, "html", ".html", "text/html; charset=utf-8", FormContent::kText, "a web page"},
     {Form::kRtf, "rtf", ".rtf", "application/rtf", FormContent::kBytes, "for a word processor"},
     {Form::kOdt, "odt", ".odt", "application/vnd.oasis.opendocument.text", FormContent::kBinary,
@@ -57,9 +56,11 @@ const char* FormNames() {
   return names.c_str();
 }
 
-std::unique_ptr<sprintlayout::Renderer> MakeRenderer(Form form, Output& out, const CodePage& codePage, const RenderSettings& settings) {
+std::unique_ptr<sprintlayout::Renderer> MakeRenderer(Form form, Output& out, const CodePage& codePage,
+                                                     const RenderSettings& settings) {
   switch (form) {
-    case Form::kText: return std::make_unique<TextRenderer>(out, codePage, settings.terminalAttributes, settings.textWidth);
+    case Form::kText:
+      return std::make_unique<TextRenderer>(out, codePage, settings.terminalAttributes, settings.textWidth);
     case Form::kHtml: return std::make_unique<HtmlRenderer>(out, codePage, settings.title);
     case Form::kRtf: return std::make_unique<RtfRenderer>(out, codePage, settings.title);
     case Form::kOdt: return MakeOdtRenderer(out, codePage, settings.title);

@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
+#include "layout/renderer.h"
 #include "render/shared/code_page.h"
 #include "render/shared/output.h"
-#include "layout/renderer.h"
 #include "render/shared/tab_grid.h"
 
 namespace sprintrender {
@@ -34,7 +34,7 @@ struct FormInfo {
   const char* extension;  // of an output file, with its dot
   const char* mediaType;  // for a download or a web server
   FormContent content;
-  const char* summary;    // a few words for a usage message
+  const char* summary;  // a few words for a usage message
 };
 
 // Every form, in the order the usage lists them.
@@ -56,7 +56,8 @@ struct RenderSettings {
 };
 
 // The renderer of a form over the paragraphs; none for the trace, which is written from the calls.
-std::unique_ptr<sprintlayout::Renderer> MakeRenderer(Form form, Output& out, const CodePage& codePage, const RenderSettings& settings);
+std::unique_ptr<sprintlayout::Renderer> MakeRenderer(Form form, Output& out, const CodePage& codePage,
+                                                     const RenderSettings& settings);
 
 }  // namespace sprintrender
 

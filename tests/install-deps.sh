@@ -31,8 +31,9 @@ python_packages=(python3-dev pybind11-dev python3-pybind11 python3-pytest python
 # The 32-bit Windows stage: the mingw-w64 cross compiler with zlib built for it, GoogleTest's
 # sources, and Wine with its 32-bit half (from the i386 architecture).
 windows_packages=(g++-mingw-w64-i686 libz-mingw-w64-dev googletest wine wine32)
-# The sanitizer stage and the bounded fuzz runs: clang with its sanitizer and libFuzzer run time.
-clang_packages=(clang libclang-rt-14-dev)
+# The sanitizer stage and the bounded fuzz runs: clang with its sanitizer and libFuzzer run time;
+# clang-format, which checks the layout of the sources.
+clang_packages=(clang libclang-rt-14-dev clang-format)
 # The forms checked in the programs people open them with: headless Chromium and LibreOffice Writer
 # (without its desktop parts), the monospace font the page names first; the Markdown read by pandoc
 # as CommonMark, the JSON Lines checked against their schema, the ZIP packages tested by unzip; the

@@ -11,15 +11,14 @@
 #include <span>
 #include <string>
 
-#include "render/shared/code_page.h"
 #include "hosting/convert.h"
 #include "hosting/entry_table.h"
-#include "layout/failure.h"
 #include "hosting/identify.h"
 #include "hosting/line_end_stream.h"
 #include "hosting/memory_stream.h"
+#include "layout/failure.h"
+#include "render/shared/code_page.h"
 #include "render/shared/output.h"
-
 
 // Hands the page each piece of output as the buffer lets it go, with how far the reading has come:
 // the page keeps the pieces (and shows progress), so the module never holds the whole output.
@@ -31,9 +30,9 @@ namespace {
 // What sf_convert answers; the page turns each into an Error of its own name.
 enum Outcome : int {
   kConverted = 0,
-  kFailed = 1,          // the document could not be read, or memory ran out
-  kUsage = 2,           // an unknown form or code page
-  kNotSprint = 3,       // not a Sprint document
+  kFailed = 1,     // the document could not be read, or memory ran out
+  kUsage = 2,      // an unknown form or code page
+  kNotSprint = 3,  // not a Sprint document
 };
 
 std::string& Message() {
@@ -66,7 +65,8 @@ const sprinthosting::FilterEntries& LinkedFilter() {
 
 sprinthosting::Identification IdentifyBytes(const uint8_t* bytes, size_t length) {
   size_t looked = length < sprinthosting::kIdentifyPrefixBytes ? length : sprinthosting::kIdentifyPrefixBytes;
-  return sprinthosting::Identify(std::span<const uint8_t>(bytes, looked), length <= sprinthosting::kIdentifyPrefixBytes);
+  return sprinthosting::Identify(std::span<const uint8_t>(bytes, looked),
+                                 length <= sprinthosting::kIdentifyPrefixBytes);
 }
 
 // How the messages name a document, as sprintcat names a FILE; without a name, as it names
@@ -141,7 +141,8 @@ EMSCRIPTEN_KEEPALIVE int sf_convert(const uint8_t* bytes, size_t length, const c
     sprinthosting::MemoryStream stream(bytes, static_cast<uint32_t>(length));
     sprinthosting::ReadingStream reading(&stream.ops, id.lineEnds);
     PageOutput out(stream);  // the progress counts the document's own bytes
-    sprinthosting::ReadOutcome outcome = sprinthosting::Convert(LinkedFilter(), reading.stream(), options, out, documentName);
+    sprinthosting::ReadOutcome outcome =
+        sprinthosting::Convert(LinkedFilter(), reading.stream(), options, out, documentName);
     out.Flush();
     if (outcome == sprinthosting::ReadOutcome::kStreamFailed) {
       Message() = "cannot read " + documentName + ": the document's stream failed part-way";

@@ -9,16 +9,16 @@
 // hyphen U+00AD inside them), tabs and page breaks. The last line has what is known only at the
 // end: the paragraphs, format lines, attribute switches and page breaks counted, and which bytes
 // from 128 to 255 the text holds, for choosing a code page. Text is UTF-8 through the code page.
-#ifndef SPRINTFILTER_RENDER_JSONL_RENDERER_H
-#define SPRINTFILTER_RENDER_JSONL_RENDERER_H
+#ifndef SPRINTFILTER_RENDER_DATA_JSONL_RENDERER_H
+#define SPRINTFILTER_RENDER_DATA_JSONL_RENDERER_H
 
 #include <bitset>
 #include <string>
 
-#include "render/shared/code_page.h"
-#include "render/shared/output.h"
 #include "layout/paragraph.h"
 #include "layout/renderer.h"
+#include "render/shared/code_page.h"
+#include "render/shared/output.h"
 
 namespace sprintrender {
 

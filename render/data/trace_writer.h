@@ -10,8 +10,8 @@
 //   SetFormat 8 2 1 0
 // and, when chunks are marked, "# chunk N at offset X" before each VwStreamRead call, with
 // " resumed with HEX" when a save block was put back before it.
-#ifndef SPRINTFILTER_RENDER_TRACE_WRITER_H
-#define SPRINTFILTER_RENDER_TRACE_WRITER_H
+#ifndef SPRINTFILTER_RENDER_DATA_TRACE_WRITER_H
+#define SPRINTFILTER_RENDER_DATA_TRACE_WRITER_H
 
 #include "layout/call_sink.h"
 #include "render/shared/output.h"

@@ -102,7 +102,8 @@ bool KeepsItsSpaces(const sprintlayout::Paragraph& paragraph) {
         // attributes) are looked at as one, the space before each being the byte before it.
         const char* const from = piece->text.data();
         const char* to = from + piece->text.size();
-        for (; piece + 1 != end && piece[1].kind == sprintlayout::PieceKind::kText && piece[1].text.data() == to; ++piece)
+        for (; piece + 1 != end && piece[1].kind == sprintlayout::PieceKind::kText && piece[1].text.data() == to;
+             ++piece)
           to += piece[1].text.size();
         const auto size = static_cast<size_t>(to - from);
         if (FirstSpaceAfterSpace(from, to, afterSpace) != size) return true;
@@ -127,12 +128,12 @@ bool BreaksInWord(char32_t c) {
     char32_t first, last;
   };
   static constexpr Range kBreaking[] = {
-      {'-', '-'},       {'?', '?'},       {0x00AD, 0x00AD}, {0x00B4, 0x00B4}, {0x02C8, 0x02C8}, {0x02CC, 0x02CC},
-      {0x02DF, 0x02DF}, {0x058A, 0x058A}, {0x05BE, 0x05BE}, {0x05C6, 0x05C6}, {0x061B, 0x061F}, {0x06D4, 0x06D4},
-      {0x0964, 0x0965}, {0x0E00, 0x0EFF}, {0x0F00, 0x0FFF}, {0x1000, 0x109F}, {0x1100, 0x11FF}, {0x1680, 0x1680},
-      {0x1780, 0x17FF}, {0x2000, 0x2006}, {0x2008, 0x200B}, {0x2010, 0x2010}, {0x2012, 0x2014}, {0x2024, 0x2029},
-      {0x203C, 0x203D}, {0x2046, 0x2049}, {0x2056, 0x2056}, {0x2058, 0x205B}, {0x205D, 0x205F}, {0x207E, 0x207E},
-      {0x208E, 0x208E}, {0x22EF, 0x22EF}, {0x2309, 0x2309}, {0x230B, 0x230B}, {0x231A, 0x231B}, {0x2329, 0x232A},
+      {'-', '-'},       {'?', '?'},       {0x00AD, 0x00AD},   {0x00B4, 0x00B4}, {0x02C8, 0x02C8}, {0x02CC, 0x02CC},
+      {0x02DF, 0x02DF}, {0x058A, 0x058A}, {0x05BE, 0x05BE},   {0x05C6, 0x05C6}, {0x061B, 0x061F}, {0x06D4, 0x06D4},
+      {0x0964, 0x0965}, {0x0E00, 0x0EFF}, {0x0F00, 0x0FFF},   {0x1000, 0x109F}, {0x1100, 0x11FF}, {0x1680, 0x1680},
+      {0x1780, 0x17FF}, {0x2000, 0x2006}, {0x2008, 0x200B},   {0x2010, 0x2010}, {0x2012, 0x2014}, {0x2024, 0x2029},
+      {0x203C, 0x203D}, {0x2046, 0x2049}, {0x2056, 0x2056},   {0x2058, 0x205B}, {0x205D, 0x205F}, {0x207E, 0x207E},
+      {0x208E, 0x208E}, {0x22EF, 0x22EF}, {0x2309, 0x2309},   {0x230B, 0x230B}, {0x231A, 0x231B}, {0x2329, 0x232A},
       {0x23F0, 0x23F3}, {0x2600, 0x27FF}, {0x2E00, 0x10FFFF},
   };
   for (const Range& range : kBreaking)
@@ -210,8 +211,9 @@ void HtmlRenderer::Begin() {
 void HtmlRenderer::End() { out_.Write("</div>\n</body>\n</html>\n"); }
 
 void HtmlRenderer::Render(const sprintlayout::Paragraph& paragraph) {
-  size_t tabsLeft = static_cast<size_t>(std::count_if(paragraph.pieces.begin(), paragraph.pieces.end(),
-                                                      [](const sprintlayout::Piece& p) { return p.kind == sprintlayout::PieceKind::kTab; }));
+  size_t tabsLeft = static_cast<size_t>(
+      std::count_if(paragraph.pieces.begin(), paragraph.pieces.end(),
+                    [](const sprintlayout::Piece& p) { return p.kind == sprintlayout::PieceKind::kTab; }));
   if (!paragraph.continuesPrevious) {
     StartParagraph(paragraph, tabsLeft > 0);
     keepSpaces_ = KeepsItsSpaces(paragraph);
@@ -250,7 +252,8 @@ void HtmlRenderer::Render(const sprintlayout::Paragraph& paragraph) {
       case sprintlayout::PieceKind::kHardSpace: {
         // A hard space joins the words beside it: inside a word kept whole it is kept with it.
         const sprintlayout::AttributeSet whole = wholeGoesOn_ ? kWhole : 0;
-        PutCell({sprintlayout::PieceKind::kHardSpace, ' ', static_cast<sprintlayout::AttributeSet>(piece.attributes | whole)});
+        PutCell({sprintlayout::PieceKind::kHardSpace, ' ',
+                 static_cast<sprintlayout::AttributeSet>(piece.attributes | whole)});
         break;
       }
     }
@@ -309,7 +312,8 @@ void HtmlRenderer::PutTextPart(std::string_view text, sprintlayout::AttributeSet
     PutText(text, attributes, endsWord);
 }
 
-void HtmlRenderer::PlayTab(const sprintlayout::Piece& piece, const sprintlayout::ParagraphLayout& layout, size_t& tabsLeft) {
+void HtmlRenderer::PlayTab(const sprintlayout::Piece& piece, const sprintlayout::ParagraphLayout& layout,
+                           size_t& tabsLeft) {
   Tab(sprintlayout::StopsOf(piece, layout));
   if (--tabsLeft == 0) {
     tabsAhead_ = false;
@@ -360,7 +364,8 @@ void HtmlRenderer::MakeOpening(const OpeningKey& key) {
   if (key.leftStart != 0) property("margin-left:"), number(key.leftStart), to += "ch";
   if (key.margin != kPageColumns) property("margin-right:"), number(kPageColumns - key.margin), to += "ch";
   if (key.start != key.leftStart) property("text-indent:"), number(key.start - key.leftStart), to += "ch";
-  if (key.alignment != sprintlayout::Alignment::kLeft) property("text-align:"), to += kAlignment[static_cast<int>(key.alignment)];
+  if (key.alignment != sprintlayout::Alignment::kLeft)
+    property("text-align:"), to += kAlignment[static_cast<int>(key.alignment)];
   if (key.lineHeight != sprintlayout::kTwipsPerLine) {
     property("--line:");
     number(key.lineHeight / 20);
@@ -501,7 +506,8 @@ size_t HtmlRenderer::CollectRun(const char* text, size_t count, sprintlayout::At
   // The cell's width before the stop, and one more: the collect that finds it too wide.
   const auto room = static_cast<size_t>(cellStop_ - column_) + 1 - collected;
   size_t taken = std::min(count, room);
-  const void* alignChar = cellAlignChar_ >= 0 && cellAlignChar_ <= 0xFF ? std::memchr(text, cellAlignChar_, taken) : nullptr;
+  const void* alignChar = cellAlignChar_ >= 0 && cellAlignChar_ <= 0xFF ? std::memchr(text, cellAlignChar_, taken)
+                                                                        : nullptr;
   if (alignChar != nullptr) taken = static_cast<size_t>(static_cast<const char*>(alignChar) - text) + 1;
   const bool found = alignChar != nullptr;
   const bool ends = found || collected + taken > static_cast<size_t>(cellStop_ - column_);
@@ -509,7 +515,8 @@ size_t HtmlRenderer::CollectRun(const char* text, size_t count, sprintlayout::At
     EndAlignedCell(found, static_cast<int32_t>(taken));
     return 0;
   }
-  for (size_t i = 0; i < taken; ++i) cell_.push_back({sprintlayout::PieceKind::kText, static_cast<uint8_t>(text[i]), attributes});
+  for (size_t i = 0; i < taken; ++i)
+    cell_.push_back({sprintlayout::PieceKind::kText, static_cast<uint8_t>(text[i]), attributes});
   if (ends) FlushAlignedCell(found);
   return taken;
 }
@@ -523,7 +530,8 @@ size_t HtmlRenderer::PlaceRun(const char* text, size_t count, sprintlayout::Attr
   // Up to the margin, and one byte past it, which tells whether the run reaches it.
   const size_t looked = std::min(count, beforeMargin + 1);
   const char* const lookedEnd = text + looked;
-  size_t run = codePage_.AsciiIsItself() ? RunLength(kHtmlWordText, text, lookedEnd) : RunLength(plain_, text, lookedEnd);
+  size_t run = codePage_.AsciiIsItself() ? RunLength(kHtmlWordText, text, lookedEnd)
+                                         : RunLength(plain_, text, lookedEnd);
   // The run ends its word where a space follows it, or the text's end that ends a word.
   const bool endsItsWord = run <= beforeMargin && (run == count ? endsWord : text[run] == ' ');
   run = std::min(run, beforeMargin);
@@ -564,8 +572,8 @@ void HtmlRenderer::PlacePlain(size_t count, sprintlayout::AttributeSet attribute
 // How many cells from the first are text in its attributes that is written as its own bytes.
 size_t HtmlRenderer::PlainCells(const Cell* cells, size_t count) const {
   size_t run = 0;
-  while (run < count && cells[run].kind == sprintlayout::PieceKind::kText && cells[run].attributes == cells[0].attributes &&
-         plain_.Holds(cells[run].byte))
+  while (run < count && cells[run].kind == sprintlayout::PieceKind::kText &&
+         cells[run].attributes == cells[0].attributes && plain_.Holds(cells[run].byte))
     ++run;
   return run;
 }
@@ -627,7 +635,8 @@ void HtmlRenderer::WriteProse(std::string_view text, sprintlayout::AttributeSet 
     // A word the browser would break inside: from its start in the run to its end, in a span
     // that keeps it whole, left open where the text ends inside it.
     const char* whole = nullptr;
-    if (findsWhole && at != end && wordBreaks_.BreaksAt(text.data(), static_cast<size_t>(at - text.data()), text.size(), true)) {
+    if (findsWhole && at != end &&
+        wordBreaks_.BreaksAt(text.data(), static_cast<size_t>(at - text.data()), text.size(), true)) {
       whole = at;
       while (whole != run && whole[-1] != ' ') --whole;
       at = whole;

@@ -24,18 +24,18 @@
 // the printed page; a hard space is U+00A0 and a soft hyphen U+00AD. No scripts, no resources
 // from outside the page. The page has a viewport, padding that gives way on a narrow window, a
 // dark style on a dark screen, and a little more leading on screen than in print.
-#ifndef SPRINTFILTER_RENDER_HTML_RENDERER_H
-#define SPRINTFILTER_RENDER_HTML_RENDERER_H
+#ifndef SPRINTFILTER_RENDER_HTML_HTML_RENDERER_H
+#define SPRINTFILTER_RENDER_HTML_HTML_RENDERER_H
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "layout/renderer.h"
 #include "render/shared/byte_runs.h"
 #include "render/shared/code_page.h"
 #include "render/shared/latest_columns.h"
 #include "render/shared/output.h"
-#include "layout/renderer.h"
 #include "render/shared/tab_grid.h"
 
 namespace sprintrender {
@@ -152,20 +152,20 @@ class HtmlRenderer final : public sprintlayout::Renderer {
   int32_t lastTabEnd_ = 0;     // where the latest tab of the row's line ends: no break before it
   bool markedOver_ = false;    // the open <p> holds the mark of a line past the page's width
   bool wholeGoesOn_ = false;   // the latest text ended inside a word kept whole
-  int32_t wordLength_ = 0;    // characters since the latest space or tab
-  std::vector<Cell> held_;    // in a row: the spaces and word not yet known to end before the margin
-  bool heldWord_ = false;     // held_ holds a word after its spaces
+  int32_t wordLength_ = 0;     // characters since the latest space or tab
+  std::vector<Cell> held_;     // in a row: the spaces and word not yet known to end before the margin
+  bool heldWord_ = false;      // held_ holds a word after its spaces
 
-  bool partHasContent_ = false;    // the paragraph, or its part after a page break, is past the blanks it began with
-  bool keepSpaces_ = false;        // every space stands as it is (pre-wrap), not only single ones
-  bool afterSpace_ = false;        // the latest character written is a space
+  bool partHasContent_ = false;  // the paragraph, or its part after a page break, is past the blanks it began with
+  bool keepSpaces_ = false;      // every space stands as it is (pre-wrap), not only single ones
+  bool afterSpace_ = false;      // the latest character written is a space
 
   bool cellActive_ = false;  // collecting the text after a tab to an aligned stop
   int32_t cellStop_ = 0;
   int32_t cellAlignChar_ = 0;
   std::vector<Cell> cell_, placing_;
 
-  std::string opening_;        // the latest <p>, made from openingKey_
+  std::string opening_;  // the latest <p>, made from openingKey_
   OpeningKey openingKey_{};
   bool openingHolds_ = false;  // opening_ is made
 
@@ -175,8 +175,8 @@ class HtmlRenderer final : public sprintlayout::Renderer {
 
   StopColumns stopColumns_;
   LatestColumns latestColumns_;
-  ByteClass plain_;  // the bytes written as themselves: ASCII in the code page, no entity, no space
-  ByteClass prose_;  // those and the space, where it is itself
+  ByteClass plain_;             // the bytes written as themselves: ASCII in the code page, no entity, no space
+  ByteClass prose_;             // those and the space, where it is itself
   bool spaceIsItself_ = false;  // byte 32 is a space in the code page
   HtmlWordBreaks wordBreaks_;
 };

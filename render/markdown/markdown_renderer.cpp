@@ -20,12 +20,15 @@ namespace {
 // start of a line: headings, list items, block quotes, setext underlines, definitions, fenced divs.
 constexpr std::string_view kEscapedAtLineStart = "#+-=:";
 
-constexpr ByteClass kAlwaysEscaped(
-    [](uint8_t c) { return kMarkdownEscapedAnywhere.find(static_cast<char>(c)) != std::string_view::npos; });
-constexpr ByteClass kTypographicByte(
-    [](uint8_t c) { return kMarkdownTypographic.find(static_cast<char>(c)) != std::string_view::npos; });
-constexpr ByteClass kAtLineStartEscaped(
-    [](uint8_t c) { return kEscapedAtLineStart.find(static_cast<char>(c)) != std::string_view::npos; });
+constexpr ByteClass kAlwaysEscaped([](uint8_t c) {
+  return kMarkdownEscapedAnywhere.find(static_cast<char>(c)) != std::string_view::npos;
+});
+constexpr ByteClass kTypographicByte([](uint8_t c) {
+  return kMarkdownTypographic.find(static_cast<char>(c)) != std::string_view::npos;
+});
+constexpr ByteClass kAtLineStartEscaped([](uint8_t c) {
+  return kEscapedAtLineStart.find(static_cast<char>(c)) != std::string_view::npos;
+});
 bool AlwaysEscaped(uint8_t c) { return kAlwaysEscaped.Holds(c); }
 bool EscapedAtLineStart(uint8_t c) { return kAtLineStartEscaped.Holds(c); }
 
@@ -44,8 +47,10 @@ bool InEmojiName(uint8_t c) { return IsAsciiLetter(c) || (c >= '0' && c <= '9') 
 inline bool MarkdownRenderer::Typography::Changes(uint8_t c) {
   bool changed = false;
   switch (c) {
-    case '\'': case '"': changed = true; break;
-    case '-': case '.': changed = previous == c; break;  // the second of two stops a dash or an ellipsis
+    case '\'':
+    case '"': changed = true; break;
+    case '-':
+    case '.': changed = previous == c; break;  // the second of two stops a dash or an ellipsis
     case ':': changed = nameOpen && previous != ':'; break;
     default: break;
   }
@@ -95,10 +100,16 @@ struct Tags {
 };
 // In Attribute order.
 constexpr Tags kHtml[sprintlayout::kAttributeCount] = {
-    {"<strong>", "</strong>"}, {"<u>", "</u>"}, {"<em>", "</em>"}, {"<sup>", "</sup>"},
-    {"<sub>", "</sub>"},       {"<mark>", "</mark>"}, {"<u class=\"double\">", "</u>"},
+    {"<strong>", "</strong>"},
+    {"<u>", "</u>"},
+    {"<em>", "</em>"},
+    {"<sup>", "</sup>"},
+    {"<sub>", "</sub>"},
+    {"<mark>", "</mark>"},
+    {"<u class=\"double\">", "</u>"},
 };
-constexpr const char* kDelimiter[sprintlayout::kAttributeCount] = {"**", nullptr, "*", nullptr, nullptr, nullptr, nullptr};
+constexpr const char* kDelimiter[sprintlayout::kAttributeCount] = {"**",    nullptr, "*",    nullptr,
+                                                                   nullptr, nullptr, nullptr};
 
 }  // namespace
 
@@ -110,14 +121,16 @@ MarkdownRenderer::MarkdownRenderer(Output& out, const CodePage& codePage) : out_
 }
 
 void MarkdownRenderer::Render(const sprintlayout::Paragraph& paragraph) {
-  bool hasPageBreak = std::any_of(paragraph.pieces.begin(), paragraph.pieces.end(),
-                                  [](const sprintlayout::Piece& p) { return p.kind == sprintlayout::PieceKind::kPageBreak; });
+  bool hasPageBreak = std::any_of(paragraph.pieces.begin(), paragraph.pieces.end(), [](const sprintlayout::Piece& p) {
+    return p.kind == sprintlayout::PieceKind::kPageBreak;
+  });
   const bool whole = !paragraph.continuesPrevious && !paragraph.continuesNext && !hasPageBreak;
   const bool blank = whole && HoldsOnlySpaces(paragraph);
   if (whole && !blank && HoldsTab(paragraph)) {
     EndArt();
-    size_t cells = 1 + static_cast<size_t>(std::count_if(paragraph.pieces.begin(), paragraph.pieces.end(),
-                                                         [](const sprintlayout::Piece& p) { return p.kind == sprintlayout::PieceKind::kTab; }));
+    size_t cells = 1 + static_cast<size_t>(std::count_if(
+                           paragraph.pieces.begin(), paragraph.pieces.end(),
+                           [](const sprintlayout::Piece& p) { return p.kind == sprintlayout::PieceKind::kTab; }));
     SetBlock(Block::kProse);  // rows are set left, as in the text form
     if (tableCells_ != 0) {
       if (cells == tableCells_) return TableRow(paragraph.pieces, false);
@@ -314,7 +327,9 @@ void MarkdownRenderer::Prose(const sprintlayout::Paragraph& paragraph) {
   if (!paragraph.continuesPrevious) {
     proseWritten_ = false;
     sprintlayout::Alignment alignment = paragraph.layout.alignment;
-    SetBlock(alignment == sprintlayout::Alignment::kCentre ? Block::kCentred : alignment == sprintlayout::Alignment::kRight ? Block::kRight : Block::kProse);
+    SetBlock(alignment == sprintlayout::Alignment::kCentre  ? Block::kCentred
+             : alignment == sprintlayout::Alignment::kRight ? Block::kRight
+                                                            : Block::kProse);
   }
   std::span<const sprintlayout::Piece> pieces = paragraph.pieces;
   size_t from = 0;
@@ -442,7 +457,7 @@ void MarkdownRenderer::Inline(std::span<const sprintlayout::Piece> pieces, bool 
       const bool digit = c >= '0' && c <= '9';
       switch (start) {
         case Start::kFirst:
-          start = digit                 ? Start::kDigits
+          start = digit                  ? Start::kDigits
                   : IsRomanDigit(ascii)  ? Start::kRomanDigits
                   : IsAsciiLetter(ascii) ? Start::kLetter
                                          : Start::kDone;
@@ -467,8 +482,9 @@ void MarkdownRenderer::Inline(std::span<const sprintlayout::Piece> pieces, bool 
   };
 
   for (const sprintlayout::Piece& piece : pieces) {
-    if (piece.kind == sprintlayout::PieceKind::kText && piece.text.find_first_not_of(' ') == std::string_view::npos && leading)
-      continue;  // leading spaces open nothing
+    if (piece.kind == sprintlayout::PieceKind::kText && piece.text.find_first_not_of(' ') == std::string_view::npos &&
+        leading)
+      continue;                                   // leading spaces open nothing
     if (piece.attributes != on) typography = {};  // mark-up between parts them: nothing forms across it
     setAttributes(piece.attributes);
     switch (piece.kind) {

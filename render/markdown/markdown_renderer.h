@@ -9,9 +9,9 @@
 // backslash, and so is every one that a reader's typographic rules would turn into another: quotes
 // that would curl, the second hyphen of a dash, the second dot of an ellipsis, the colon that
 // closes an emoji name, and a list marker of letters or in parentheses at a paragraph's start.
-// Centred and right-aligned paragraphs stand in <div align="center"> or <div align="right">; indents, justification and line heights have no Markdown and are left
-// out; a page break is a thematic break (---); a hard space is U+00A0 and a soft hyphen U+00AD; a
-// tab in prose is a space. A paragraph with nothing but spaces and tabs is an empty paragraph
+// Centred and right-aligned paragraphs stand in <div align="center"> or <div align="right">; indents, justification and
+// line heights have no Markdown and are left out; a page break is a thematic break (---); a hard space is U+00A0 and a
+// soft hyphen U+00AD; a tab in prose is a space. A paragraph with nothing but spaces and tabs is an empty paragraph
 // (&nbsp;) where it stands between two blocks, and nothing at the start or end.
 //
 // Line art (paragraphs that begin and end with a box-drawing or block character, as CP437 has them
@@ -25,17 +25,17 @@
 // in it); rows standing alone among such stretches, one after another, are a fenced block of the
 // text form's lines, which keeps their columns; a single one is prose. (A run longer than the
 // bound is decided in parts.)
-#ifndef SPRINTFILTER_RENDER_MARKDOWN_RENDERER_H
-#define SPRINTFILTER_RENDER_MARKDOWN_RENDERER_H
+#ifndef SPRINTFILTER_RENDER_MARKDOWN_MARKDOWN_RENDERER_H
+#define SPRINTFILTER_RENDER_MARKDOWN_MARKDOWN_RENDERER_H
 
 #include <array>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "layout/renderer.h"
 #include "render/shared/code_page.h"
 #include "render/shared/output.h"
-#include "layout/renderer.h"
 #include "render/shared/tab_grid.h"
 
 namespace sprintrender {
@@ -81,20 +81,20 @@ class MarkdownRenderer final : public sprintlayout::Renderer {
 
   Output& out_;
   const CodePage& codePage_;
-  bool wroteBlock_ = false;     // a block is written: the next one follows a blank line
-  Block div_ = Block::kNone;    // the <div> that is open, if any
-  bool inParagraph_ = false;    // a prose paragraph's line is open (one that comes in stretches)
-  bool proseWritten_ = false;   // the prose paragraph has written a line or a page break
-  std::vector<HeldRow> held_;   // table rows waiting for the decision
-  std::vector<HeldRow> art_;    // line art waiting for its fence, and the empty paragraphs after it
-  size_t artBlanksAfter_ = 0;   // of art_, the empty paragraphs at its end
-  size_t pendingBlanks_ = 0;    // empty paragraphs written before the next block, if one comes
+  bool wroteBlock_ = false;                // a block is written: the next one follows a blank line
+  Block div_ = Block::kNone;               // the <div> that is open, if any
+  bool inParagraph_ = false;               // a prose paragraph's line is open (one that comes in stretches)
+  bool proseWritten_ = false;              // the prose paragraph has written a line or a page break
+  std::vector<HeldRow> held_;              // table rows waiting for the decision
+  std::vector<HeldRow> art_;               // line art waiting for its fence, and the empty paragraphs after it
+  size_t artBlanksAfter_ = 0;              // of art_, the empty paragraphs at its end
+  size_t pendingBlanks_ = 0;               // empty paragraphs written before the next block, if one comes
   std::array<bool, 256> lineCharacter_{};  // by byte: a box-drawing or block character
-  StopColumns stopColumns_;     // where the held rows' tabs go
+  StopColumns stopColumns_;                // where the held rows' tabs go
   size_t heldBytes_ = 0;
-  size_t tableCells_ = 0;       // cells of the pipe table being written; 0: none is
+  size_t tableCells_ = 0;           // cells of the pipe table being written; 0: none is
   std::vector<bool> rightAligned_;  // its header's columns: right-aligned
-  std::string line_;            // scratch: one line of mark-up
+  std::string line_;                // scratch: one line of mark-up
 
   // What a reader's typographic rules have seen of the line so far, kept across its stretches.
   struct Typography {

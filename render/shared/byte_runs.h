@@ -5,8 +5,8 @@
 // Internal to the host side. Prose is mostly printable ASCII, and in the usual code pages each
 // such byte is its own character (CodePage::AsciiIsItself), so a form copies a run of the bytes it
 // writes as they are in one piece instead of looking each byte up. Every form's scanning is here.
-#ifndef SPRINTFILTER_RENDER_BYTE_RUNS_H
-#define SPRINTFILTER_RENDER_BYTE_RUNS_H
+#ifndef SPRINTFILTER_RENDER_SHARED_BYTE_RUNS_H
+#define SPRINTFILTER_RENDER_SHARED_BYTE_RUNS_H
 
 #include <bit>
 #include <cstddef>
@@ -71,9 +71,7 @@ class ByteClass {
 inline constexpr uint8_t kFirstPrintableAscii = 0x20;  // the space
 inline constexpr uint8_t kLastPrintableAscii = 0x7E;   // the tilde
 
-constexpr bool IsPrintableAscii(uint8_t byte) {
-  return byte >= kFirstPrintableAscii && byte <= kLastPrintableAscii;
-}
+constexpr bool IsPrintableAscii(uint8_t byte) { return byte >= kFirstPrintableAscii && byte <= kLastPrintableAscii; }
 
 // The printable ASCII bytes but those of except.
 constexpr ByteClass PrintableAsciiBut(std::string_view except) {
@@ -97,7 +95,8 @@ inline constexpr ByteClass kHtmlWordText = PrintableAsciiBut(" &<>");
 // HTML's prose: of those, the bytes that no browser breaks a word beside (the hyphen and the
 // question mark let it break after them), and the bytes from { up left to a closer look too.
 inline constexpr ByteClass kHtmlProseText = ByteClass([](uint8_t byte) {
-  return byte >= kFirstPrintableAscii && byte < '{' && std::string_view("&<>-?").find(static_cast<char>(byte)) == std::string_view::npos;
+  return byte >= kFirstPrintableAscii && byte < '{' &&
+         std::string_view("&<>-?").find(static_cast<char>(byte)) == std::string_view::npos;
 });
 // RTF: none of its control characters.
 inline constexpr ByteClass kRtfText = PrintableAsciiBut("\\{}");

@@ -12,8 +12,9 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include <cerrno>
 #include <iconv.h>
+
+#include <cerrno>
 #endif
 
 #ifdef __EMSCRIPTEN__
@@ -123,7 +124,8 @@ class IconvConverter {
     const size_t produced = sizeof out - outLeft;
     if (produced == 0) return ByteAlone::kNoCharacter;
     if (produced != 4) return ByteAlone::kSeveral;
-    *c = static_cast<char32_t>(uint32_t{out[0]} | uint32_t{out[1]} << 8 | uint32_t{out[2]} << 16 | uint32_t{out[3]} << 24);
+    *c = static_cast<char32_t>(uint32_t{out[0]} | uint32_t{out[1]} << 8 | uint32_t{out[2]} << 16 |
+                               uint32_t{out[3]} << 24);
     return ByteAlone::kCharacter;
   }
 

@@ -4,8 +4,8 @@
 // Internal to the host side. The filter passes bytes through unchanged; the renderers decode them
 // here. A byte the code page does not map, and one that decodes to a control character (C0, DEL
 // or C1), becomes U+FFFD: control characters must not reach a terminal or a page as such.
-#ifndef SPRINTFILTER_RENDER_CODE_PAGE_H
-#define SPRINTFILTER_RENDER_CODE_PAGE_H
+#ifndef SPRINTFILTER_RENDER_SHARED_CODE_PAGE_H
+#define SPRINTFILTER_RENDER_SHARED_CODE_PAGE_H
 
 #include <array>
 #include <cstdint>
@@ -33,9 +33,7 @@ class CodePage {
 
   const std::string& name() const { return name_; }
   char32_t CodePoint(uint8_t byte) const { return codePoints_[byte]; }
-  std::string_view Utf8(uint8_t byte) const {
-    return std::string_view(utf8_[byte].bytes, utf8_[byte].length);
-  }
+  std::string_view Utf8(uint8_t byte) const { return std::string_view(utf8_[byte].bytes, utf8_[byte].length); }
   // Writes the UTF-8 form of byte at `at`, which must have room for 4 bytes; the end.
   char* PutUtf8(char* at, uint8_t byte) const {
     const Encoded& e = utf8_[byte];

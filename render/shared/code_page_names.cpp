@@ -9,12 +9,13 @@ namespace {
 
 // DOS first (the format's home), then Windows, ISO 8859, and the Cyrillic pages of the time.
 constexpr const char* kCandidates[] = {
-    "CP437",  "CP737",  "CP775",  "CP850",  "CP852",  "CP855",  "CP857",  "CP858",  "CP860",
-    "CP861",  "CP862",  "CP863",  "CP864",  "CP865",  "CP866",  "CP869",  "CP874",  "CP1250",
-    "CP1251", "CP1252", "CP1253", "CP1254", "CP1255", "CP1256", "CP1257", "CP1258", "ISO-8859-1",
-    "ISO-8859-2", "ISO-8859-3", "ISO-8859-4", "ISO-8859-5", "ISO-8859-6", "ISO-8859-7", "ISO-8859-8",
-    "ISO-8859-9", "ISO-8859-10", "ISO-8859-11", "ISO-8859-13", "ISO-8859-14", "ISO-8859-15",
-    "ISO-8859-16", "KOI8-R", "KOI8-U",
+    "CP437",       "CP737",       "CP775",       "CP850",       "CP852",       "CP855",       "CP857",
+    "CP858",       "CP860",       "CP861",       "CP862",       "CP863",       "CP864",       "CP865",
+    "CP866",       "CP869",       "CP874",       "CP1250",      "CP1251",      "CP1252",      "CP1253",
+    "CP1254",      "CP1255",      "CP1256",      "CP1257",      "CP1258",      "ISO-8859-1",  "ISO-8859-2",
+    "ISO-8859-3",  "ISO-8859-4",  "ISO-8859-5",  "ISO-8859-6",  "ISO-8859-7",  "ISO-8859-8",  "ISO-8859-9",
+    "ISO-8859-10", "ISO-8859-11", "ISO-8859-13", "ISO-8859-14", "ISO-8859-15", "ISO-8859-16", "KOI8-R",
+    "KOI8-U",
 };
 
 }  // namespace

@@ -4,8 +4,8 @@
 // Internal to the host side. The converters have no portable way to list what they know (iconv
 // has none at all), so a list of the single-byte pages people meet in documents of this format's
 // age is tried one by one, and those the converter opens are kept.
-#ifndef SPRINTFILTER_RENDER_CODE_PAGE_NAMES_H
-#define SPRINTFILTER_RENDER_CODE_PAGE_NAMES_H
+#ifndef SPRINTFILTER_RENDER_SHARED_CODE_PAGE_NAMES_H
+#define SPRINTFILTER_RENDER_SHARED_CODE_PAGE_NAMES_H
 
 #include <string>
 #include <vector>

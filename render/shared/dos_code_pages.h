@@ -3,8 +3,8 @@
 //
 // Internal to the host side; the native builds ask iconv or Windows, and a test holds these
 // tables to iconv's.
-#ifndef SPRINTFILTER_RENDER_DOS_CODE_PAGES_H
-#define SPRINTFILTER_RENDER_DOS_CODE_PAGES_H
+#ifndef SPRINTFILTER_RENDER_SHARED_DOS_CODE_PAGES_H
+#define SPRINTFILTER_RENDER_SHARED_DOS_CODE_PAGES_H
 
 #include <array>
 #include <string_view>

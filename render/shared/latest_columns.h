@@ -3,8 +3,8 @@
 //
 // Internal to the host side. Most paragraphs of a document have the layout of the one before,
 // so the forms that start each paragraph on its columns keep the latest columns.
-#ifndef SPRINTFILTER_RENDER_LATEST_COLUMNS_H
-#define SPRINTFILTER_RENDER_LATEST_COLUMNS_H
+#ifndef SPRINTFILTER_RENDER_SHARED_LATEST_COLUMNS_H
+#define SPRINTFILTER_RENDER_SHARED_LATEST_COLUMNS_H
 
 #include <cstdint>
 

@@ -3,8 +3,8 @@
 //
 // Internal to the host side. A failed write is latched, not thrown: the routines run inside the
 // filter's call, so the driver looks at failed() between calls and stops the document there.
-#ifndef SPRINTFILTER_RENDER_OUTPUT_H
-#define SPRINTFILTER_RENDER_OUTPUT_H
+#ifndef SPRINTFILTER_RENDER_SHARED_OUTPUT_H
+#define SPRINTFILTER_RENDER_SHARED_OUTPUT_H
 
 #include <charconv>
 #include <cstdint>

@@ -8,7 +8,8 @@ namespace sprintrender {
 
 int32_t ColumnOfTwips(int64_t twips) {
   int64_t half = sprintlayout::kTwipsPerColumn / 2;
-  int64_t column = twips >= 0 ? (twips + half) / sprintlayout::kTwipsPerColumn : -((-twips + half) / sprintlayout::kTwipsPerColumn);
+  int64_t column = twips >= 0 ? (twips + half) / sprintlayout::kTwipsPerColumn
+                              : -((-twips + half) / sprintlayout::kTwipsPerColumn);
   return static_cast<int32_t>(std::clamp<int64_t>(column, INT32_MIN / 2, INT32_MAX / 2));
 }
 
@@ -36,10 +37,12 @@ namespace {
 #if defined(__GNUC__) && !defined(__clang__)
 [[gnu::optimize("no-tree-vectorize")]]
 #endif
-uint32_t PositionsDiffer(const sprintlayout::TabStops& stops, const int32_t* positions) {
+uint32_t
+PositionsDiffer(const sprintlayout::TabStops& stops, const int32_t* positions) {
   uint32_t differ = 0;
 #pragma GCC unroll 30
-  for (size_t i = 0; i < sprintlayout::kTabStopCount; ++i) differ |= static_cast<uint32_t>(stops[i].position ^ positions[i]);
+  for (size_t i = 0; i < sprintlayout::kTabStopCount; ++i)
+    differ |= static_cast<uint32_t>(stops[i].position ^ positions[i]);
   return differ;
 }
 
@@ -54,8 +57,8 @@ TabTarget StopColumns::Next(const sprintlayout::TabStops& stops, int32_t column)
     return {&stops[static_cast<size_t>(next)], columns_[next]};
   }
   const Reachable* const end = reachable_ + reachableCount_;
-  const Reachable* next =
-      std::upper_bound(static_cast<const Reachable*>(reachable_), end, column, [](int32_t at, const Reachable& r) { return at < r.column; });
+  const Reachable* next = std::upper_bound(static_cast<const Reachable*>(reachable_), end, column,
+                                           [](int32_t at, const Reachable& r) { return at < r.column; });
   if (next == end) return {nullptr, INT32_MAX};
   return {&stops[static_cast<size_t>(next->index)], next->column};
 }
@@ -69,8 +72,9 @@ void StopColumns::Make(const sprintlayout::TabStops& stops) {
     columns_[i] = at;
     if (at <= kMaxColumn) reachable_[reachableCount_++] = {at, static_cast<int32_t>(i)};
   }
-  std::sort(reachable_, reachable_ + reachableCount_,
-            [](const Reachable& a, const Reachable& b) { return a.column != b.column ? a.column < b.column : a.index < b.index; });
+  std::sort(reachable_, reachable_ + reachableCount_, [](const Reachable& a, const Reachable& b) {
+    return a.column != b.column ? a.column < b.column : a.index < b.index;
+  });
   // The columns before each reachable stop's (and after the one before it) go to it; the first of
   // several on one column is the one the search finds.
   int32_t filled = 0;  // nextAt_ is set below this column

@@ -5,8 +5,8 @@
 // place tabs with it, so that their columns are the text form's: positions are rounded to whole
 // columns, an indent keeps at least kMinLineWidth columns before the margin, and stops past
 // kMaxColumn (or at or before column 0) are never reached.
-#ifndef SPRINTFILTER_RENDER_TAB_GRID_H
-#define SPRINTFILTER_RENDER_TAB_GRID_H
+#ifndef SPRINTFILTER_RENDER_SHARED_TAB_GRID_H
+#define SPRINTFILTER_RENDER_SHARED_TAB_GRID_H
 
 #include <cstdint>
 
@@ -84,7 +84,7 @@ class StopColumns {
 
   bool made_ = false;
   int32_t positions_[sprintlayout::kTabStopCount] = {};  // the positions the columns were worked out for
-  int32_t columns_[sprintlayout::kTabStopCount] = {};  // of each stop
+  int32_t columns_[sprintlayout::kTabStopCount] = {};    // of each stop
   Reachable reachable_[sprintlayout::kTabStopCount] = {};
   int32_t reachableCount_ = 0;
   // For a tab at each column of the grid, the place in the list of the stop it goes to (kNoStop:

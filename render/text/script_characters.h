@@ -4,8 +4,8 @@
 // Internal to the host side. Each form is one column wide in a monospace font. Letters have no
 // such form worth using (Unicode has only some of them), so a run holding any other character
 // keeps its characters as they are.
-#ifndef SPRINTFILTER_RENDER_SCRIPT_CHARACTERS_H
-#define SPRINTFILTER_RENDER_SCRIPT_CHARACTERS_H
+#ifndef SPRINTFILTER_RENDER_TEXT_SCRIPT_CHARACTERS_H
+#define SPRINTFILTER_RENDER_TEXT_SCRIPT_CHARACTERS_H
 
 #include <string_view>
 

@@ -6,8 +6,8 @@
 // bytes; a line is written, wrapped and trimmed on the byte string. Every blank (a space, a
 // tab's or an indent's fill, a hard space) holds ' ' as its byte, so the bytes alone are what a
 // line shows wherever a cell is its code page's character or a blank.
-#ifndef SPRINTFILTER_RENDER_TEXT_LINE_H
-#define SPRINTFILTER_RENDER_TEXT_LINE_H
+#ifndef SPRINTFILTER_RENDER_TEXT_TEXT_LINE_H
+#define SPRINTFILTER_RENDER_TEXT_TEXT_LINE_H
 
 #include <algorithm>
 #include <cstddef>
@@ -15,8 +15,8 @@
 #include <cstring>
 #include <memory>
 
-#include "render/shared/byte_runs.h"
 #include "layout/attributes.h"
+#include "render/shared/byte_runs.h"
 
 namespace sprintrender {
 

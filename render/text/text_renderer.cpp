@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "render/shared/byte_runs.h"
-#include "render/text/script_characters.h"
 #include "render/shared/tab_grid.h"
+#include "render/text/script_characters.h"
 
 namespace sprintrender {
 
@@ -25,8 +25,8 @@ constexpr int32_t kUnwrappedMargin = INT32_MAX / 2;
 constexpr size_t kLineRoom = 2 * (kMaxColumn + 1);
 
 TextRenderer::TextRenderer(Output& out, const CodePage& codePage, bool terminalAttributes, TextWidth width)
-    : out_(out), codePage_(codePage), terminalAttributes_(terminalAttributes), width_(width),
-      line_(kLineRoom), cell_(kLineRoom), placing_(kLineRoom), carry_(kLineRoom), spread_(kLineRoom) {
+    : out_(out), codePage_(codePage), terminalAttributes_(terminalAttributes), width_(width), line_(kLineRoom),
+      cell_(kLineRoom), placing_(kLineRoom), carry_(kLineRoom), spread_(kLineRoom) {
   scratch_.reserve(4 * (kMaxColumn + 1));
   // A character that is ASCII and itself in the code page is its own byte; every blank cell is a
   // space; the rest (0) go the long way.
@@ -330,7 +330,8 @@ void TextRenderer::EmitLine(bool lastOfParagraph) {
 
 // Raised and lowered runs made only of characters that have a super- or subscript form take it.
 void TextRenderer::MarkScriptRuns(size_t from, size_t to) {
-  constexpr sprintlayout::AttributeSet kRaised = sprintlayout::Bit(sprintlayout::Attribute::kSuperscript), kLowered = sprintlayout::Bit(sprintlayout::Attribute::kSubscript);
+  constexpr sprintlayout::AttributeSet kRaised = sprintlayout::Bit(sprintlayout::Attribute::kSuperscript),
+                                       kLowered = sprintlayout::Bit(sprintlayout::Attribute::kSubscript);
   const char* const bytes = line_.bytes();
   CellKind* const kinds = line_.kinds();
   const sprintlayout::AttributeSet* const attributes = line_.attributes();

@@ -19,16 +19,16 @@
 //     than being cut, as a reader and a search index want it whole (under a width asked for
 //     too);
 //   - at most kMaxBlankLines blank lines stand between two lines.
-#ifndef SPRINTFILTER_RENDER_TEXT_RENDERER_H
-#define SPRINTFILTER_RENDER_TEXT_RENDERER_H
+#ifndef SPRINTFILTER_RENDER_TEXT_TEXT_RENDERER_H
+#define SPRINTFILTER_RENDER_TEXT_TEXT_RENDERER_H
 
 #include <array>
 #include <string>
 
+#include "layout/renderer.h"
 #include "render/shared/code_page.h"
 #include "render/shared/latest_columns.h"
 #include "render/shared/output.h"
-#include "layout/renderer.h"
 #include "render/shared/tab_grid.h"
 #include "render/text/text_line.h"
 
@@ -41,7 +41,9 @@ class TextRenderer final : public sprintlayout::Renderer {
 
   // Without terminal attributes a line shows only raised and lowered runs: the rest need not
   // divide the text into pieces.
-  sprintlayout::AttributeSet AttributesRead() const override { return terminalAttributes_ ? sprintlayout::kAllAttributes : kScriptAttributes; }
+  sprintlayout::AttributeSet AttributesRead() const override {
+    return terminalAttributes_ ? sprintlayout::kAllAttributes : kScriptAttributes;
+  }
   void Render(const sprintlayout::Paragraph& paragraph) override;
   void End() override;
 
@@ -65,7 +67,8 @@ class TextRenderer final : public sprintlayout::Renderer {
   static constexpr size_t kCellKinds = 6;
   static size_t QuickIndex(CellKind kind, uint8_t byte) { return static_cast<size_t>(kind) * 256 + byte; }
   static constexpr sprintlayout::AttributeSet kScriptAttributes =
-      static_cast<sprintlayout::AttributeSet>(sprintlayout::Bit(sprintlayout::Attribute::kSuperscript) | sprintlayout::Bit(sprintlayout::Attribute::kSubscript));
+      static_cast<sprintlayout::AttributeSet>(sprintlayout::Bit(sprintlayout::Attribute::kSuperscript) |
+                                              sprintlayout::Bit(sprintlayout::Attribute::kSubscript));
   static_assert(static_cast<size_t>(CellKind::kLowered) < kCellKinds);
 
   Output& out_;
@@ -74,13 +77,13 @@ class TextRenderer final : public sprintlayout::Renderer {
   TextWidth width_;
 
   const sprintlayout::ParagraphLayout* layout_ = nullptr;  // of the paragraph being rendered
-  int32_t margin_ = 0;      // column of the right margin, at least kMinLineWidth
-  int32_t leftStart_ = 0;   // column where the lines after the first start
-  int32_t lineStart_ = 0;   // column where the current line's text starts
-  TextLine line_;  // the current line, one cell per column from column 0
-  bool lineHasScript_ = false;  // a cell of the line may be raised or lowered
+  int32_t margin_ = 0;                                     // column of the right margin, at least kMinLineWidth
+  int32_t leftStart_ = 0;                                  // column where the lines after the first start
+  int32_t lineStart_ = 0;                                  // column where the current line's text starts
+  TextLine line_;                                          // the current line, one cell per column from column 0
+  bool lineHasScript_ = false;                             // a cell of the line may be raised or lowered
   bool lineHasTab_ = false;
-  int32_t lastTabEnd_ = 0;  // lines break only after this column
+  int32_t lastTabEnd_ = 0;     // lines break only after this column
   bool breakPending_ = false;  // a space fell past the margin: the next character starts a line
   bool runningOn_ = false;     // a word longer than the line runs on past the margin
 
@@ -88,14 +91,14 @@ class TextRenderer final : public sprintlayout::Renderer {
   int32_t cellStop_ = 0;
   int32_t cellAlignChar_ = 0;
   TextLine cell_;
-  bool cellHasScript_ = false;  // a cell of cell_ may be raised or lowered
+  bool cellHasScript_ = false;         // a cell of cell_ may be raised or lowered
   TextLine placing_, carry_, spread_;  // scratch, kept to spare allocations
   StopColumns stopColumns_;
   LatestColumns latestColumns_;
 
   bool paragraphHasLine_ = false;  // the paragraph has content since its last page break
-  bool wroteLine_ = false;        // a line has been written (blank lines go between lines)
-  bool atPageTop_ = false;        // a form feed was just written
+  bool wroteLine_ = false;         // a line has been written (blank lines go between lines)
+  bool atPageTop_ = false;         // a form feed was just written
   std::string scratch_;
   // What a cell of each kind and byte writes when that is one byte (0: it is more, or looked up).
   std::array<char, kCellKinds * 256> quick_;

@@ -80,8 +80,12 @@ void AppendNumber(std::string& out, int64_t value) {
 }
 
 // The spacing comes before the indents: the line height, exact.
-constexpr IndentXml kIndents = {"\" w:lineRule=\"exact\"/><w:ind w:left=\"", "\" w:right=\"", "\" w:firstLine=\"",
-                                "\"/><w:jc w:val=\"", AppendNumber, {"", "left", "right", "center", "both"}};
+constexpr IndentXml kIndents = {"\" w:lineRule=\"exact\"/><w:ind w:left=\"",
+                                "\" w:right=\"",
+                                "\" w:firstLine=\"",
+                                "\"/><w:jc w:val=\"",
+                                AppendNumber,
+                                {"", "left", "right", "center", "both"}};
 
 // word/styles.xml: the defaults, then the styles the body named.
 constexpr std::string_view kStylesStart[] = {
@@ -100,7 +104,8 @@ constexpr StylesXml kStyles = {
      "\"/><w:basedOn w:val=\"Normal\"/><w:pPr>", "</w:pPr></w:style>\n"},
     {"<w:style w:type=\"character\" w:customStyle=\"1\" w:styleId=\"Attr", "\"><w:name w:val=\"",
      "\"/><w:basedOn w:val=\"DefaultParagraphFont\"/><w:rPr>", "</w:rPr></w:style>\n"},
-    WriteRunProperties, "</w:styles>\n"};
+    WriteRunProperties,
+    "</w:styles>\n"};
 
 class DocxRenderer final : public sprintlayout::Renderer {
  public:
@@ -165,8 +170,7 @@ class DocxRenderer final : public sprintlayout::Renderer {
   void Text(const sprintlayout::Piece& piece) {
     // Blanks that begin a paragraph (or its part after a page break) wait: before a page break
     // they make no line, as in the text form.
-    if (!paragraphs_.open() && sprintlayout::IsSpaces(piece.text))
-      return paragraphs_.HoldSpaces(piece.text.size());
+    if (!paragraphs_.open() && sprintlayout::IsSpaces(piece.text)) return paragraphs_.HoldSpaces(piece.text.size());
     SetRun(piece.attributes);
     OpenText();
     WriteXmlBytes(*document_, codePage_, piece.text);

@@ -17,8 +17,8 @@
 // The package is streamed: the content types, the relationships, the core properties and the
 // settings, then word/document.xml as the paragraphs come, then word/styles.xml, with the
 // styles the body used, at the end.
-#ifndef SPRINTFILTER_RENDER_DOCX_RENDERER_H
-#define SPRINTFILTER_RENDER_DOCX_RENDERER_H
+#ifndef SPRINTFILTER_RENDER_WORD_DOCX_RENDERER_H
+#define SPRINTFILTER_RENDER_WORD_DOCX_RENDERER_H
 
 #include <memory>
 #include <string>

@@ -16,13 +16,12 @@ namespace {
 
 constexpr std::string_view kMimeType = "application/vnd.oasis.opendocument.text";
 
-constexpr std::string_view kNamespaces =
-    " xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
-    " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\""
-    " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\""
-    " xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\""
-    " xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\""
-    " office:version=\"1.3\"";
+constexpr std::string_view kNamespaces = " xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
+                                         " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\""
+                                         " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\""
+                                         " xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\""
+                                         " xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\""
+                                         " office:version=\"1.3\"";
 
 constexpr std::string_view kFontFaces =
     "<office:font-face-decls><style:font-face style:name=\"Courier New\" svg:font-family=\"'Courier New'\""
@@ -67,8 +66,11 @@ void AppendPoints(std::string& out, int64_t twips) {
   out += "pt";
 }
 
-constexpr IndentXml kIndents = {"<style:paragraph-properties fo:margin-left=\"", "\" fo:margin-right=\"",
-                                "\" fo:text-indent=\"", "\" fo:text-align=\"", AppendPoints,
+constexpr IndentXml kIndents = {"<style:paragraph-properties fo:margin-left=\"",
+                                "\" fo:margin-right=\"",
+                                "\" fo:text-indent=\"",
+                                "\" fo:text-align=\"",
+                                AppendPoints,
                                 {"", "start", "end", "center", "justify"}};
 
 // styles.xml: the defaults, the styles the body named, then the page.

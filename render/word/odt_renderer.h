@@ -15,8 +15,8 @@
 // The package is streamed: mimetype (first, stored), the manifest and meta.xml, then content.xml
 // as the paragraphs come, then styles.xml, with the styles the body used, at the end. Tab
 // positions are counted from the paragraph's left indent, as ODF counts them.
-#ifndef SPRINTFILTER_RENDER_ODT_RENDERER_H
-#define SPRINTFILTER_RENDER_ODT_RENDERER_H
+#ifndef SPRINTFILTER_RENDER_WORD_ODT_RENDERER_H
+#define SPRINTFILTER_RENDER_WORD_ODT_RENDERER_H
 
 #include <memory>
 #include <string>

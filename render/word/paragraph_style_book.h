@@ -15,8 +15,8 @@
 //   Close()  -- ends the paragraph or its part (then Closed()), opening it first when nothing did;
 //               the form opens one (Open()) as it first writes into it
 //   EndBody()  -- at the end of the package (End)
-#ifndef SPRINTFILTER_RENDER_PARAGRAPH_STYLE_BOOK_H
-#define SPRINTFILTER_RENDER_PARAGRAPH_STYLE_BOOK_H
+#ifndef SPRINTFILTER_RENDER_WORD_PARAGRAPH_STYLE_BOOK_H
+#define SPRINTFILTER_RENDER_WORD_PARAGRAPH_STYLE_BOOK_H
 
 #include <array>
 #include <cstddef>

@@ -15,7 +15,8 @@ namespace {
 
 // The control words of each attribute, in Attribute order.
 // In Attribute order; a highlight is the colour table's first colour, yellow.
-constexpr const char* kControls[sprintlayout::kAttributeCount] = {"\\b", "\\ul", "\\i", "\\super", "\\sub", "\\highlight1", "\\uldb"};
+constexpr const char* kControls[sprintlayout::kAttributeCount] = {"\\b",   "\\ul",         "\\i",   "\\super",
+                                                                  "\\sub", "\\highlight1", "\\uldb"};
 
 constexpr const char* kAlignment[] = {"", "\\ql", "\\qr", "\\qc", "\\qj"};
 
@@ -78,8 +79,12 @@ void RtfRenderer::Render(const sprintlayout::Paragraph& paragraph) {
       }
       case sprintlayout::PieceKind::kTab: BeginContent(), SetAttributes(0), out_.Write("\\tab "); break;
       case sprintlayout::PieceKind::kPageBreak: PageBreak(); break;
-      case sprintlayout::PieceKind::kSoftHyphen: BeginContent(), SetAttributes(piece.attributes), out_.Write("\\-"); break;
-      case sprintlayout::PieceKind::kHardSpace: BeginContent(), SetAttributes(piece.attributes), out_.Write("\\~"); break;
+      case sprintlayout::PieceKind::kSoftHyphen:
+        BeginContent(), SetAttributes(piece.attributes), out_.Write("\\-");
+        break;
+      case sprintlayout::PieceKind::kHardSpace:
+        BeginContent(), SetAttributes(piece.attributes), out_.Write("\\~");
+        break;
     }
   }
   if (paragraph.continuesNext) return;
@@ -174,7 +179,9 @@ void RtfRenderer::WriteProperties() {
   header_ += "\\pard\\plain\\f0\\fs24";
   if (beginsPage) header_ += "\\pagebb";
   AppendNumber(header_, "\\li", int64_t{columns_.leftStart} * sprintlayout::kTwipsPerColumn);
-  AppendNumber(header_, "\\ri", int64_t{sprintlayout::kPageWidthTwips / sprintlayout::kTwipsPerColumn - margin_} * sprintlayout::kTwipsPerColumn);
+  AppendNumber(
+      header_, "\\ri",
+      int64_t{sprintlayout::kPageWidthTwips / sprintlayout::kTwipsPerColumn - margin_} * sprintlayout::kTwipsPerColumn);
   AppendNumber(header_, "\\fi", int64_t{start - columns_.leftStart} * sprintlayout::kTwipsPerColumn);
   header_ += kAlignment[static_cast<int>(alignment_)];
   AppendNumber(header_, "\\sl-", lineHeight_);

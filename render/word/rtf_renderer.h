@@ -19,20 +19,20 @@
 // as the text form drops them.
 // Characters outside ASCII are \uN escapes, with the Windows-1252 byte as the fallback where
 // Latin-1 has the character and "?" elsewhere.
-#ifndef SPRINTFILTER_RENDER_RTF_RENDERER_H
-#define SPRINTFILTER_RENDER_RTF_RENDERER_H
+#ifndef SPRINTFILTER_RENDER_WORD_RTF_RENDERER_H
+#define SPRINTFILTER_RENDER_WORD_RTF_RENDERER_H
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
-#include <span>
 
+#include "layout/renderer.h"
 #include "render/shared/byte_runs.h"
 #include "render/shared/code_page.h"
 #include "render/shared/latest_columns.h"
 #include "render/shared/output.h"
-#include "layout/renderer.h"
 #include "render/shared/tab_grid.h"
 #include "render/word/word_tabs.h"
 
@@ -60,19 +60,19 @@ class RtfRenderer final : public sprintlayout::Renderer {
   Output& out_;
   const CodePage& codePage_;
   std::string title_;
-  sprintlayout::AttributeSet on_ = 0;            // the attributes of the open group; 0: no group is open
-  size_t pageBreaksPending_ = 0;  // the next part written begins a page, after an empty one for each more
+  sprintlayout::AttributeSet on_ = 0;  // the attributes of the open group; 0: no group is open
+  size_t pageBreaksPending_ = 0;       // the next part written begins a page, after an empty one for each more
 
   // The paragraph being written, and its part since its start or its latest page break.
   ParagraphColumns columns_{sprintlayout::ParagraphLayout{}};
   int32_t margin_ = 0;  // columns_.margin, or the column its rows reach past it (LatestWordTabs::reach)
   sprintlayout::Alignment alignment_ = sprintlayout::Alignment::kLeft;
   int32_t lineHeight_ = sprintlayout::kTwipsPerLine;
-  std::string stops_;               // its tab stops' controls
-  bool partPending_ = false;        // the part's properties are not written yet
-  bool partHasContent_ = false;     // the part has written something
-  bool afterPageBreak_ = false;     // the part began at a page break inside the paragraph
-  bool continuing_ = false;         // ... after a part that wrote something: no first-line indent
+  std::string stops_;                // its tab stops' controls
+  bool partPending_ = false;         // the part's properties are not written yet
+  bool partHasContent_ = false;      // the part has written something
+  bool afterPageBreak_ = false;      // the part began at a page break inside the paragraph
+  bool continuing_ = false;          // ... after a part that wrote something: no first-line indent
   std::string header_, lastHeader_;  // the paragraph properties being written, and the latest
 
   // What the latest written properties were made from, so that a part with the same layout and
@@ -88,9 +88,9 @@ class RtfRenderer final : public sprintlayout::Renderer {
   bool lastKeyHolds_ = false;  // lastKey_ describes lastHeader_ (no page break was in it)
   // The number of the layout stops_ came from alone, no tab having moved a stop (0: none such).
   uint32_t stopsLayoutNumber_ = 0;
-  uint64_t stopsMade_ = 0;      // counts the times stops_ was made
-  WordTabs madeTabs_{};         // the stops stops_ was made from
-  ByteClass plain_;             // the bytes written as themselves
+  uint64_t stopsMade_ = 0;  // counts the times stops_ was made
+  WordTabs madeTabs_{};     // the stops stops_ was made from
+  ByteClass plain_;         // the bytes written as themselves
   LatestWordTabs latestWordTabs_;
   LatestColumns latestColumns_;
 };

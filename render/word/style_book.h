@@ -10,8 +10,8 @@
 // memory. Those later styles are shared only with the styles kept in memory and with the latest
 // ones spilled (as many as half the budget holds): a layout met again after that is a new style
 // of the same properties, which a reader shows the same.
-#ifndef SPRINTFILTER_RENDER_STYLE_BOOK_H
-#define SPRINTFILTER_RENDER_STYLE_BOOK_H
+#ifndef SPRINTFILTER_RENDER_WORD_STYLE_BOOK_H
+#define SPRINTFILTER_RENDER_WORD_STYLE_BOOK_H
 
 #include <cerrno>
 #include <cstdio>
@@ -89,16 +89,18 @@ int StyleBook::ForEach(Write write) {
 // A character style's attributes as it sets them: a double underline is not a single one as well,
 // and text both raised and lowered is raised.
 constexpr sprintlayout::AttributeSet StyledAttributes(sprintlayout::AttributeSet set) {
-  if (sprintlayout::Has(set, sprintlayout::Attribute::kDoubleUnderline)) set &= static_cast<sprintlayout::AttributeSet>(~sprintlayout::Bit(sprintlayout::Attribute::kUnderline));
-  if (sprintlayout::Has(set, sprintlayout::Attribute::kSuperscript)) set &= static_cast<sprintlayout::AttributeSet>(~sprintlayout::Bit(sprintlayout::Attribute::kSubscript));
+  if (sprintlayout::Has(set, sprintlayout::Attribute::kDoubleUnderline))
+    set &= static_cast<sprintlayout::AttributeSet>(~sprintlayout::Bit(sprintlayout::Attribute::kUnderline));
+  if (sprintlayout::Has(set, sprintlayout::Attribute::kSuperscript))
+    set &= static_cast<sprintlayout::AttributeSet>(~sprintlayout::Bit(sprintlayout::Attribute::kSubscript));
   return set;
 }
 
 // A character style's name as a word processor lists it: its attributes' names, one space apart
 // ("Bold Italic").
 inline void WriteCharacterStyleName(Output& out, sprintlayout::AttributeSet set) {
-  static constexpr const char* kNames[sprintlayout::kAttributeCount] = {"Bold",      "Underline", "Italic",          "Superscript",
-                                                          "Subscript", "Highlight", "Double Underline"};
+  static constexpr const char* kNames[sprintlayout::kAttributeCount] = {
+      "Bold", "Underline", "Italic", "Superscript", "Subscript", "Highlight", "Double Underline"};
   bool first = true;
   for (int a = 0; a < sprintlayout::kAttributeCount; ++a)
     if (sprintlayout::Has(set, static_cast<sprintlayout::Attribute>(a))) {

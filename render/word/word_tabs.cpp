@@ -31,7 +31,8 @@ static_assert(sprintlayout::kTabStopCount <= 32);
 // past it. Only the columns are kept, not the cells.
 class LineReach {
  public:
-  LineReach(int32_t lineStart, int32_t leftStart, int32_t margin) : lineStart_(lineStart), leftStart_(leftStart), margin_(margin) {}
+  LineReach(int32_t lineStart, int32_t leftStart, int32_t margin)
+      : lineStart_(lineStart), leftStart_(leftStart), margin_(margin) {}
 
   // The column a tab on the line starts from.
   int32_t TabColumn() const { return std::max(column_, lineStart_); }
@@ -105,25 +106,28 @@ class LineReach {
   }
 
   int32_t lineStart_, leftStart_, margin_;
-  int32_t column_ = 0;       // the cells the line has, blanks counted
-  int32_t end_ = 0;          // the column after its last character
-  int32_t widest_ = 0;       // of the lines before
-  int32_t tabEnd_ = 0;       // lines break only after this column
-  int32_t spaceAt_ = -1;     // the line's latest space, and end_ before it
+  int32_t column_ = 0;    // the cells the line has, blanks counted
+  int32_t end_ = 0;       // the column after its last character
+  int32_t widest_ = 0;    // of the lines before
+  int32_t tabEnd_ = 0;    // lines break only after this column
+  int32_t spaceAt_ = -1;  // the line's latest space, and end_ before it
   int32_t endAtSpace_ = 0;
-  int32_t hyphenAt_ = -1;    // the latest character a soft hyphen follows
+  int32_t hyphenAt_ = -1;  // the latest character a soft hyphen follows
   bool breakPending_ = false, runningOn_ = false, afterCharacter_ = false;
 };
 
 // reach: the margin a word processor needs to keep the text form's lines of a paragraph that holds
 // a tab, one column past the widest where that reaches the margin (else the margin, as for one
 // without a tab: prose breaks its lines as a word processor does).
-TabWalk WalkTabs(const sprintlayout::Paragraph& paragraph, const ParagraphColumns& columns, StopColumns& stopColumns, int32_t& reach) {
+TabWalk WalkTabs(const sprintlayout::Paragraph& paragraph, const ParagraphColumns& columns, StopColumns& stopColumns,
+                 int32_t& reach) {
   TabWalk walk;
   const auto& pieces = paragraph.pieces;
   int32_t column = columns.lineStart;
   auto width = [](const sprintlayout::Piece& p) -> int32_t {
-    return p.kind == sprintlayout::PieceKind::kText ? static_cast<int32_t>(p.text.size()) : p.kind == sprintlayout::PieceKind::kHardSpace ? 1 : 0;
+    return p.kind == sprintlayout::PieceKind::kText        ? static_cast<int32_t>(p.text.size())
+           : p.kind == sprintlayout::PieceKind::kHardSpace ? 1
+                                                           : 0;
   };
   // The lines, followed beside the columns the stops are chosen by, which go on unbroken.
   const bool rows = HoldsTab(paragraph);
@@ -169,7 +173,9 @@ TabWalk WalkTabs(const sprintlayout::Paragraph& paragraph, const ParagraphColumn
     // The run: the text up to the next tab or page break, and where its character stands in it.
     int32_t length = 0, alignAt = -1;
     size_t k = i + 1;
-    for (; k < pieces.size() && pieces[k].kind != sprintlayout::PieceKind::kTab && pieces[k].kind != sprintlayout::PieceKind::kPageBreak; ++k) {
+    for (; k < pieces.size() && pieces[k].kind != sprintlayout::PieceKind::kTab &&
+           pieces[k].kind != sprintlayout::PieceKind::kPageBreak;
+         ++k) {
       if (pieces[k].kind == sprintlayout::PieceKind::kText && alignAt < 0) {
         auto found = pieces[k].text.find(static_cast<char>(target.stop->alignChar));
         if (target.stop->alignChar >= 0 && target.stop->alignChar <= 255 && found != std::string_view::npos)
@@ -304,12 +310,10 @@ bool LatestWordParagraph::Same(const sprintlayout::Paragraph& paragraph) {
     layoutNumber_ = paragraph.layoutNumber;
   }
   const WordTabs& tabs = latestTabs_.Of(paragraph, columns_);
-  const WordParagraphProperties properties{columns_.leftStart,
-                                           columns_.lineStart,
-                                           latestTabs_.reach(),
-                                           HoldsTab(paragraph) ? sprintlayout::Alignment::kLeft : layout.alignment,
-                                           lineHeight_,
-                                           tabs};
+  const WordParagraphProperties properties{
+      columns_.leftStart,  columns_.lineStart,
+      latestTabs_.reach(), HoldsTab(paragraph) ? sprintlayout::Alignment::kLeft : layout.alignment,
+      lineHeight_,         tabs};
   if (made_ && properties == properties_) return true;
   properties_ = properties;
   made_ = true;

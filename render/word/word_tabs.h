@@ -4,16 +4,15 @@
 // Internal to the host side. A tab goes to the nearest stop after its column, the first of equal
 // ones in the list, so stops at a column taken already, at or before column 0 or past the last
 // column are left out; each stop is written as the paragraph's first tab to reach it saw it (a
-// tab goes by the stops in force when it came). A plain stop is a left tab; a stop aligned on a full stop is a decimal tab.
-// A stop aligned on another character becomes a right tab where the paragraph's text aligned on
-// it ends, so that the character falls on the stop's column, as in the text form, and a stop the
-// paragraph does not use that way stays a decimal tab: RTF and DOCX have no tab aligned on any
-// character, and ODF's, as LibreOffice sets it, aligns on a full stop that comes first. (Where that text runs on past the next
-// stop, a word processor sends the tab to the nearer stop instead; the text form's text then
-// overlaps that stop too.) A right or decimal tab moved onto another stop's column takes its
-// place.
-#ifndef SPRINTFILTER_RENDER_WORD_TABS_H
-#define SPRINTFILTER_RENDER_WORD_TABS_H
+// tab goes by the stops in force when it came). A plain stop is a left tab; a stop aligned on a full stop is a decimal
+// tab. A stop aligned on another character becomes a right tab where the paragraph's text aligned on it ends, so that
+// the character falls on the stop's column, as in the text form, and a stop the paragraph does not use that way stays a
+// decimal tab: RTF and DOCX have no tab aligned on any character, and ODF's, as LibreOffice sets it, aligns on a full
+// stop that comes first. (Where that text runs on past the next stop, a word processor sends the tab to the nearer stop
+// instead; the text form's text then overlaps that stop too.) A right or decimal tab moved onto another stop's column
+// takes its place.
+#ifndef SPRINTFILTER_RENDER_WORD_WORD_TABS_H
+#define SPRINTFILTER_RENDER_WORD_WORD_TABS_H
 
 #include <algorithm>
 #include <array>
@@ -40,7 +39,8 @@ struct WordTabs {
 
   // The same stops, the places past count aside.
   bool operator==(const WordTabs& other) const {
-    return count == other.count && std::equal(stops.begin(), stops.begin() + static_cast<std::ptrdiff_t>(count), other.stops.begin());
+    return count == other.count &&
+           std::equal(stops.begin(), stops.begin() + static_cast<std::ptrdiff_t>(count), other.stops.begin());
   }
 };
 
@@ -61,12 +61,12 @@ class LatestWordTabs {
 
  private:
   StopColumns stopColumns_;
-  uint32_t layoutNumber_ = 0;                             // the layout columns_ and layoutKinds_ are of; 0: none
+  uint32_t layoutNumber_ = 0;  // the layout columns_ and layoutKinds_ are of; 0: none
   int32_t reach_ = 0;
-  int32_t columns_[sprintlayout::kTabStopCount] = {};     // its stops' columns
+  int32_t columns_[sprintlayout::kTabStopCount] = {};      // its stops' columns
   int32_t layoutKinds_[sprintlayout::kTabStopCount] = {};  // their kinds where no tab reaches them
-  bool made_ = false;                       // tabs_ is made for columns_ and kinds_
-  int32_t kinds_[sprintlayout::kTabStopCount] = {};       // what the paragraph made of each stop
+  bool made_ = false;                                      // tabs_ is made for columns_ and kinds_
+  int32_t kinds_[sprintlayout::kTabStopCount] = {};        // what the paragraph made of each stop
   WordTabs tabs_{};
 };
 
@@ -76,7 +76,7 @@ class LatestWordTabs {
 struct WordParagraphProperties {
   int32_t leftStart = 0, lineStart = 0, margin = 0;
   sprintlayout::Alignment alignment = sprintlayout::Alignment::kLeft;  // left for a paragraph that holds a tab
-  int32_t lineHeight = 0;  // twips, as shown (ShownLineHeight)
+  int32_t lineHeight = 0;                                              // twips, as shown (ShownLineHeight)
   WordTabs tabs{};
 
   bool operator==(const WordParagraphProperties&) const = default;

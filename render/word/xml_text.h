@@ -3,8 +3,8 @@
 //
 // Internal to the host side. The code page already turns control characters into U+FFFD, and
 // XML 1.0 has every other character a code page yields, so nothing else needs care.
-#ifndef SPRINTFILTER_RENDER_XML_TEXT_H
-#define SPRINTFILTER_RENDER_XML_TEXT_H
+#ifndef SPRINTFILTER_RENDER_WORD_XML_TEXT_H
+#define SPRINTFILTER_RENDER_WORD_XML_TEXT_H
 
 #include <string>
 #include <string_view>

@@ -21,9 +21,9 @@ constexpr uint32_t kEndSignature = 0x06054b50;
 constexpr uint16_t kVersionStored = 10;    // 1.0: stored entries
 constexpr uint16_t kVersionDeflated = 20;  // 2.0: deflate, data descriptors
 constexpr uint16_t kFlagDescriptor = 1u << 3;
-constexpr uint16_t kDosTime = 0;                        // 00:00:00
+constexpr uint16_t kDosTime = 0;                           // 00:00:00
 constexpr uint16_t kDosDate = (0u << 9) | (1u << 5) | 1u;  // 1980-01-01
-constexpr uint64_t kMaxSize = 0xFFFFFFFFu;            // without ZIP64
+constexpr uint64_t kMaxSize = 0xFFFFFFFFu;                 // without ZIP64
 constexpr size_t kMaxEntries = 0xFFFF;
 
 #ifndef SPRINTFILTER_HAVE_ZLIB
@@ -153,8 +153,13 @@ void ZipWriter::LocalHeader(const Entry& entry) {
 void ZipWriter::AddStored(std::string_view name, std::string_view content) {
   if (written_ > kMaxSize || content.size() > kMaxSize || entries_.size() >= kMaxEntries) return out_.Fail(EFBIG);
   auto size = static_cast<uint32_t>(content.size());
-  Entry entry{std::string(name), Method::kStored, Crc32(0, content.data(), content.size()), size, size,
-              static_cast<uint32_t>(written_), false};
+  Entry entry{std::string(name),
+              Method::kStored,
+              Crc32(0, content.data(), content.size()),
+              size,
+              size,
+              static_cast<uint32_t>(written_),
+              false};
   LocalHeader(entry);
   Emit(content.data(), content.size());
   entries_.push_back(std::move(entry));

@@ -10,8 +10,8 @@
 // sizes in its local header. Every entry is dated 1980-01-01 00:00, the earliest date ZIP has, so
 // that a document always gives the same bytes. No ZIP64: an entry or a package of 4 GiB or more
 // fails the output with EFBIG.
-#ifndef SPRINTFILTER_RENDER_ZIP_WRITER_H
-#define SPRINTFILTER_RENDER_ZIP_WRITER_H
+#ifndef SPRINTFILTER_RENDER_WORD_ZIP_WRITER_H
+#define SPRINTFILTER_RENDER_WORD_ZIP_WRITER_H
 
 #include <cstdint>
 #include <memory>

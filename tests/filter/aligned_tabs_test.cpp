@@ -63,8 +63,7 @@ std::vector<Case> OneChunkCases() {
       {"TotalDecimalPoint",  // the tab reaches the host before the text between mark and tab
        Bytes({"Total", 6, "12", 9, ".50", 13}),
        CharsTrace("Total") + AlignedList({{0, '.'}}) + kTab + CharsTrace("12.50") + kPara + kEndOfDoc},
-      {"SpaceInTheTail",
-       Bytes({"A", 6, "B", 9, "C D", 13}),
+      {"SpaceInTheTail", Bytes({"A", 6, "B", 9, "C D", 13}),
        CharsTrace("A") + AlignedList({{0, 'C'}}) + kTab + CharsTrace("BC D") + kPara + kEndOfDoc},
       {"SecondMarkOfParagraph",  // the list repeats stop 0 with its own character
        Bytes({6, "1", 9, ".5", 6, "2", 9, ",7", 13}),
@@ -80,21 +79,18 @@ std::vector<Case> OneChunkCases() {
       {"ScanStopsAtNextMark",  // the first mark finds no tab, records nothing; the second is mark 0
        Bytes({"x", 6, "a", 6, "b", 9, "c"}),
        CharsTrace("xa") + AlignedList({{0, 'c'}}) + kTab + CharsTrace("bc") + kEndOfDoc},
-      {"ScanReachesEndOfData",
-       Bytes({"x", 6, "abc", 13, "d"}),
+      {"ScanReachesEndOfData", Bytes({"x", 6, "abc", 13, "d"}),
        CharsTrace("xabc") + kPara + CharsTrace("d") + kEndOfDoc},
       {"ScanDoesNotStopAtParagraphEnd",  // the mark takes a tab of the next paragraph
        Bytes({6, "a", 13, "b", 9, "c"}),
        AlignedList({{0, 'c'}}) + kTab + CharsTrace("a") + kPara + CharsTrace("bc") + kEndOfDoc},
       {"TabIsLastByte",  // the end of data is the character: all ones
-       Bytes({"a", 6, "b", 9}),
-       CharsTrace("a") + AlignedList({{0, kEnd}}) + kTab + CharsTrace("b") + kEndOfDoc},
+       Bytes({"a", 6, "b", 9}), CharsTrace("a") + AlignedList({{0, kEnd}}) + kTab + CharsTrace("b") + kEndOfDoc},
       {"CharacterIsAMark",  // the byte after the tab is taken unexamined, even a 6
        Bytes({6, 9, 6, "z", 9, "w"}),
        AlignedList({{0, 6}}) + kTab + AlignedList({{0, 6}, {1, 'w'}}) + kTab + CharsTrace("zw") + kEndOfDoc},
       {"CharacterIsATab",  // the first 9 is swallowed, the second is an ordinary tab
-       Bytes({6, 9, 9, "a"}),
-       AlignedList({{0, 9}}) + kTab + kTab + CharsTrace("a") + kEndOfDoc},
+       Bytes({6, 9, 9, "a"}), AlignedList({{0, 9}}) + kTab + kTab + CharsTrace("a") + kEndOfDoc},
       {"OnlyTheFirstTabIsTaken",  // later tabs before the next 6 are ordinary
        Bytes({6, "a", 9, "b", 9, "c", 13}),
        AlignedList({{0, 'b'}}) + kTab + CharsTrace("ab") + kTab + CharsTrace("c") + kPara + kEndOfDoc},
@@ -104,8 +100,8 @@ std::vector<Case> OneChunkCases() {
            kEndOfDoc},
       {"FormatLineClearsStopsCountGoesOn",  // stop 0 plain again; the next mark is still number 1
        Bytes({6, "1", 9, ".5", 11, 10, 6, "2", 9, ",7", 13}),
-       AlignedList({{0, '.'}}) + kTab + CharsTrace("1.5") + kEmptyFormatLine + kPara + AlignedList({{1, ','}}) +
-           kTab + CharsTrace("2,7") + kPara + kEndOfDoc},
+       AlignedList({{0, '.'}}) + kTab + CharsTrace("1.5") + kEmptyFormatLine + kPara + AlignedList({{1, ','}}) + kTab +
+           CharsTrace("2,7") + kPara + kEndOfDoc},
       {"StopsOnFormatLineColumns",  // columns 10, 25, 30, 35, ... of the line's T key
        Bytes({11, "T10 25 30", 13, 10, 6, "A", 9, ".1", 6, "B", 9, ",2", 13}),
        CharsTrace("T10 25 30") + "SetSpacing 3 240 0 0\n" + TabList(Columns({10, 25, 30}), {}, 0) + kPara +
@@ -164,13 +160,12 @@ TEST(AlignedTabs, TabBeyondChunkEndIsSentAgain) {
 // block: a fresh instance resumed there numbers the next mark from the block's count.
 TEST(AlignedTabs, CountCarriedAcrossChunkBoundary) {
   const std::vector<uint8_t> bytes = Bytes({"a", 6, "1", 9, ".5", 11, 10, 6, "2", 9, ",5", 13});
-  const std::string afterBoundary =
-      kEmptyFormatLine + AlignedList({{1, ','}}) + kTab + CharsTrace("2,5") + kParaStop;
+  const std::string afterBoundary = kEmptyFormatLine + AlignedList({{1, ','}}) + kTab + CharsTrace("2,5") + kParaStop;
 
   TestDocument doc(bytes);
   doc.AnswerBreaks(1);
-  EXPECT_EQ(doc.Read(),
-            kStart + CharsTrace("a") + AlignedList({{0, '.'}}) + kTab + CharsTrace("1.5") + kEmptyFormatLine + kParaStop);
+  EXPECT_EQ(doc.Read(), kStart + CharsTrace("a") + AlignedList({{0, '.'}}) + kTab + CharsTrace("1.5") +
+                            kEmptyFormatLine + kParaStop);
   const SaveBlock saved = doc.Save();
   const uint32_t offset = doc.Tell();
   EXPECT_EQ(saved.alignedTabCount, 1);
@@ -228,8 +223,8 @@ TEST(AlignedTabs, MarkWithoutStopStillSendsPendingTab) {
   SaveBlock block = doc.Save();
   block.alignedTabCount = 29;  // the last stop
   doc.Restore(block);
-  EXPECT_EQ(doc.Read(), kStart + AlignedList({{29, 'c'}}) + kTab + CharsTrace("c") + kEmptyFormatLine + kPara +
-                            kTab + CharsTrace("xd") + kEndOfDoc);
+  EXPECT_EQ(doc.Read(), kStart + AlignedList({{29, 'c'}}) + kTab + CharsTrace("c") + kEmptyFormatLine + kPara + kTab +
+                            CharsTrace("xd") + kEndOfDoc);
   EXPECT_EQ(doc.Save().alignedTabCount, 30);
 }
 

@@ -62,12 +62,14 @@ Block GetData(ProcData* proc) {
 // ---- The entry table ----
 
 TEST(EntryPoints, GetRtnsWritesWhatTheLevelReaches) {
+  // clang-format off
   const VwEntry core[18] = {Entry(VwStreamOpen),  Entry(VwStreamSection), Entry(VwStreamRead),
                             Entry(VwStreamTell),  Entry(VwStreamSeek),    Entry(VwGetInfo),
                             Entry(VwGetData),     Entry(VwSetData),       Entry(VwLocalUp),
                             Entry(VwLocalDown),   Entry(VwAllocProc),     Entry(VwFreeProc),
                             Entry(VwSetUser),     Entry(VwSetSoRtn),      Entry(VwStreamClose),
                             nullptr,              nullptr,                Entry(VwStreamReadRecord)};
+  // clang-format on
   struct Case {
     uint16_t level;
     bool doSpecial;  // entry 18 written
@@ -258,9 +260,9 @@ TEST(EntryPoints, UserWordsEndEveryCall) {
       slotsCalled.insert(seen.slot);
     }
   }
-  EXPECT_EQ(slotsCalled, (std::set<int>{SF_SLOT_EMIT_CHAR, SF_SLOT_EMIT_SPECIAL, SF_SLOT_EMIT_TAB_STOP,
-                                        SF_SLOT_EMIT_BREAK, SF_SLOT_BEGIN_SECTION, SF_SLOT_SET_SPACING,
-                                        SF_SLOT_SET_FORMAT}));
+  EXPECT_EQ(slotsCalled,
+            (std::set<int>{SF_SLOT_EMIT_CHAR, SF_SLOT_EMIT_SPECIAL, SF_SLOT_EMIT_TAB_STOP, SF_SLOT_EMIT_BREAK,
+                           SF_SLOT_BEGIN_SECTION, SF_SLOT_SET_SPACING, SF_SLOT_SET_FORMAT}));
   HostStream* back = nullptr;
   VwLocalDown(buffer, &back);
   VwFreeProc(proc);
@@ -269,6 +271,7 @@ TEST(EntryPoints, UserWordsEndEveryCall) {
 // ---- The save block ----
 
 TEST(EntryPoints, SaveBlockAtOpen) {
+  // clang-format off
   const Block opening = {0xFF, 0xFF, 0xFF, 0xFF,        // formatLinePos: no format line
                          0, 0, 0, 0, 0, 0, 0,           // attrFlags
                          0,                             // endGuard
@@ -280,6 +283,7 @@ TEST(EntryPoints, SaveBlockAtOpen) {
                          0xF0, 0x00,                    // lineHeight 240
                          0, 0, 0, 0,                    // firstIndent
                          0, 0, 0, 0};
+  // clang-format on
   TestDocument doc({});
   EXPECT_EQ(GetData(doc.proc), opening);
 }
@@ -433,7 +437,12 @@ TEST(EntryPoints, NullPointerArgumentsDoNothing) {
     std::function<int64_t()> run;
     int64_t result;  // 0 for the calls without one
   };
-  const auto none = [](auto f) { return [f] { f(); return int64_t{0}; }; };
+  const auto none = [](auto f) {
+    return [f] {
+      f();
+      return int64_t{0};
+    };
+  };
   const std::vector<Case> cases = {
       {"VwGetRtns(null, 22)", none([] { VwGetRtns(nullptr, 22); }), 0},
       {"VwFreeProc(null)", none([] { VwFreeProc(nullptr); }), 0},
@@ -448,7 +457,8 @@ TEST(EntryPoints, NullPointerArgumentsDoNothing) {
       {"VwGetData(null proc)", none([&] { VwGetData(block.data(), nullptr); }), 0},
       {"VwSetData(null block)", none([&] { VwSetData(nullptr, doc.proc); }), 0},
       {"VwSetData(null proc)", none([&] { VwSetData(block.data(), nullptr); }), 0},
-      {"VwStreamOpen(null info)", [&] { return int64_t{VwStreamOpen(nullptr, nullptr, nullptr, nullptr, doc.proc)}; }, -1},
+      {"VwStreamOpen(null info)", [&] { return int64_t{VwStreamOpen(nullptr, nullptr, nullptr, nullptr, doc.proc)}; },
+       -1},
       {"VwStreamOpen(null proc)", [&] { return int64_t{VwStreamOpen(nullptr, nullptr, nullptr, &info, nullptr)}; }, -1},
       {"VwStreamSection(null proc)", [] { return int64_t{VwStreamSection(nullptr, nullptr)}; }, -1},
       {"VwStreamRead(null buffer)", [&] { return int64_t{VwStreamRead(nullptr, doc.proc)}; }, SF_READ_FAILED},

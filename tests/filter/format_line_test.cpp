@@ -59,6 +59,7 @@ struct LineCase {
   std::string layout;          // LayoutOf afterwards
 };
 
+// clang-format off
 std::vector<LineCase> LineCases() {
   const std::string n = kPara + kEnd;  // the line's paragraph break and the end of the data
   return {
@@ -143,6 +144,7 @@ std::vector<LineCase> LineCases() {
        C("J") + kEnd + kPlainFinish + kPara + kEnd, Layout(0, 0, 9360, 1)},
   };
 }
+// clang-format on
 
 TEST(FormatLine, Lines) {
   for (const LineCase& c : LineCases()) {
@@ -236,8 +238,7 @@ TEST(FormatLine, LineRunningToTheEndReadAgainAtEachChunkStart) {
 
   // A host that lets the end pass gets the whole layout at the line and at every chunk start.
   doc.AnswerBreaks(0);
-  const std::string finished =
-      C("I2,") + Indents(0, 0, 288) + C("T6") + kEnd + Spacing(240) + PlainTabListTrace(6, 6);
+  const std::string finished = C("I2,") + Indents(0, 0, 288) + C("T6") + kEnd + Spacing(240) + PlainTabListTrace(6, 6);
   EXPECT_EQ(doc.Read(), finished + kEnd);
 }
 
@@ -293,14 +294,15 @@ TEST(FormatLine, OnlyTheFirstBytesOfALongLineCount) {
   constexpr size_t kMax = SF_FORMAT_LINE_MAX;
   struct Case {
     const char* name;
-    std::string line;      // between the 11 and its 13, 10
-    std::string counts;    // what is echoed of it
+    std::string line;       // between the 11 and its 13, 10
+    std::string counts;     // what is echoed of it
     int firstTab, tabStep;  // the tab list it gives
   };
   const std::string inside = std::string(kMax - 6, 'a') + "T4 6";  // with its 13, the 10 is the last byte that counts
   const std::string across = std::string(kMax - 3, 'a') + "T4 6";  // the 6 is the first byte past them
   for (const Case& c : std::vector<Case>{
-           {"the line and its 10 fill the bytes that count", std::string(kMax - 2, 'a'), std::string(kMax - 2, 'a'), 5, 5},
+           {"the line and its 10 fill the bytes that count", std::string(kMax - 2, 'a'), std::string(kMax - 2, 'a'), 5,
+            5},
            {"the 10 falls just past them", std::string(kMax - 1, 'a'), std::string(kMax - 1, 'a'), 5, 5},
            {"the 13 falls just past them", std::string(kMax, 'a'), std::string(kMax, 'a'), 5, 5},
            {"text past them", std::string(kMax + 1, 'a'), std::string(kMax, 'a'), 5, 5},
@@ -332,9 +334,9 @@ TEST(FormatLine, LongLineCutInsideAValue) {
   const std::string before = std::string(kMax - 2, 'a');
   {
     TestDocument doc(Join({Bytes({11}), Bytes({before.c_str(), "L5", 10, "R6", 13, 10, "x"})}));
-    EXPECT_EQ(FirstDifference(doc.Read(), kStart + C(before + "L5") + kPlainFinish + kPara + C("R6") + kPara +
-                                              C("x") + kEnd),
-              "");
+    EXPECT_EQ(
+        FirstDifference(doc.Read(), kStart + C(before + "L5") + kPlainFinish + kPara + C("R6") + kPara + C("x") + kEnd),
+        "");
     EXPECT_EQ(LayoutOf(doc.proc), Layout(0, 720));
   }
   {
@@ -362,10 +364,10 @@ TEST(FormatLine, TheByteAfterTheBoundIsAskedForBeforeAnythingIsSent) {
     doc.JournalStreamCalls();
     const size_t size = length + 1;
     const std::string dataEnds = tell(size) + read(0);  // every end of the data is asked of the stream
-    EXPECT_EQ(FirstDifference(doc.Read(), kStart + tell(0) + read(size) + C(line) + dataEnds +
-                                              Indents(0, 0, 555 * 144) + dataEnds + kEnd + kPlainFinish + kPara +
-                                              dataEnds + kEnd),
-              "");
+    EXPECT_EQ(
+        FirstDifference(doc.Read(), kStart + tell(0) + read(size) + C(line) + dataEnds + Indents(0, 0, 555 * 144) +
+                                        dataEnds + kEnd + kPlainFinish + kPara + dataEnds + kEnd),
+        "");
   }
   struct Case {
     const char* name;
@@ -385,8 +387,8 @@ TEST(FormatLine, TheByteAfterTheBoundIsAskedForBeforeAnythingIsSent) {
     TestDocument doc(bytes, script);
     doc.JournalStreamCalls();
     EXPECT_EQ(FirstDifference(doc.Read(), kStart + tell(0) + read(1 + kMax) + C(c.counts) + tell(1 + kMax) +
-                                              read(bytes.size() - 1 - kMax) + c.keyCalls + kPlainFinish + kPara + C("x") +
-                                              kPara + tell(bytes.size()) + read(0) + kEnd),
+                                              read(bytes.size() - 1 - kMax) + c.keyCalls + kPlainFinish + kPara +
+                                              C("x") + kPara + tell(bytes.size()) + read(0) + kEnd),
               "");
   }
 }
@@ -410,9 +412,8 @@ TEST(FormatLine, LineRunningToTheEndReadsTheSameAtEveryChunkStart) {
                    std::to_string(endAnswer));
       const std::string line = "I" + std::string(length - 1, 'a');
       TestDocument doc(Join({Bytes({11, "L5", 13, 10, 11}), Bytes({line.c_str()})}));
-      doc.recorder.SetBreakAnswer([endAnswer](uint32_t kind) {
-        return kind == SF_BREAK_DOCUMENT ? endAnswer : int16_t{SF_BREAK_STOP};
-      });
+      doc.recorder.SetBreakAnswer(
+          [endAnswer](uint32_t kind) { return kind == SF_BREAK_DOCUMENT ? endAnswer : int16_t{SF_BREAK_STOP}; });
       const std::vector<Chunk> chunks = ReadChunks(doc);
       ASSERT_EQ(chunks.size(), 3u) << "the older line, this line, the end";
 
@@ -442,8 +443,8 @@ TEST(FormatLine, LineRunningToTheEndReadsTheSameAtEveryChunkStart) {
 // 64 calls and 16 bytes per byte of the document plus 6,000 calls and 8 KiB per VwStreamRead,
 // for hosts that read whole windows or one byte at a time.
 TEST(FormatLine, WorkOfAChunkedReadingIsLinearInTheDocument) {
-  const std::vector<uint8_t> bytes =
-      Join({Bytes({11}), std::vector<uint8_t>(8 * SF_FORMAT_LINE_MAX, 'A'), Bytes({10}), std::vector<uint8_t>(1024, 13)});
+  const std::vector<uint8_t> bytes = Join(
+      {Bytes({11}), std::vector<uint8_t>(8 * SF_FORMAT_LINE_MAX, 'A'), Bytes({10}), std::vector<uint8_t>(1024, 13)});
   for (uint32_t maxRead : {UINT32_MAX, 1u}) {
     SCOPED_TRACE("reads of at most " + std::to_string(maxRead));
     StreamScript script;
@@ -456,7 +457,8 @@ TEST(FormatLine, WorkOfAChunkedReadingIsLinearInTheDocument) {
       routineCalls += static_cast<uint64_t>(std::count(trace.begin(), trace.end(), '\n'));
     }
     EXPECT_EQ(readCalls, 1026u) << "one chunk for the line, one per byte 13, one for the end";
-    const uint64_t hostCalls = routineCalls + static_cast<uint64_t>(doc.stream.reads + doc.stream.seeks + doc.stream.tells);
+    const uint64_t hostCalls = routineCalls +
+                               static_cast<uint64_t>(doc.stream.reads + doc.stream.seeks + doc.stream.tells);
     EXPECT_LE(hostCalls, 64 * bytes.size() + 6000 * readCalls);
     EXPECT_LE(doc.stream.bytesRead, 16 * bytes.size() + 8192 * readCalls);
   }

@@ -7,8 +7,8 @@ using namespace sprinttest;
 
 TEST(Overview, TextAttributeAndEndOfData) {
   TestDocument doc(Bytes({"Ab", 2, "c", 14, 13, 10}));
-  EXPECT_EQ(doc.Read(), DefaultLayoutTrace() + "SetSpacing 3 240 0 0\n" + CharsTrace("Ab") +
-                            "SetFormat 8 2 1 0\n" + CharsTrace("c") +
+  EXPECT_EQ(doc.Read(), DefaultLayoutTrace() + "SetSpacing 3 240 0 0\n" + CharsTrace("Ab") + "SetFormat 8 2 1 0\n" +
+                            CharsTrace("c") +
                             "SetFormat 8 2 0 0\n"
                             "EmitBreak 1 0 -> 0\n"
                             "EmitBreak 2 0 -> 0\n");

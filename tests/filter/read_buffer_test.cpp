@@ -243,8 +243,8 @@ TEST(ReadBuffer, ReadReportingMoreThanAskedFails) {
   for (const Case& c : {Case{2 * kWindow, kUncapped, 5000, 0, 0}, Case{kWindow, kUncapped, 1, 0, 0},
                         Case{3000, 1000, 1100, 0, 0}, Case{5000, kUncapped, 0xFFFFF000u, 0, 0},
                         Case{5000, kUncapped, 1, kWindow, kWindow}, Case{5000, 1000, 1049, 2000, 2000}}) {
-    SCOPED_TRACE("size " + std::to_string(c.size) + ", reads of at most " + std::to_string(c.maxRead) +
-                 ", over by " + std::to_string(c.overReport) + " from " + std::to_string(c.overReportFrom));
+    SCOPED_TRACE("size " + std::to_string(c.size) + ", reads of at most " + std::to_string(c.maxRead) + ", over by " +
+                 std::to_string(c.overReport) + " from " + std::to_string(c.overReportFrom));
     const std::vector<uint8_t> bytes = Text(c.size);
     StreamScript script;
     script.maxRead = c.maxRead;

@@ -102,8 +102,8 @@ TEST(Reader, ByteTwoFiftyFiveIsText) {
   std::vector<uint8_t> bytes(2047, 'x');
   for (int b : {255, 255, int{'y'}, 255}) bytes.push_back(static_cast<uint8_t>(b));
   TestDocument doc(bytes);
-  EXPECT_EQ(doc.Read(), kStart + CharsTrace(std::string(2047, 'x')) + Char(255) + Char(255) + Char('y') + Char(255) +
-                            kEnd);
+  EXPECT_EQ(doc.Read(),
+            kStart + CharsTrace(std::string(2047, 'x')) + Char(255) + Char(255) + Char('y') + Char(255) + kEnd);
   EXPECT_EQ(doc.Tell(), 2051u);
 }
 
@@ -176,7 +176,8 @@ TEST(Reader, WhatFollowsTheFirstEndOfDocumentBreak) {
        }) {
     SCOPED_TRACE(c.name);
     TestDocument doc(c.bytes);
-    doc.recorder.SetBreakAnswer([&c](uint32_t kind) { return kind == SF_BREAK_DOCUMENT ? c.endAnswer : c.paragraphAnswer; });
+    doc.recorder.SetBreakAnswer(
+        [&c](uint32_t kind) { return kind == SF_BREAK_DOCUMENT ? c.endAnswer : c.paragraphAnswer; });
     for (int i = 0; i < c.readsBefore; ++i) doc.Read();
     const std::string trace = doc.Read();
     const size_t end = trace.find("EmitBreak 2 0");

@@ -30,7 +30,8 @@ void Log(const std::string& line, uint32_t user1, uint32_t user2) {
 void SF_CDECL OnChar(uint32_t ch, uint32_t u1, uint32_t u2) { Log("char " + std::to_string(ch), u1, u2); }
 void SF_CDECL OnSpecial(uint32_t code, uint32_t u1, uint32_t u2) { Log("special " + std::to_string(code), u1, u2); }
 void SF_CDECL OnTabStop(const TabStopRecord* s, uint32_t u1, uint32_t u2) {
-  Log("stop " + std::to_string(s->kind) + " " + std::to_string(s->alignChar) + " " + std::to_string(s->position), u1, u2);
+  Log("stop " + std::to_string(s->kind) + " " + std::to_string(s->alignChar) + " " + std::to_string(s->position), u1,
+      u2);
 }
 int16_t SF_CDECL OnBreak(uint32_t kind, uint32_t, uint32_t u1, uint32_t u2) {
   Log("break " + std::to_string(kind), u1, u2);
@@ -40,7 +41,8 @@ void SF_CDECL OnSpacing(uint32_t, uint32_t height, uint32_t, uint32_t, uint32_t 
   Log("spacing " + std::to_string(height), u1, u2);
 }
 void SF_CDECL OnFormat(uint32_t sub, int32_t a, int32_t b, int32_t c, uint32_t u1, uint32_t u2) {
-  Log("format " + std::to_string(sub) + " " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c), u1, u2);
+  Log("format " + std::to_string(sub) + " " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c), u1,
+      u2);
 }
 
 template <typename Fn>
@@ -102,7 +104,8 @@ TEST(RoutineCalls, CallsThatWouldChangeTheInstanceOrMoveTheWindowDoNothing) {
          EXPECT_EQ(VwStreamTell(d.buffer, &offset), -1);
          EXPECT_EQ(offset, 0xDEADBEEFu);
        }},
-      {"VwSetSoRtn keeps every routine", [](TestDocument& d) {
+      {"VwSetSoRtn keeps every routine",
+       [](TestDocument& d) {
          VwSetSoRtn(SF_SLOT_EMIT_CHAR, nullptr, d.proc);
          VwSetSoRtn(SF_SLOT_EMIT_TAB_STOP, nullptr, d.proc);
          VwSetSoRtn(SF_SLOT_EMIT_BREAK, nullptr, d.proc);

@@ -33,8 +33,8 @@ const char kFixturePath[] = SPRINTFILTER_FIXTURE_DIR "/saveblock.bin";
 // Attributes on, one stacked twice, a pending guard, an aligned tab counted in the paragraph,
 // then a format line that ends the first chunk in mid-paragraph.
 std::vector<uint8_t> Document() {
-  return Bytes({"Ab", 2, "c", 24, "d", 2, 15, 6, "e", 9, ".f", 11, "I500,J C,Spacing 1.5li", 13, 10,  //
-                "Tail", 14, 14, "g", 13, 10});
+  return Bytes({"Ab",   2,  "c", 24,  "d", 2, 15, 6, "e", 9, ".f", 11, "I500,J C,Spacing 1.5li", 13, 10,  //
+                "Tail", 14, 14,  "g", 13,  10});
 }
 constexpr uint32_t kBoundary = 38;  // just after the byte 10 that ends the format line
 

@@ -49,12 +49,12 @@ TEST(SpacingKey, ParseHundredths) {
     uint16_t hundredths;
   };
   for (const Case& c : {
-           Case{"2", 200}, Case{"1.5", 150}, Case{"1.25", 125}, Case{"1.257", 125}, Case{"1.", 100},
-           Case{".5", 50}, Case{"", 0}, Case{".", 0}, Case{"0.05", 5}, Case{"007", 700}, Case{"12.3", 1230},
-           Case{"655.35", 65535}, Case{"655.36", 0},       // the sum wraps
-           Case{"700", 4464}, Case{"6553.6", 0},           // so does the product
-           Case{"65535.99", 65535},                        // 6553500 wraps to 65436
-           Case{"12345678901234567890123", 57164},         // the whole part wraps digit by digit
+           Case{"2", 200}, Case{"1.5", 150}, Case{"1.25", 125}, Case{"1.257", 125}, Case{"1.", 100}, Case{".5", 50},
+           Case{"", 0}, Case{".", 0}, Case{"0.05", 5}, Case{"007", 700}, Case{"12.3", 1230}, Case{"655.35", 65535},
+           Case{"655.36", 0},                       // the sum wraps
+           Case{"700", 4464}, Case{"6553.6", 0},    // so does the product
+           Case{"65535.99", 65535},                 // 6553500 wraps to 65436
+           Case{"12345678901234567890123", 57164},  // the whole part wraps digit by digit
        }) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(sprint::ParseHundredths(c.text), c.hundredths);
@@ -91,8 +91,8 @@ std::vector<SpacingCase> SpacingCases() {
       {"a unit of one byte never matches", Bytes({"Spacing 3l"}), C("S"), 240},
       {"no number with a unit gives 0", Bytes({"Spacing li"}), C("S"), 0},
       {"no number and no unit gives 0", Bytes({"Spacing"}), C("S"), 0},
-      {"spaces before the number; the comma ends the unit and the I key follows",
-       Bytes({"spacing   12pt,I3"}), C("sI3") + Indents(0, 0, 432), 240},
+      {"spaces before the number; the comma ends the unit and the I key follows", Bytes({"spacing   12pt,I3"}),
+       C("sI3") + Indents(0, 0, 432), 240},
       {"the same with a height that shows", Bytes({"spacing 3pt,I3"}), C("sI3") + Indents(0, 0, 432), 60},
       {"a wrong letter stores nothing and is lost", Bytes({"Spacing 2,SpacinG 3li"}), C("SS 3li"), 480},
       {"the rest of the word in upper case", Bytes({"SPACE 2li"}), C("SACE 2li"), 240},
@@ -101,10 +101,10 @@ std::vector<SpacingCase> SpacingCases() {
       {"a leading point", Bytes({"Spacing .5li"}), C("S"), 120},
       {"two Spacing keys: the last counts", Bytes({"Spacing 2li,Spacing 1in"}), C("SS"), 1440},
       {"a number of 23 bytes is whole", Bytes({"Spacing ", zeros23.substr(1).c_str(), "2li"}), C("S"), 480},
-      {"a number cut at 23 bytes; its 24th byte starts the unit",
-       Bytes({"Spacing ", zeros23.c_str(), "2li"}), C("S"), 240},
-      {"a unit cut at 23 bytes; the byte after the cut is lost",
-       Bytes({"Spacing 2", unit23.c_str(), "I4"}), C("S4"), 2880},
+      {"a number cut at 23 bytes; its 24th byte starts the unit", Bytes({"Spacing ", zeros23.c_str(), "2li"}), C("S"),
+       240},
+      {"a unit cut at 23 bytes; the byte after the cut is lost", Bytes({"Spacing 2", unit23.c_str(), "I4"}), C("S4"),
+       2880},
       {"a unit of 22 bytes ends at its comma", Bytes({"Spacing 2", unit23.substr(0, 22).c_str(), ",I4"}),
        C("SI4") + Indents(0, 0, 576), 2880},
   };
@@ -162,8 +162,8 @@ std::vector<TabCase> TabCases() {
       {"a leading space belongs to the first entry", Bytes({"T 4 8"}), "T 4 8", Carried({4, 8}, 4), 4},
       {"one entry is also the step", Bytes({"T8"}), "T8", Carried({8}, 8), 8},
       {"a decreasing list runs negative", Bytes({"T10 5"}), "T10 5", Carried({10, 5}, -5), -5},
-      {"a comma inside an entry is skipped like any other byte", Bytes({"T5 10,L3"}), "T5 10,L3",
-       Carried({5, 103}, 98), 98},
+      {"a comma inside an entry is skipped like any other byte", Bytes({"T5 10,L3"}), "T5 10,L3", Carried({5, 103}, 98),
+       98},
       {"two spaces make an entry of 0", Bytes({"T5  "}), "T5  ", Carried({5, 0}, -5), -5},
       {"an entry without digits is 0", Bytes({"T5 x 10"}), "T5 x 10", Carried({5, 0, 10}, 10), 10},
       {"only three digits count", Bytes({"T1234 5"}), "T1234 5", Carried({123, 5}, -118), -118},
@@ -212,13 +212,12 @@ TEST(TabKey, NoEntryKeepsTheFirstColumnAsTheStep) {
   };
   const std::string finish = Spacing(240);
   const std::vector<Case> cases = {
-      {"after the default list, T and a comma", Bytes({"a", 13, 11, "T,", 13, 10}), C("T") + finish,
-       Carried({5}, 5)},
+      {"after the default list, T and a comma", Bytes({"a", 13, 11, "T,", 13, 10}), C("T") + finish, Carried({5}, 5)},
       {"after T8, T and a comma", Bytes({11, "T8", 13, 10, 11, "T,", 13, 10}), C("T") + finish, Carried({8}, 8)},
       {"after T10 5, T and 13: the first column, not the old interval", Bytes({11, "T10 5", 13, 10, 11, "T", 13, 10}),
        C("T") + finish, Carried({10}, 10)},
-      {"after T999 1, T at the end of the data", Bytes({11, "T999 1", 13, 10, 11, "T"}),
-       C("T") + kEnd + finish, Carried({999}, 999)},
+      {"after T999 1, T at the end of the data", Bytes({11, "T999 1", 13, 10, 11, "T"}), C("T") + kEnd + finish,
+       Carried({999}, 999)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -111,9 +111,8 @@ TEST(ByteRuns, PlainLoopsEndWhereTheClassOrASecondSpaceEnds) {
     size_t run, spacedRun, firstSpaceAfterSpace;
   };
   const Case kCases[] = {
-      {"", false, 0, 0, 0},          {"a&b", false, 1, 1, 3},      {"ab  c", false, 5, 3, 3},
-      {" ab", true, 3, 0, 0},        {" ab", false, 3, 3, 3},      {"a b c\xE9 ", false, 5, 5, 7},
-      {"a b  c&", true, 6, 4, 4},
+      {"", false, 0, 0, 0},    {"a&b", false, 1, 1, 3},        {"ab  c", false, 5, 3, 3},  {" ab", true, 3, 0, 0},
+      {" ab", false, 3, 3, 3}, {"a b c\xE9 ", false, 5, 5, 7}, {"a b  c&", true, 6, 4, 4},
   };
   for (const Case& c : kCases) {
     const char* const begin = c.text.data();

@@ -2,9 +2,6 @@
 // stop-at-breaks, and so their paragraphs, each Step ending at most one of them. (Not a straight
 // read's paragraphs: an L or R after the I of a format line reaches the host only at the next
 // chunk start, so a chunked read can give later paragraphs other indents.)
-#include "hosting/chunk_stepper.h"
-#include "linked_entries.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -12,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "hosting/chunk_stepper.h"
 #include "hosting/document_reader.h"
 #include "hosting/memory_stream.h"
 #include "layout/paragraph_builder.h"
+#include "linked_entries.h"
+#include "render/data/trace_writer.h"
 #include "scripted_stream.h"
 #include "test_document.h"
-#include "render/data/trace_writer.h"
 
 namespace {
 
@@ -70,7 +69,8 @@ std::string ReaderTrace(const std::vector<uint8_t>& bytes) {
   MemoryStream stream(bytes);
   StringOutput out;
   TraceWriter trace(out, true);
-  EXPECT_EQ(ReadDocument(sprinttest::kLinkedEntries, &stream.ops, trace, {true, false}, &out, "the document"), ReadOutcome::kComplete);
+  EXPECT_EQ(ReadDocument(sprinttest::kLinkedEntries, &stream.ops, trace, {true, false}, &out, "the document"),
+            ReadOutcome::kComplete);
   return out.Take();
 }
 
@@ -80,7 +80,8 @@ class Recorder final : public Renderer {
   void Render(const Paragraph& p) override {
     if (!p.continuesNext) ++ends;
     text += std::to_string(p.continuesPrevious) + std::to_string(p.continuesNext) + " indent " +
-            std::to_string(p.layout.leftIndent) + " align " + std::to_string(static_cast<int>(p.layout.alignment)) + ":";
+            std::to_string(p.layout.leftIndent) + " align " + std::to_string(static_cast<int>(p.layout.alignment)) +
+            ":";
     for (const Piece& piece : p.pieces)
       text += " " + std::to_string(static_cast<int>(piece.kind)) + "/" + std::to_string(piece.attributes) + "/" +
               std::string(piece.text);

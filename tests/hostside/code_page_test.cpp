@@ -7,11 +7,11 @@
 #include <thread>
 #include <vector>
 
+#include "hosting/convert.h"
+#include "hosting/memory_stream.h"
+#include "linked_entries.h"
 #include "render/shared/byte_runs.h"
 #include "render/shared/code_page.h"
-#include "hosting/convert.h"
-#include "linked_entries.h"
-#include "hosting/memory_stream.h"
 #include "sprintfilter.h"
 
 #ifndef _WIN32
@@ -80,12 +80,14 @@ TEST(CodePage, KnownCharacters) {
     const char* utf8;
   };
   const Known known[] = {
-      {"CP437", 0x82, "\xC3\xA9"},      {"CP437", 0xE1, "\xC3\x9F"},  {"CP437", 0xC9, "\xE2\x95\x94"},
-      {"CP850", 0xD5, "\xC4\xB1"},      {"CP850", 0x9B, "\xC3\xB8"},  {"CP1252", 0x80, "\xE2\x82\xAC"},
-      {"CP1252", 0x93, "\xE2\x80\x9C"}, {"ISO-8859-1", 0xE9, "\xC3\xA9"},
+      {"CP437", 0x82, "\xC3\xA9"},          {"CP437", 0xE1, "\xC3\x9F"},
+      {"CP437", 0xC9, "\xE2\x95\x94"},      {"CP850", 0xD5, "\xC4\xB1"},
+      {"CP850", 0x9B, "\xC3\xB8"},          {"CP1252", 0x80, "\xE2\x82\xAC"},
+      {"CP1252", 0x93, "\xE2\x80\x9C"},     {"ISO-8859-1", 0xE9, "\xC3\xA9"},
       {"ISO-8859-1", 0x85, "\xEF\xBF\xBD"},  // a C1 control: never passed on as such
   };
-  for (const Known& k : known) EXPECT_EQ(sprintrender::CodePage(k.page).Utf8(k.byte), k.utf8) << k.page << " byte " << int{k.byte};
+  for (const Known& k : known)
+    EXPECT_EQ(sprintrender::CodePage(k.page).Utf8(k.byte), k.utf8) << k.page << " byte " << int{k.byte};
   EXPECT_EQ(TextIn("CP437").substr(0, 6), "\xC3\x87\xC3\xBC\xC3\xA9");  // bytes 128, 129, 130
 }
 
@@ -112,7 +114,8 @@ TEST(CodePage, SharedPagesAreBuiltOncePerName) {
   for (int b = 0; b < 256; ++b) EXPECT_EQ(first->Utf8(static_cast<uint8_t>(b)), fresh.Utf8(static_cast<uint8_t>(b)));
   for (int i = 0; i < 2; ++i) EXPECT_THROW(sprintrender::SharedCodePage("NO-SUCH-PAGE"), sprintrender::UnknownEncoding);
   // More names than are kept: the page first asked for is built again, and equal.
-  for (const char* name : {"CP437", "CP852", "CP1252", "ISO-8859-1", "ISO-8859-2", "CP866", "CP1250", "CP1251", "CP865"})
+  for (const char* name :
+       {"CP437", "CP852", "CP1252", "ISO-8859-1", "ISO-8859-2", "CP866", "CP1250", "CP1251", "CP865"})
     sprintrender::SharedCodePage(name);
   std::shared_ptr<const sprintrender::CodePage> again = sprintrender::SharedCodePage("CP850");
   EXPECT_NE(again, first);

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "render/shared/code_page.h"
 #include "render/forms.h"
+#include "render/shared/code_page.h"
 #include "render/shared/output.h"
 #include "render/word/zip_writer.h"
 
@@ -37,7 +37,8 @@ std::string Render(Form form, const std::vector<sprintlayout::Piece>& pieces, bo
   if (!inStretches) {
     r->Render(sprintlayout::Paragraph{layout, all, false, false});
   } else {
-    for (size_t i = 0; i < all.size(); ++i) r->Render(sprintlayout::Paragraph{layout, all.subspan(i, 1), i != 0, i + 1 != all.size()});
+    for (size_t i = 0; i < all.size(); ++i)
+      r->Render(sprintlayout::Paragraph{layout, all.subspan(i, 1), i != 0, i + 1 != all.size()});
   }
   r->Counted({});
   r->End();
@@ -67,7 +68,8 @@ TEST(DocumentForms, JsonLinesStretchesShareTheirParagraphsIndex) {
   for (size_t at = lines.find("\"type\":\"paragraph\",\"index\":0,"); at != std::string::npos;
        at = lines.find("\"type\":\"paragraph\",\"index\":0,", at + 1))
     ++paragraphs;
-  for (size_t at = lines.find("\"continuesPrevious\":true"); at != std::string::npos; at = lines.find("\"continuesPrevious\":true", at + 1))
+  for (size_t at = lines.find("\"continuesPrevious\":true"); at != std::string::npos;
+       at = lines.find("\"continuesPrevious\":true", at + 1))
     ++continued;
   EXPECT_EQ(paragraphs, kPieces.size());
   EXPECT_EQ(continued, kPieces.size() - 1);
@@ -82,7 +84,8 @@ TEST(DocumentForms, MarkdownStretchesMakeOneParagraph) {
   std::string stretches = Render(Form::kMarkdown, kPieces, true);
   // Bold off at the tab, which is a space here; on again before a hard space, which is not a
   // character a closing ** may follow.
-  EXPECT_EQ(whole, "Plain  words, **bold ones** <strong>and on\xC2\xA0</strong>\\<\\&\\> soft\xC2\xADhyphen\n") << whole;
+  EXPECT_EQ(whole, "Plain  words, **bold ones** <strong>and on\xC2\xA0</strong>\\<\\&\\> soft\xC2\xADhyphen\n")
+      << whole;
   EXPECT_EQ(std::count(stretches.begin(), stretches.end(), '\n'), 1) << stretches;
 }
 
@@ -92,7 +95,8 @@ TEST(DocumentForms, MarkdownTypographyIsEscapedAlikeInPiecesAndStretches) {
   const std::string_view line = "Quotes 'a' \"b\", dashes -- and ---, dots ... and :smile: 10:30:45";
   std::vector<sprintlayout::Piece> whole = {{sprintlayout::PieceKind::kText, 0, line}}, bytewise;
   for (size_t i = 0; i < line.size(); ++i) bytewise.push_back({sprintlayout::PieceKind::kText, 0, line.substr(i, 1)});
-  const std::string expected = "Quotes \\'a\\' \\\"b\\\", dashes -\\- and -\\-\\-, dots .\\.\\. and :smile\\: 10:30\\:45\n";
+  const std::string expected =
+      "Quotes \\'a\\' \\\"b\\\", dashes -\\- and -\\-\\-, dots .\\.\\. and :smile\\: 10:30\\:45\n";
   EXPECT_EQ(Render(Form::kMarkdown, whole, false), expected);
   EXPECT_EQ(Render(Form::kMarkdown, bytewise, false), expected);
   EXPECT_EQ(Render(Form::kMarkdown, bytewise, true), expected);
@@ -109,7 +113,8 @@ TEST(DocumentForms, RunsAreWrittenAsByteByByte) {
         for (size_t i = 0; i < length; ++i) run += static_cast<char>('a' + i % 26);
         run[12 + at] = byte;
         std::vector<sprintlayout::Piece> whole = {{sprintlayout::PieceKind::kText, 0, run}}, bytewise;
-        for (size_t i = 0; i < run.size(); ++i) bytewise.push_back({sprintlayout::PieceKind::kText, 0, std::string_view(run).substr(i, 1)});
+        for (size_t i = 0; i < run.size(); ++i)
+          bytewise.push_back({sprintlayout::PieceKind::kText, 0, std::string_view(run).substr(i, 1)});
         for (Form form : {Form::kMarkdown, Form::kJsonl}) {
           SCOPED_TRACE(std::string(InfoOf(form).name) + ", byte " + std::to_string(static_cast<uint8_t>(byte)) +
                        ", length " + std::to_string(length) + ", at " + std::to_string(at));

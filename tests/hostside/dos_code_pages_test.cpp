@@ -21,7 +21,8 @@ char32_t IconvCharacter(iconv_t cd, uint8_t byte) {
   size_t inLeft = 1, outLeft = sizeof out;
   iconv(cd, nullptr, nullptr, nullptr, nullptr);
   if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1) || sizeof out - outLeft != 4) return 0;
-  return static_cast<char32_t>(uint32_t{out[0]} | uint32_t{out[1]} << 8 | uint32_t{out[2]} << 16 | uint32_t{out[3]} << 24);
+  return static_cast<char32_t>(uint32_t{out[0]} | uint32_t{out[1]} << 8 | uint32_t{out[2]} << 16 |
+                               uint32_t{out[3]} << 24);
 }
 
 TEST(DosCodePages, EveryByteAsIconvDecodesIt) {
@@ -49,9 +50,9 @@ TEST(DosCodePages, TheNamesTheyAnswer) {
     bool known;
   };
   constexpr Case kCases[] = {
-      {"CP437", true},   {"cp437", true},  {"IBM437", true}, {"ibm850", true}, {"852", true},   {"Cp865", true},
-      {"CP866", true},   {"CP1252", false}, {"CP43", false},  {"CP4370", false}, {"IBM", false}, {"CP", false},
-      {"", false},       {"CPX437", false}, {"ISO-8859-1", false}, {"UTF-8", false}, {"CP 437", false},
+      {"CP437", true}, {"cp437", true},   {"IBM437", true},      {"ibm850", true},  {"852", true},     {"Cp865", true},
+      {"CP866", true}, {"CP1252", false}, {"CP43", false},       {"CP4370", false}, {"IBM", false},    {"CP", false},
+      {"", false},     {"CPX437", false}, {"ISO-8859-1", false}, {"UTF-8", false},  {"CP 437", false},
   };
   for (const Case& c : kCases) EXPECT_EQ(sprintrender::DosCodePage(c.name) != nullptr, c.known) << '"' << c.name << '"';
   // Each name its own table.

@@ -12,15 +12,14 @@
 
 #include "hosting/convert.h"
 #include "hosting/file_stream.h"
-#include "linked_entries.h"
 #include "hosting/memory_stream.h"
+#include "linked_entries.h"
 
 #ifndef _WIN32
 #include <unistd.h>
 #endif
 
 namespace {
-
 
 // A file of its own with these bytes, gone with the test.
 class TempFile {
@@ -68,8 +67,8 @@ constexpr int32_t kFromStart = 0, kFromCurrent = 1, kFromEnd = 2;
 // One host-stream operation and its argument.
 struct Op {
   enum Kind { kRead, kSeek, kTell } kind;
-  int32_t origin;   // kSeek
-  uint32_t value;   // kRead: the count; kSeek: the offset
+  int32_t origin;  // kSeek
+  uint32_t value;  // kRead: the count; kSeek: the offset
 };
 
 // What the file itself answers: the same operation through stdio, as the stream's stdio path does.
@@ -126,7 +125,9 @@ TEST(FileStream, TheWindowsAnswerAsTheFileItself) {
   for (const uint32_t size : {10000u, 200000u, kWindow, 3 * kWindow + 77}) {
     SCOPED_TRACE(size);
     TempFile file(Numbered(size));
-    const uint32_t minus5 = static_cast<uint32_t>(-5), beforeStart = static_cast<uint32_t>(-static_cast<int32_t>(size) - 1);
+    const uint32_t minus5 = static_cast<uint32_t>(-5),
+                   beforeStart = static_cast<uint32_t>(-static_cast<int32_t>(size) - 1);
+    // clang-format off
     const Op ops[] = {
         {Op::kTell, 0, 0},           {Op::kRead, 0, 2048},           {Op::kRead, 0, 0},
         {Op::kTell, 0, 0},           {Op::kSeek, kFromStart, 9000},  {Op::kRead, 0, 2048},  // short: 1000
@@ -145,6 +146,7 @@ TEST(FileStream, TheWindowsAnswerAsTheFileItself) {
         {Op::kSeek, kFromStart, 1},                                  {Op::kRead, 0, 64},
         {Op::kSeek, kFromStart, 0},  {Op::kRead, 0, size + 1},       {Op::kTell, 0, 0},
     };
+    // clang-format on
     sprinthosting::DocumentFile document(file.path());
     sprinthosting::FileStream stream(document.file());
     ASSERT_TRUE(stream.windows.held());

@@ -1,7 +1,5 @@
 // identify_test.cpp -- the verdict and reason for each kind of file: the samples, text, other
 // formats' signatures, UTF-16, binary data, and the bounds of what is looked at.
-#include "hosting/identify.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "hosting/identify.h"
 #include "layout/failure.h"
 
 #ifdef _WIN32
@@ -69,9 +68,8 @@ std::vector<uint8_t> RandomBytes(size_t count) {
   return out;
 }
 
-const std::string kProse =
-    "The reading room and the cafe close at five on Saturdays.\r\n"
-    "Members may reserve titles by telephone.\r\n";
+const std::string kProse = "The reading room and the cafe close at five on Saturdays.\r\n"
+                           "Members may reserve titles by telephone.\r\n";
 
 const char* const kPlainCrLf = "plain text, CR LF line ends (no format line or attribute byte)";
 
@@ -93,27 +91,38 @@ TEST(Identify, VerdictAndReasonForEachKindOfFile) {
       // The samples.
       {"sample.spr", ReadWhole(Example("sample.spr")), true, "4 format lines, 12 attribute bytes, CR LF line ends"},
       {"attributes.spr", ReadWhole(Example("attributes.spr")), true, "48 attribute bytes, CR LF line ends"},
-      {"alignedtabs.spr", ReadWhole(Example("alignedtabs.spr")), true, "2 format lines, 4 attribute bytes, CR LF line ends"},
-      {"formatlines.spr", ReadWhole(Example("formatlines.spr")), true, "10 format lines, 6 attribute bytes, CR LF line ends"},
+      {"alignedtabs.spr", ReadWhole(Example("alignedtabs.spr")), true,
+       "2 format lines, 4 attribute bytes, CR LF line ends"},
+      {"formatlines.spr", ReadWhole(Example("formatlines.spr")), true,
+       "10 format lines, 6 attribute bytes, CR LF line ends"},
       // Text.
       {"empty", {}, true, "an empty document"},
       {"prose, CR LF", Bytes(kProse), true, kPlainCrLf},
-      {"prose, CR", Bytes("One paragraph.\rAnother.\r"), true, "plain text, CR line ends (no format line or attribute byte)"},
+      {"prose, CR", Bytes("One paragraph.\rAnother.\r"), true,
+       "plain text, CR line ends (no format line or attribute byte)"},
       {"one line, no end", Bytes("Hello"), true, "plain text, no line end (no format line or attribute byte)"},
       {"one LF", Bytes("Hello\n"), true, "plain text, LF line ends (no format line or attribute byte)"},
-      {"Unix text", Bytes("first line\nsecond line\n"), false, "Unix text: LF line ends only, so its lines would run together"},
+      {"Unix text", Bytes("first line\nsecond line\n"), false,
+       "Unix text: LF line ends only, so its lines would run together"},
       {"LF text with a format line", Bytes("\vJ C\nTitle\nbody\n"), true, "1 format line"},
-      {"format line with a CR, empty format line", Bytes("\vL5,R60\r\n\v\r\nText\r\n"), true, "2 format lines, CR LF line ends"},
+      {"format line with a CR, empty format line", Bytes("\vL5,R60\r\n\v\r\nText\r\n"), true,
+       "2 format lines, CR LF line ends"},
       {"byte 11 in text is no format line", Bytes("a\vb c\r\n"), true, kPlainCrLf},
       {"no key letter", Bytes("\vX5\r\nText\r\n"), true, kPlainCrLf},
-      {"format line too long", WithPadding("\vL", 300, 'x'), true, "plain text, no line end (no format line or attribute byte)"},
+      {"format line too long", WithPadding("\vL", 300, 'x'), true,
+       "plain text, no line end (no format line or attribute byte)"},
       {"prose beginning PK", Bytes("PKs are primary keys.\r\n"), true, kPlainCrLf},
       {"prose beginning MZ", Bytes("MZ is a short name.\r\n"), true, kPlainCrLf},
       {"DOS end-of-file mark", Bytes(kProse + "\x1a"), true, kPlainCrLf},
       {"NUL padding at the end", WithPadding(kProse, kProse.size() + 100, 0), true, kPlainCrLf},
       {"one stray control byte", Bytes(kProse + "\x07" + kProse), true, kPlainCrLf},
       // Other formats' signatures.
-      {"ELF", Bytes(std::string("\x7f" "ELF\x02\x01\x01", 7) + std::string(57, '\0')), false, "an ELF executable or library"},
+      {"ELF",
+       Bytes(std::string("\x7f"
+                         "ELF\x02\x01\x01",
+                         7) +
+             std::string(57, '\0')),
+       false, "an ELF executable or library"},
       {"Windows executable", WindowsExecutable(), false, "a Windows executable (PE)"},
       {"PDF", Bytes("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj\n"), false, "a PDF document"},
       {"PostScript", Bytes("%!PS-Adobe-3.0\n"), false, "a PostScript document"},
@@ -122,7 +131,8 @@ TEST(Identify, VerdictAndReasonForEachKindOfFile) {
       {"GIF", Bytes("GIF89a\x01"), false, "a GIF image"},
       {"ZIP", Bytes(std::string("PK\x03\x04\x14\0\0\0\x08\0", 10)), false,
        "a ZIP archive (or a document packed in one, such as .docx or .odt)"},
-      {"OLE2", Bytes("\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1"), false, "an OLE2 compound file (such as a Word .doc or an Excel .xls)"},
+      {"OLE2", Bytes("\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1"), false,
+       "an OLE2 compound file (such as a Word .doc or an Excel .xls)"},
       {"gzip", Bytes("\x1f\x8b\x08\x00"), false, "gzip-compressed data"},
       {"bzip2", Bytes("BZh91AY&SY"), false, "bzip2-compressed data"},
       {"BZh prose is text", Bytes("BZh is no word.\r\n"), true, kPlainCrLf},
@@ -175,7 +185,8 @@ TEST(Identify, LooksAtTheFirstBytesOnly) {
 
   // NULs that run to the end of a prefix that is not the whole file are not padding.
   std::vector<uint8_t> cut = WithPadding(kProse, kProse.size() + 10, 0);
-  EXPECT_EQ(sprinthosting::Identify(cut, false).reason, "binary data: 10 NUL bytes in the first " + std::to_string(cut.size()) + " bytes");
+  EXPECT_EQ(sprinthosting::Identify(cut, false).reason,
+            "binary data: 10 NUL bytes in the first " + std::to_string(cut.size()) + " bytes");
   EXPECT_TRUE(sprinthosting::Identify(cut, true).sprint);
 }
 

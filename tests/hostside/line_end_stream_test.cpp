@@ -2,8 +2,6 @@
 // and seeks answer as a stream over the restored document would, over short reads and a failing
 // stream; a reading through it is the undamaged document's; and a document read as it stands whose
 // text all went into format lines is refused, where one of format lines alone is not.
-#include "hosting/line_end_stream.h"
-
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "hosting/convert.h"
+#include "hosting/line_end_stream.h"
 #include "hosting/memory_stream.h"
 #include "layout/failure.h"
 #include "linked_entries.h"
@@ -55,7 +54,8 @@ std::vector<uint8_t> LongDamaged(uint8_t lineEnd) {
   std::vector<uint8_t> out;
   std::mt19937 random(7);
   while (out.size() < 3 * LineEndStream::kBlockBytes + 100) {
-    for (int n = std::uniform_int_distribution<>(0, 90)(random); n > 0; --n) out.push_back(static_cast<uint8_t>('a' + n % 26));
+    for (int n = std::uniform_int_distribution<>(0, 90)(random); n > 0; --n)
+      out.push_back(static_cast<uint8_t>('a' + n % 26));
     out.push_back(lineEnd);
   }
   out[LineEndStream::kBlockBytes - 1] = 13;
@@ -113,13 +113,20 @@ TEST(LineEndStream, SeeksAndTellsAsTheRestoredDocument) {
     LineEndStream s(&damaged.ops);
     const auto size = static_cast<uint32_t>(restored.size());
     std::vector<std::pair<int32_t, uint32_t>> seeks = {
-        {kFromStart, 0},          {kFromStart, size / 2},        {kFromStart, 1},
-        {kFromStart, size + 10},  {kFromEnd, static_cast<uint32_t>(-1)}, {kFromStart, size / 3},
-        {kFromEnd, 0},            {kFromStart, size > 0 ? size - 1 : 0}, {kFromStart, 3},
+        {kFromStart, 0},
+        {kFromStart, size / 2},
+        {kFromStart, 1},
+        {kFromStart, size + 10},
+        {kFromEnd, static_cast<uint32_t>(-1)},
+        {kFromStart, size / 3},
+        {kFromEnd, 0},
+        {kFromStart, size > 0 ? size - 1 : 0},
+        {kFromStart, 3},
         {kFromEnd, static_cast<uint32_t>(-static_cast<int32_t>(size) - 1)},
     };
     std::mt19937 random(11);
-    for (int i = 0; i < 40; ++i) seeks.push_back({kFromStart, std::uniform_int_distribution<uint32_t>(0, size + 2)(random)});
+    for (int i = 0; i < 40; ++i)
+      seeks.push_back({kFromStart, std::uniform_int_distribution<uint32_t>(0, size + 2)(random)});
     for (const auto& [origin, offset] : seeks) {
       SCOPED_TRACE(std::string(d.name) + ": seek " + std::to_string(origin) + " " + std::to_string(offset));
       EXPECT_EQ(s.ops.Seek(&s.ops, origin, offset), oracle.ops.Seek(&oracle.ops, origin, offset));
@@ -169,8 +176,10 @@ TEST(LineEndStream, AReadingThroughItIsTheUndamagedDocuments) {
   std::erase(lf, uint8_t{13});
   for (uint8_t b : lf) cr.push_back(b == 10 ? 13 : b);
   const std::vector<uint8_t> undamaged = Bytes(original);
-  for (const sprinthosting::ReadSettings read : {sprinthosting::ReadSettings{}, sprinthosting::ReadSettings{true, true}}) {
-    const std::string trace = Converted(undamaged, sprintrender::Form::kTrace, sprinthosting::LineEnds::kAsTheyStand, read);
+  for (const sprinthosting::ReadSettings read :
+       {sprinthosting::ReadSettings{}, sprinthosting::ReadSettings{true, true}}) {
+    const std::string trace =
+        Converted(undamaged, sprintrender::Form::kTrace, sprinthosting::LineEnds::kAsTheyStand, read);
     EXPECT_EQ(Converted(lf, sprintrender::Form::kTrace, sprinthosting::LineEnds::kTurnedIntoLf, read), trace);
     EXPECT_EQ(Converted(cr, sprintrender::Form::kTrace, sprinthosting::LineEnds::kTurnedIntoCr, read), trace);
   }
@@ -186,8 +195,9 @@ TEST(NothingShown, TextLostIntoFormatLinesIsRefusedAndFormatLinesAloneAreNot) {
   const Case cases[] = {
       {"CR alone, read as it stands", "\vJ C\rTitle\rbody\r",
        "'d.spr' shows no text: 10 bytes went into format lines, which are layout (--show-format-lines shows them)"},
-      {"LF alone, read as it stands", "Title\nbody\n\vJ C\n", "'d.spr' shows no text: 10 bytes went into format lines, "
-                                                              "which are layout (--show-format-lines shows them)"},
+      {"LF alone, read as it stands", "Title\nbody\n\vJ C\n",
+       "'d.spr' shows no text: 10 bytes went into format lines, "
+       "which are layout (--show-format-lines shows them)"},
       {"format lines alone", "\vL5,R60,J C\r\n\vT4 8 12\r\n\r\n", ""},
       {"nothing at all", "", ""},
       {"text after a format line", "\vJ C\r\nTitle\r\n", ""},

@@ -1,11 +1,11 @@
 // memory_stream_test.cpp -- sprintcat's in-memory host stream: reads, seeks from either end, tell.
-#include "hosting/memory_stream.h"
-
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "hosting/memory_stream.h"
 
 namespace {
 
@@ -47,10 +47,9 @@ TEST(MemoryStream, SeeksFromTheStartAndFromTheEnd) {
     uint32_t position;  // after the seek (unchanged when it failed)
   };
   const Case cases[] = {
-      {0, 3, 0, 3},  {0, 0, 0, 0},   {0, 10, 0, 10}, {0, 4000, 0, 4000},  // past the end is allowed
-      {2, 0, 0, 10}, {2, -3, 0, 7},  {2, -10, 0, 0}, {2, 5, 0, 15},
-      {2, -11, -1, 6},  // before the start
-      {1, 0, -1, 6},  {7, 0, -1, 6},  // origins the stream does not know
+      {0, 3, 0, 3},  {0, 0, 0, 0},  {0, 10, 0, 10}, {0, 4000, 0, 4000},                   // past the end is allowed
+      {2, 0, 0, 10}, {2, -3, 0, 7}, {2, -10, 0, 0}, {2, 5, 0, 15},      {2, -11, -1, 6},  // before the start
+      {1, 0, -1, 6}, {7, 0, -1, 6},  // origins the stream does not know
   };
   sprinthosting::MemoryStream s(kTen);
   for (const Case& c : cases) {

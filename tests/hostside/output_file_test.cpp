@@ -128,8 +128,9 @@ TEST_F(UnnamedOutput, ADescriptorNamedIsWrittenThroughWhereItStands) {
   fs::create_symlink("/proc/self/fd/" + fd, dir_ / "to-descriptor");
   fs::create_symlink(dir_ / "to-descriptor", dir_ / "to-link");
   std::string expected = "PREV\n";
-  for (const std::string& name : {"/proc/self/fd/" + fd, "/dev/fd/" + fd, "/proc/" + std::to_string(getpid()) + "/fd/" + fd,
-                                  (dir_ / "to-descriptor").string(), (dir_ / "to-link").string()}) {
+  for (const std::string& name :
+       {"/proc/self/fd/" + fd, "/dev/fd/" + fd, "/proc/" + std::to_string(getpid()) + "/fd/" + fd,
+        (dir_ / "to-descriptor").string(), (dir_ / "to-link").string()}) {
     sprinthosting::OutputFile file(name, sprinthosting::OutputName::kGiven, source_);
     std::fputs(name.c_str(), file.file());
     file.Commit();

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "render/shared/code_page.h"
 #include "render/html/html_renderer.h"
+#include "render/shared/code_page.h"
 #include "render/shared/output.h"
-#include "render/word/rtf_renderer.h"
 #include "render/text/text_renderer.h"
+#include "render/word/rtf_renderer.h"
 
 namespace sprintrender {
 namespace {
@@ -76,8 +76,9 @@ std::unique_ptr<sprintlayout::Renderer> MakeRenderer(Form form, Output& out, con
   return std::make_unique<TextRenderer>(out, codePage, false);
 }
 
-std::string Render(Form form, const sprintlayout::ParagraphLayout& layout, const std::vector<std::vector<Part>>& paragraphs,
-                   const std::vector<size_t>& cuts = {}, const std::string& title = "t.spr") {
+std::string Render(Form form, const sprintlayout::ParagraphLayout& layout,
+                   const std::vector<std::vector<Part>>& paragraphs, const std::vector<size_t>& cuts = {},
+                   const std::string& title = "t.spr") {
   StringOutput out;
   std::unique_ptr<sprintlayout::Renderer> r = MakeRenderer(form, out, title);
   r->Begin();
@@ -106,7 +107,10 @@ std::string PageText(const std::string& html) {
 }
 
 TEST(PageForms, AParagraphInStretchesIsWrittenAsInOne) {
-  std::vector<Part> parts = {{"Plain words, "}, {"bold ones", kBold}, {" and "}, {"both", kBold | kItalic},
+  std::vector<Part> parts = {{"Plain words, "},
+                             {"bold ones", kBold},
+                             {" and "},
+                             {"both", kBold | kItalic},
                              {" with a hard~space, a soft^hyphen\fand a page break."}};
   size_t pieces = Build(parts).pieces.size();
   for (Form form : {Form::kHtml, Form::kRtf}) {
@@ -140,12 +144,14 @@ TEST(PageForms, HtmlRowsStandOnTheTextFormsColumns) {
   for (const Case& c : cases) {
     sprintlayout::ParagraphLayout layout = DefaultLayout();
     layout.leftIndent = c.leftIndent;
-    for (auto [index, ch] : c.aligned) layout.tabs[static_cast<size_t>(index)] = {true, ch, layout.tabs[static_cast<size_t>(index)].position};
+    for (auto [index, ch] : c.aligned)
+      layout.tabs[static_cast<size_t>(index)] = {true, ch, layout.tabs[static_cast<size_t>(index)].position};
     std::string text = Render(Form::kText, layout, {c.row});
     std::string page = PageText(Render(Form::kHtml, layout, {c.row}));
     page = page.substr(0, page.find('\n'));
     // The page's <p> starts at the left indent; the text form writes it as spaces.
-    EXPECT_EQ(std::string(static_cast<size_t>(c.leftIndent / sprintlayout::kTwipsPerColumn), ' ') + page + "\n", text) << c.what;
+    EXPECT_EQ(std::string(static_cast<size_t>(c.leftIndent / sprintlayout::kTwipsPerColumn), ' ') + page + "\n", text)
+        << c.what;
   }
 }
 
@@ -169,24 +175,31 @@ TEST(PageForms, HtmlRowsPastTheMarginBreakWhereTheTextFormDoes) {
   std::string html = Render(Form::kHtml, DefaultLayout(), {{{words + "last\tx"}}});
   // The row breaks its own line at the space before the word that passes the margin, and keeps
   // its columns: "word last" stands on the second line, columns 0 to 8, and the tab goes to 10.
-  EXPECT_NE(html.find("<span class=\"row\">" + words.substr(0, 64) + "<br>word last x</span></p>"), std::string::npos) << html;
+  EXPECT_NE(html.find("<span class=\"row\">" + words.substr(0, 64) + "<br>word last x</span></p>"), std::string::npos)
+      << html;
   // A first word that passes the margin runs on in its row, past the page's width, which the
   // paragraph's mark widens; rows that fit keep their words, written as they came.
   sprintlayout::ParagraphLayout indented = DefaultLayout();
   indented.firstIndent = 40 * sprintlayout::kTwipsPerColumn;
-  std::string first = Render(Form::kHtml, indented, {{{"x"}}, {{"supercalifragilisticexpialidocious	x"}}, {{"Item 7	8 9"}}});
-  EXPECT_NE(first.find("<span class=\"row\"><span class=\"over\"></span>supercalifragilisticexpialidocious x</span></p>"),
-            std::string::npos)
+  std::string first =
+      Render(Form::kHtml, indented, {{{"x"}}, {{"supercalifragilisticexpialidocious	x"}}, {{"Item 7	8 9"}}});
+  EXPECT_NE(
+      first.find("<span class=\"row\"><span class=\"over\"></span>supercalifragilisticexpialidocious x</span></p>"),
+      std::string::npos)
       << first;
   EXPECT_NE(first.find("<span class=\"row\">Item 7    8</span> 9</p>"), std::string::npos) << first;
   // Stops every 13 columns, two past the margin: the words after them stay on the row's line (555 at
   // 65, Retired at 78), and the space past the margin ends the line, as in the text form.
   sprintlayout::ParagraphLayout stops = DefaultLayout();
   stops.tabs = {};
-  for (size_t i = 0; i < 6; ++i) stops.tabs[i].position = static_cast<int32_t>(i + 1) * 13 * sprintlayout::kTwipsPerColumn;
-  std::string row = Render(Form::kHtml, stops, {{{"Christopher\tApartment 22B, The Towers, Riverside Walk\t555\tRetired engineer\tLikes"}}});
-  EXPECT_NE(row.find("Riverside Walk           <span class=\"over\"></span>555          Retired<br>engineer     Likes</span>"),
-            std::string::npos)
+  for (size_t i = 0; i < 6; ++i)
+    stops.tabs[i].position = static_cast<int32_t>(i + 1) * 13 * sprintlayout::kTwipsPerColumn;
+  std::string row = Render(
+      Form::kHtml, stops, {{{"Christopher\tApartment 22B, The Towers, Riverside Walk\t555\tRetired engineer\tLikes"}}});
+  EXPECT_NE(
+      row.find(
+          "Riverside Walk           <span class=\"over\"></span>555          Retired<br>engineer     Likes</span>"),
+      std::string::npos)
       << row;
 }
 
@@ -194,7 +207,8 @@ TEST(PageForms, HtmlRowsPastTheMarginBreakWhereTheTextFormDoes) {
 // words still part at byte 32, as in the text form, and a word kept whole ends there.
 TEST(PageForms, HtmlWordsKeptWholeEndAtByte32InAnyCodePage) {
   const CodePage ebcdic("CP037");
-  for (const std::string text : {"tion-     (x+1) super", "a\x60" "b \x60 c"}) {  // 0x60: the hyphen in CP037
+  for (const std::string text : {"tion-     (x+1) super", "a\x60"
+                                                          "b \x60 c"}) {  // 0x60: the hyphen in CP037
     StringOutput out;
     HtmlRenderer r(out, ebcdic, "t.spr");
     sprintlayout::Piece piece{sprintlayout::PieceKind::kText, 0, text};
@@ -258,15 +272,16 @@ TEST(PageForms, PageBreaks) {
 
 TEST(PageForms, RtfTabStops) {
   sprintlayout::ParagraphLayout layout = DefaultLayout();
-  layout.tabs[0] = {true, ',', 720};    // column 5, aligned on a comma
-  layout.tabs[1] = {true, '.', 1440};   // column 10, a decimal tab
-  layout.tabs[2] = {false, 0, 1440};    // the same column again: never reached
-  layout.tabs[3] = {false, 0, -144};    // before the left edge
+  layout.tabs[0] = {true, ',', 720};              // column 5, aligned on a comma
+  layout.tabs[1] = {true, '.', 1440};             // column 10, a decimal tab
+  layout.tabs[2] = {false, 0, 1440};              // the same column again: never reached
+  layout.tabs[3] = {false, 0, -144};              // before the left edge
   layout.tabs[4] = {false, 0, 1000 * 144 + 144};  // past the last column
   for (size_t i = 5; i < layout.tabs.size(); ++i) layout.tabs[i] = {false, 0, 2160};
   std::string rtf = Render(Form::kRtf, layout, {{{"A\t12,5\t3.25"}}});
   // "12,5" puts its comma on column 5: the run ends at column 7, where the right tab stands.
-  EXPECT_NE(rtf.find("\\slmult0\\tqr\\tx1008\\tqdec\\tx1440\\tx2160 A\\tab 12,5\\tab 3.25\\par"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("\\slmult0\\tqr\\tx1008\\tqdec\\tx1440\\tx2160 A\\tab 12,5\\tab 3.25\\par"), std::string::npos)
+      << rtf;
   // Two such stops in a row: the second run is counted from where the first one ends.
   sprintlayout::ParagraphLayout commas = DefaultLayout();
   commas.tabs[0] = {true, ',', 720};
@@ -295,13 +310,17 @@ TEST(PageForms, LayoutAsStyle) {
   layout.alignment = sprintlayout::Alignment::kJustify;
   layout.leftIndent = 1440, layout.rightIndent = 720, layout.firstIndent = -720, layout.lineHeight = 250;
   std::string html = Render(Form::kHtml, layout, {{{"Words"}}});
-  EXPECT_NE(html.find("<p style=\"margin-left:10ch;margin-right:5ch;text-indent:-5ch;text-align:justify;--line:12.5pt\">Words</p>"),
-            std::string::npos);
+  EXPECT_NE(
+      html.find(
+          "<p style=\"margin-left:10ch;margin-right:5ch;text-indent:-5ch;text-align:justify;--line:12.5pt\">Words</p>"),
+      std::string::npos);
   std::string rtf = Render(Form::kRtf, layout, {{{"Words"}}});
   EXPECT_NE(rtf.find("\\li1440\\ri720\\fi-720\\qj\\sl-250\\slmult0"), std::string::npos);
   // A row keeps its columns: it is set left.
-  EXPECT_NE(Render(Form::kHtml, layout, {{{"A\tB"}}}).find("<p class=\"spaces\" style=\"margin-left:10ch;margin-right:5ch;text-indent:-5ch;--line:12.5pt\">"),
-            std::string::npos);
+  EXPECT_NE(
+      Render(Form::kHtml, layout, {{{"A\tB"}}})
+          .find("<p class=\"spaces\" style=\"margin-left:10ch;margin-right:5ch;text-indent:-5ch;--line:12.5pt\">"),
+      std::string::npos);
   // Line heights below one line are one line; an indent keeps ten columns before the margin.
   layout.lineHeight = 100, layout.leftIndent = 9000, layout.firstIndent = 0;
   EXPECT_NE(Render(Form::kRtf, layout, {{{"x"}}}).find("\\li7200\\ri720\\fi0\\qj\\sl-240\\slmult0"), std::string::npos);

@@ -68,8 +68,11 @@ TEST(JoinedPieces, OnlyTheAttributesReadDivideTheText) {
 
   ASSERT_EQ(recorder.deliveries.size(), 1u);
   const auto& pieces = recorder.deliveries[0].pieces;
-  const std::vector<std::pair<PieceKind, AttributeSet>> want = {
-      {PieceKind::kText, 0}, {PieceKind::kText, kRaised}, {PieceKind::kText, 0}, {PieceKind::kTab, 0}, {PieceKind::kText, 0}};
+  const std::vector<std::pair<PieceKind, AttributeSet>> want = {{PieceKind::kText, 0},
+                                                                {PieceKind::kText, kRaised},
+                                                                {PieceKind::kText, 0},
+                                                                {PieceKind::kTab, 0},
+                                                                {PieceKind::kText, 0}};
   ASSERT_EQ(pieces.size(), want.size());
   for (size_t i = 0; i < want.size(); ++i) {
     EXPECT_EQ(pieces[i].kind, want[i].first) << i;
@@ -182,7 +185,8 @@ TEST(LayoutNumbers, ANewNumberExactlyWhereTheLayoutChanges) {
   // A number met again is the same layout; a layout that differs from the one before is not.
   for (size_t i = 0; i < recorder.numbers.size(); ++i)
     for (size_t j = i + 1; j < recorder.numbers.size(); ++j)
-      EXPECT_TRUE(recorder.numbers[i] != recorder.numbers[j] || recorder.layouts[i] == recorder.layouts[j]) << i << " " << j;
+      EXPECT_TRUE(recorder.numbers[i] != recorder.numbers[j] || recorder.layouts[i] == recorder.layouts[j])
+          << i << " " << j;
 }
 
 // A paragraph handed on in stretches has its layout's one number in each.

@@ -39,18 +39,16 @@ TEST(Paragraph, BlanksBeforeAPageBreakAreDropped) {
     size_t dropped;  // BlanksBeforePageBreak
   };
   const Case cases[] = {
-      {"stp", 0, 2},     // spaces and a tab, then the break
-      {"esp", 0, 2},     // empty text is blank
-      {"p", 0, 0},       // a break first: nothing to drop
-      {"sptsp", 2, 2},   // the part after the first break
-      {"sptsp", 0, 1},
-      {"swp", 0, 0},     // a word stands, and the blanks before it with it
-      {"xp", 0, 0},      // text that only begins with spaces is not blank
-      {"shp", 0, 0},     // a hard space shows
-      {"syp", 0, 0},     // nor is a soft hyphen a blank
-      {"st", 0, 0},      // the pieces end before a break comes: nothing known
-      {"", 0, 0},
-      {"wsp", 1, 1},     // counted from where it is asked, whatever stands before
+      {"stp", 0, 2},                   // spaces and a tab, then the break
+      {"esp", 0, 2},                   // empty text is blank
+      {"p", 0, 0},                     // a break first: nothing to drop
+      {"sptsp", 2, 2},                 // the part after the first break
+      {"sptsp", 0, 1}, {"swp", 0, 0},  // a word stands, and the blanks before it with it
+      {"xp", 0, 0},                    // text that only begins with spaces is not blank
+      {"shp", 0, 0},                   // a hard space shows
+      {"syp", 0, 0},                   // nor is a soft hyphen a blank
+      {"st", 0, 0},                    // the pieces end before a break comes: nothing known
+      {"", 0, 0},      {"wsp", 1, 1},  // counted from where it is asked, whatever stands before
       {"sttsp", 0, 4},
   };
   for (const Case& c : cases) {
@@ -69,7 +67,7 @@ TEST(Paragraph, HoldsTabAndBlankPieces) {
     bool allBlank;  // every piece IsBlank
   };
   const Case cases[] = {
-      {"wtw", true, false}, {"w", false, false}, {"", false, true}, {"set", true, true},
+      {"wtw", true, false},  {"w", false, false}, {"", false, true},   {"set", true, true},
       {"shs", false, false}, {"x", false, false}, {"pt", true, false},
   };
   for (const Case& c : cases) {

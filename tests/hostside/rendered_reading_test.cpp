@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "hosting/chunk_stepper.h"
-#include "render/shared/code_page.h"
 #include "hosting/convert.h"
-#include "linked_entries.h"
 #include "hosting/memory_stream.h"
 #include "layout/failure.h"
 #include "layout/paragraph_builder.h"
+#include "linked_entries.h"
+#include "render/shared/code_page.h"
 #include "test_document.h"
 
 namespace {
@@ -65,7 +65,8 @@ void ExpectEveryReadingAlike(const std::vector<uint8_t>& document, const std::st
     if (info.form == Form::kTrace) continue;  // it shows the reading asked for
     Form form = info.form;
     const std::string straight = Converted(document, form);
-    EXPECT_EQ(Converted(document, form, {true, false}), straight) << what << ", stopping at breaks, " << FormExtension(form);
+    EXPECT_EQ(Converted(document, form, {true, false}), straight)
+        << what << ", stopping at breaks, " << FormExtension(form);
     EXPECT_EQ(Converted(document, form, {true, true}), straight) << what << ", resumed, " << FormExtension(form);
     EXPECT_EQ(Stepped(document, form), straight) << what << ", stepped, " << FormExtension(form);
   }
@@ -80,13 +81,13 @@ struct Case {
 
 const Case kCases[] = {
     // An R after the I: the line's own I announced the margin before R set it.
-    {"R after I", Bytes({11, "L5,I0,R15", 13, 10, "aaaa bbbb cccc dddd", 13, 10}),
-     "     aaaa bbbb\n     cccc dddd\n"},
+    {"R after I", Bytes({11, "L5,I0,R15", 13, 10, "aaaa bbbb cccc dddd", 13, 10}), "     aaaa bbbb\n     cccc dddd\n"},
     // A line with an I and no L or R: its I announced the previous line's margins.
     {"I without L or R", Bytes({11, "L10,R55", 13, 10, "Aaa", 13, 10, 11, "I5", 13, 10, "Bbb", 13, 10, "Ccc", 13, 10}),
      "Aaa\n     Bbb\n     Ccc\n"},
     // A later mark on a stop whose character changed.
-    {"mark re-aligning a stop", Bytes({11, "T20 30", 13, 10, "A", 6, "1", 9, ".5", 13, 10, "B", 6, "2", 9, ",5", 13, 10}),
+    {"mark re-aligning a stop",
+     Bytes({11, "T20 30", 13, 10, "A", 6, "1", 9, ".5", 13, 10, "B", 6, "2", 9, ",5", 13, 10}),
      "A" + std::string(18, ' ') + "1.5\nB" + std::string(18, ' ') + "2,5\n"},
 };
 
@@ -108,11 +109,11 @@ TEST(RenderedReading, TheTraceKeepsItsStraightReading) {
 // aligned-tab marks and tabs, attributes on and off, page breaks, hard spaces and soft hyphens.
 std::vector<uint8_t> RandomDocument(std::mt19937& random) {
   static const char* const kFormatLines[] = {
-      "L5,R60,I3",  "I5",       "L10,R55",     "R40,I0,J",   "J C",       "J R",    "T20 30",         "T8",
-      "I2,L4,R50",  "",         "Spacing 2li", "L3,I1,T12 24 36", "R30", "I0,R20,J", "L8,J C,T10 20", "I-5,L6",
+      "L5,R60,I3", "I5", "L10,R55",     "R40,I0,J",        "J C", "J R",      "T20 30",        "T8",
+      "I2,L4,R50", "",   "Spacing 2li", "L3,I1,T12 24 36", "R30", "I0,R20,J", "L8,J C,T10 20", "I-5,L6",
   };
-  static const char* const kWords[] = {"a", "word", "the", "library", "12", "3,412", ".50", "kg", "x",
-                                       "supercalifragilistic", "E=mc", "2", "H", "O"};
+  static const char* const kWords[] = {
+      "a", "word", "the", "library", "12", "3,412", ".50", "kg", "x", "supercalifragilistic", "E=mc", "2", "H", "O"};
   static const uint8_t kControls[] = {2, 5, 21, 17, 19, 24, 23, 14, 14, 14, 28, 30, 12, 31};
   std::vector<uint8_t> doc;
   auto put = [&](const char* text) { doc.insert(doc.end(), text, text + std::char_traits<char>::length(text)); };
@@ -128,7 +129,9 @@ std::vector<uint8_t> RandomDocument(std::mt19937& random) {
       case 2: put("\r\n"); break;
       case 3: doc.push_back(6); break;
       case 4: doc.push_back(9); break;
-      case 5: doc.push_back(kControls[std::uniform_int_distribution<size_t>(0, std::size(kControls) - 1)(random)]); break;
+      case 5:
+        doc.push_back(kControls[std::uniform_int_distribution<size_t>(0, std::size(kControls) - 1)(random)]);
+        break;
       default:
         put(kWords[std::uniform_int_distribution<size_t>(0, std::size(kWords) - 1)(random)]);
         if (random() % 3 != 0) doc.push_back(' ');

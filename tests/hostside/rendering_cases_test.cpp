@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "hosting/convert.h"
-#include "linked_entries.h"
 #include "hosting/memory_stream.h"
+#include "linked_entries.h"
 #include "test_document.h"
 
 namespace {
 
-using sprinttest::Bytes;
 using sprintrender::Form;
+using sprinttest::Bytes;
 
 std::string Rendered(const std::vector<uint8_t>& document, sprintrender::Form form) {
   sprinthosting::MemoryStream stream(document);
@@ -39,7 +39,7 @@ const std::string kDefaultStops =
 struct Case {
   const char* name;
   std::vector<uint8_t> document;
-  std::string text;                      // the text form, whole
+  std::string text;                       // the text form, whole
   std::vector<std::string> html, noHtml;  // in the page's body, and never there
   std::vector<std::string> rtf, noRtf;
 };
@@ -48,7 +48,8 @@ const Case kCases[] = {
     // 1. Raised and lowered text keeps one column a character, a hair under; prose set one
     // space apart wraps as HTML wraps, so an underline ends with a line's last word.
     {"raised text and underlines at line ends",
-     Bytes({11, "I5,R30,J", 13, 10, "Books and ", 5, "eight per cent more", 14, " than E = mc", 17, "2", 19, ".", 13, 10}),
+     Bytes({11, "I5,R30,J", 13, 10, "Books and ", 5, "eight per cent more", 14, " than E = mc", 17, "2", 19, ".", 13,
+            10}),
      Spaces(5) + "Books  and eight per cent\nmore than E = mc\xC2\xB2.\n",
      {"<p style=\"margin-right:35ch;text-indent:5ch;text-align:justify\">Books and <u>eight per cent more</u> than E = mc<sup>2</sup>.</p>"},
      {"class=\"spaces\""},
@@ -74,14 +75,16 @@ const Case kCases[] = {
      {"\\page "}},
     // 5. Each tab goes by the stops in force when it came: the mark's list aligns stop 0 for the
     // mark's own tab, not for the plain tab before it.
-    {"tab list after a plain tab", Bytes({11, "T10 20 30", 13, 10, "Item", 9, "Kind", 6, "Price", 9, 13, 10}),
+    {"tab list after a plain tab",
+     Bytes({11, "T10 20 30", 13, 10, "Item", 9, "Kind", 6, "Price", 9, 13, 10}),
      "Item      Kind      Price\n",
      {"<span class=\"row\">Item      Kind      Price</span>"},
      {},
      {"\\slmult0\\tx1440\\tx2880\\tx4320", "Item\\tab Kind\\tab Price\\par"},
      {"\\tqdec", "\\tqr"}},
     // 6. A word longer than the line runs on past the margin, whole.
-    {"word longer than the line", Bytes({11, "I0,R20", 13, 10, "see http://example.com/a/very/long/path here", 13, 10}),
+    {"word longer than the line",
+     Bytes({11, "I0,R20", 13, 10, "see http://example.com/a/very/long/path here", 13, 10}),
      "see\nhttp://example.com/a/very/long/path\nhere\n",
      {"see http://example.com/a/very/long/path here</p>"},
      {"&shy;"},
@@ -90,8 +93,8 @@ const Case kCases[] = {
     // 7. Raised and lowered runs of digits and + - = ( ) are super- and subscript characters in
     // the text form; a run with any other character stays as it is.
     {"superscript and subscript characters",
-     Bytes({"E = mc", 17, "2", 19, ", H", 19, "2", 17, "O, 5 pm.", 17, "1", 19, ", x", 17, "-(n+1)", 19, ", e", 17, "(-1)",
-            19, 13, 10}),
+     Bytes({"E = mc", 17,    "2", 19,       ", H", 19,    "2", 17,     "O, 5 pm.", 17, "1",
+            19,       ", x", 17,  "-(n+1)", 19,    ", e", 17,  "(-1)", 19,         13, 10}),
      "E = mc\xC2\xB2, H\xE2\x82\x82O, 5 pm.\xC2\xB9, x-(n+1), e\xE2\x81\xBD\xE2\x81\xBB\xC2\xB9\xE2\x81\xBE\n",
      // A word with a hyphen in it stands whole: the browser would break after the hyphen.
      {"E = mc<sup>2</sup>, H<sub>2</sub>O, 5 pm.<sup>1</sup>, x<span class=\"whole\"><sup>-(n+1)</sup>,</span> "
@@ -100,15 +103,19 @@ const Case kCases[] = {
      {"E = mc{\\super 2}, H{\\sub 2}O, 5 pm.{\\super 1}"},
      {}},
     // 8. Blanks alone before a page break, a space or a tab, make no line.
-    {"blanks before a page break", Bytes({"A", 13, 10, " ", 12, "B", 13, 10, "C", 13, 10, 9, 12, "D", 13, 10}),
+    {"blanks before a page break",
+     Bytes({"A", 13, 10, " ", 12, "B", 13, 10, "C", 13, 10, 9, 12, "D", 13, 10}),
      "A\n\fB\nC\n\fD\n",
      {"<p>A</p>\n<hr class=\"page-break\">\n<p class=\"spaces\">B</p>\n<p>C</p>\n<hr class=\"page-break\">\n<p class=\"spaces\">D</p>"},
      {"<p> </p>", "<p class=\"spaces\"> "},
-     {"0 A\\par\n\\pard\\plain\\f0\\fs24\\pagebb\\li0\\ri0\\fi0\\ql\\sl-240\\slmult0" + kDefaultStops, " B\\par\n", " C\\par\n"},
+     {"0 A\\par\n\\pard\\plain\\f0\\fs24\\pagebb\\li0\\ri0\\fi0\\ql\\sl-240\\slmult0" + kDefaultStops, " B\\par\n",
+      " C\\par\n"},
      {" \\par", "\\tab \\par", "\\page "}},
     // 9. The page on a screen: a viewport, padding that gives way, a dark style, open leading
     // on screen and the document's own in print.
-    {"page on a screen", Bytes({11, "Spacing 1.5li", 13, 10, "A", 13, 10}), "A\n",
+    {"page on a screen",
+     Bytes({11, "Spacing 1.5li", 13, 10, "A", 13, 10}),
+     "A\n",
      {"<p style=\"--line:18pt\">A</p>"},
      {"line-height:18pt"},
      {"\\sl-360\\slmult0"},
@@ -156,21 +163,28 @@ TEST(RenderingCases, RtfKeepsTheTextFormsRowsAndPages) {
     std::vector<std::string> rtf;
   } cases[] = {
       {"rows past the margin",
-       Bytes({11, "I0,R55,T8 30 50", 13, 10, "Part one", 9, "Ave verum corpus", 9, "Mozart", 13, 10, "Part two", 9,
-              "Serenade for strings", 9, "Elgar", 13, 10, "Part three", 9, "Five folk songs", 9, "arr. Holst", 13, 10}),
-       "Part one" + Spaces(22) + "Ave verum corpus    Mozart\nPart two" + Spaces(22) + "Serenade for strings" + Spaces(20) +
-           "Elgar\nPart three" + Spaces(20) + "Five folk songs     arr.\nHolst\n",
+       Bytes({11, "I0,R55,T8 30 50", 13, 10, "Part one",   9, "Ave verum corpus",
+              9,  "Mozart",          13, 10, "Part two",   9, "Serenade for strings",
+              9,  "Elgar",           13, 10, "Part three", 9, "Five folk songs",
+              9,  "arr. Holst",      13, 10}),
+       "Part one" + Spaces(22) + "Ave verum corpus    Mozart\nPart two" + Spaces(22) + "Serenade for strings" +
+           Spaces(20) + "Elgar\nPart three" + Spaces(20) + "Five folk songs     arr.\nHolst\n",
        {"\\li0\\ri1152\\fi0", " Part one\\tab Ave verum corpus\\tab Mozart\\par", "\\li0\\ri-1584\\fi0",
         "\\li0\\ri1440\\fi0\\ql\\sl-240\\slmult0\\tx1152", " Part three\\tab Five folk songs\\tab arr. Holst\\par"}},
-      {"page breaks in a row", Bytes({"a", 13, 10, 12, 12, "b", 13, 10}), "a\n\f\fb\n",
+      {"page breaks in a row",
+       Bytes({"a", 13, 10, 12, 12, "b", 13, 10}),
+       "a\n\f\fb\n",
        {"a\\par\n\\pard\\plain\\f0\\fs24\\pagebb\\li0", " \\par\nb\\par\n}"}},
-      {"page break first", Bytes({11, "I5,L5", 13, 10, "first", 13, 10, 12, "next", 13, 10}),
-       Spaces(10) + "first\n\f" + Spaces(10) + "next\n", {"\\pagebb\\li720\\ri0\\fi720\\ql"}},
+      {"page break first",
+       Bytes({11, "I5,L5", 13, 10, "first", 13, 10, 12, "next", 13, 10}),
+       Spaces(10) + "first\n\f" + Spaces(10) + "next\n",
+       {"\\pagebb\\li720\\ri0\\fi720\\ql"}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Rendered(c.document, sprintrender::Form::kText), c.text) << c.name;
     const std::string rtf = Rendered(c.document, sprintrender::Form::kRtf);
-    for (const std::string& want : c.rtf) EXPECT_NE(rtf.find(want), std::string::npos) << c.name << ": " << want << "\nin\n" << rtf;
+    for (const std::string& want : c.rtf)
+      EXPECT_NE(rtf.find(want), std::string::npos) << c.name << ": " << want << "\nin\n" << rtf;
   }
 }
 

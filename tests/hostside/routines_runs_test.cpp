@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "render/shared/code_page.h"
 #include "layout/paragraph_builder.h"
-#include "render/text/text_renderer.h"
 #include "render/data/trace_writer.h"
+#include "render/shared/code_page.h"
+#include "render/text/text_renderer.h"
 
 namespace {
 

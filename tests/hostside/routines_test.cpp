@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "render/shared/code_page.h"
-#include "layout/paragraph_builder.h"
 #include "hosting/routines.h"
-#include "render/text/text_renderer.h"
+#include "layout/paragraph_builder.h"
 #include "render/data/trace_writer.h"
+#include "render/shared/code_page.h"
+#include "render/text/text_renderer.h"
 
 namespace {
 
@@ -82,17 +82,30 @@ std::vector<Case> Cases() {
   return {
       {"a whole list, then text and a tab", Join({MarkList(), Text("Item"), {kTab}, Text("12.50"), {kBreak}})},
       {"characters, then a list at once", Join({Text("Item"), MarkList(), {kTab}, Text("7.5"), {kBreak}})},
-      {"a list cut short by the end of a read",
-       Join({Text("Row"), MarkList(12, true, false), {kReadEnds}, MarkList(18, false, true), {kTab}, Text("3.25"),
-             {kBreak}})},
-      {"a list that never ends, then characters and a tab",
-       Join({MarkList(30, true, false), Text("a"), {kTab}, Text("1.5"), {kBreak}, MarkList(), {kTab}, Text("2.5"),
-             {kBreak}})},
+      {"a list cut short by the end of a read", Join({Text("Row"),
+                                                      MarkList(12, true, false),
+                                                      {kReadEnds},
+                                                      MarkList(18, false, true),
+                                                      {kTab},
+                                                      Text("3.25"),
+                                                      {kBreak}})},
+      {"a list that never ends, then characters and a tab", Join({MarkList(30, true, false),
+                                                                  Text("a"),
+                                                                  {kTab},
+                                                                  Text("1.5"),
+                                                                  {kBreak},
+                                                                  MarkList(),
+                                                                  {kTab},
+                                                                  Text("2.5"),
+                                                                  {kBreak}})},
       {"more stops in a row than a hold takes", Join({MarkList(75), Text("x"), {kTab}, Text("9.99"), {kBreak}})},
       {"stops outside a list", Join({MarkList(5, false, false), Text("y"), {kTab}, Text("4.0"), {kBreak}})},
-      {"a character above 255 after stops",
-       Join({MarkList(30, true, false), {{Call::kChar, 0x2022}}, MarkList(0, false, true), {kTab}, Text("6.1"),
-             {kBreak}})},
+      {"a character above 255 after stops", Join({MarkList(30, true, false),
+                                                  {{Call::kChar, 0x2022}},
+                                                  MarkList(0, false, true),
+                                                  {kTab},
+                                                  Text("6.1"),
+                                                  {kBreak}})},
       {"lists coming round", Join({ListsComingRound(6)})},
       {"lists coming round, more than are kept known", Join({ListsComingRound(11)})},
       {"lists coming round in one paragraph", Join({ListsComingRound(6, false)})},
@@ -226,8 +239,9 @@ TEST(HeldCalls, WrongWordsReachNoDocument) {
   const auto emitStop = Slot<EmitTabStopRoutine>(SF_SLOT_EMIT_TAB_STOP);
   const auto setFormat = Slot<SetFormatRoutine>(SF_SLOT_SET_FORMAT);
   const std::pair<uint32_t, uint32_t> wrong[] = {
-      {user1, user2 ^ 1},  {user1 + 1, user2 + 1}, {user1 + 64, user2}, {user2, user1},
-      {0xFFFFFFFFu, 0xFFFFFFFFu}, {0, 0},            {closed1, closed2},
+      {user1, user2 ^ 1}, {user1 + 1, user2 + 1},     {user1 + 64, user2},
+      {user2, user1},     {0xFFFFFFFFu, 0xFFFFFFFFu}, {0, 0},
+      {closed1, closed2},
   };
   testing::internal::CaptureStderr();
   const TabStopRecord stop{SF_TAB_PLAIN, 0, 0, 720};

@@ -14,7 +14,9 @@ namespace {
 using sprintrender::StyleBook;
 
 // Properties as long as a layout's, different for each seed.
-std::string Properties(int seed) { return "<layout " + std::to_string(seed) + std::string(200 + static_cast<size_t>(seed % 50), '.') + "/>"; }
+std::string Properties(int seed) {
+  return "<layout " + std::to_string(seed) + std::string(200 + static_cast<size_t>(seed % 50), '.') + "/>";
+}
 
 // The properties of every number, as the book writes them, in the order it writes them.
 std::vector<std::string> Written(StyleBook& book) {
@@ -63,7 +65,7 @@ TEST(StyleBookTest, SharesKeptAndLatestStylesPastTheBudget) {
   EXPECT_EQ(book.Number(Properties(0)), 1u);  // kept
   EXPECT_EQ(book.Number(Properties(9)), 10u);
   EXPECT_EQ(book.Number(Properties(kDistinct - 1)), size_t{kDistinct});  // spilled just now
-  EXPECT_EQ(book.Number(Properties(50)), size_t{kDistinct} + 1);       // spilled long ago
+  EXPECT_EQ(book.Number(Properties(50)), size_t{kDistinct} + 1);         // spilled long ago
   // Two layouts by turns, past the budget, make two styles, not one a paragraph.
   for (int i = 0; i < 100; ++i) book.Number(Properties(6000 + i % 2));
   EXPECT_EQ(book.size(), size_t{kDistinct} + 3);

@@ -45,12 +45,13 @@ TEST(StopColumns, FindsTheStopNextStopFinds) {
   const std::vector<TabStops> lists = {
       StopsAtColumns({10 * kTwipsPerColumn, 20 * kTwipsPerColumn, 30 * kTwipsPerColumn}),
       // Out of order, several on one column (the first in the list wins), some that round to it.
-      StopsAtColumns({30 * kTwipsPerColumn, 10 * kTwipsPerColumn, 10 * kTwipsPerColumn + 70, 10 * kTwipsPerColumn - 72}),
+      StopsAtColumns(
+          {30 * kTwipsPerColumn, 10 * kTwipsPerColumn, 10 * kTwipsPerColumn + 70, 10 * kTwipsPerColumn - 72}),
       // At and before column 0, negative, past the last column.
-      StopsAtColumns({0, -5 * kTwipsPerColumn, 71, 72, (kMaxColumn + 1) * kTwipsPerColumn,
-                      kMaxColumn * kTwipsPerColumn}),
+      StopsAtColumns(
+          {0, -5 * kTwipsPerColumn, 71, 72, (kMaxColumn + 1) * kTwipsPerColumn, kMaxColumn * kTwipsPerColumn}),
       StopsAtColumns({INT32_MIN, INT32_MAX - 20 * 7 * kTwipsPerColumn}),  // the steps added stay in range
-      TabStops{},  // every stop at 0: none reached
+      TabStops{},                                                         // every stop at 0: none reached
   };
   for (size_t n = 0; n < lists.size(); ++n) {
     SCOPED_TRACE(n);

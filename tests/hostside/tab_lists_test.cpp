@@ -121,17 +121,12 @@ TEST(TabLists, AnyOrderOfListsAgreesWithConvertingEachAnew) {
         case 1:
           if (&stops != &notKept) cache.SetLayout(&stops), layoutStops = stops;
           break;
-        case 2:
-          cache.SetLayout(nullptr);
-          break;
+        case 2: cache.SetLayout(nullptr); break;
         case 3:
           if (cache.Layout() != nullptr) cache.PinLayout(), pinned[cache.Layout()] = layoutStops;
           break;
-        case 4:
-          cache.UnpinAll(), pinned.clear();
-          break;
-        default:
-          break;
+        case 4: cache.UnpinAll(), pinned.clear(); break;
+        default: break;
       }
       if (cache.Layout() != nullptr) {
         ASSERT_EQ(*cache.Layout(), layoutStops) << run << " " << step;

@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "hosting/convert.h"
-#include "linked_entries.h"
 #include "hosting/memory_stream.h"
+#include "linked_entries.h"
 #include "scripted_stream.h"
 #include "test_document.h"
 
 namespace {
 
-using sprinttest::Bytes;
 using sprinthosting::ConvertOptions;
+using sprinttest::Bytes;
 
 std::string Text(const std::vector<uint8_t>& document, sprinthosting::ConvertOptions options = {}) {
   sprinthosting::MemoryStream stream(document);
@@ -54,19 +54,22 @@ const LayoutCase kLayoutCases[] = {
     {"first line indented past the margin", Bytes({11, "R20,I30", 13, 10, "xxx", 13, 10}), Spaces(10) + "xxx\n"},
     {"plain tabs", Bytes({"a", 9, "b", 9, "c", 13, 10}), "a    b    c\n"},
     {"no stop after the column", Bytes({11, "T5 2", 13, 10, "abcdef", 9, "x", 13, 10}), "abcdef x\n"},
-    {"aligned stops line up", Bytes({11, "T20", 13, 10, "Books", 6, "3,412", 9, ".50", 13, 10,  //
-                                     "Pens", 6, "88", 9, ".00", 13, 10}),
+    {"aligned stops line up",
+     Bytes({11, "T20", 13, 10, "Books", 6, "3,412", 9, ".50", 13, 10,  //
+            "Pens", 6, "88", 9, ".00", 13, 10}),
      "Books" + Spaces(10) + "3,412.50\nPens" + Spaces(14) + "88.00\n"},
     {"aligned stop without its character", Bytes({11, "T20", 13, 10, "Total", 6, "12", 9, 13, 10}),
      "Total" + Spaces(13) + "12\n"},
-    {"line height of two lines", Bytes({11, "R20,I0,Spacing 2li", 13, 10, "aaaa bbbb cccc dddd eeee", 13, 10, "x", 13, 10}),
+    {"line height of two lines",
+     Bytes({11, "R20,I0,Spacing 2li", 13, 10, "aaaa bbbb cccc dddd eeee", 13, 10, "x", 13, 10}),
      "aaaa bbbb cccc dddd\n\neeee\n\nx\n"},
     {"page break", Bytes({"A", 13, 10, 12, 13, 10, "B", 13, 10}), "A\n\fB\n"},
     {"format line dropped", Bytes({"A", 13, 10, 11, "J C", 13, 10, "B", 13, 10}), "A\n" + Spaces(32) + "B\n"},
     {"text before a format line goes with its echo", Bytes({"lost", 11, "J C", 13, 10, "B", 13, 10}),
      Spaces(32) + "B\n"},
     {"format line cut by the end of the data", Bytes({"A", 13, 10, 11, "L5"}), "A\n"},
-    {"soft hyphen at a break", Bytes({11, "R12,I0", 13, 10, "aaaa bbbbbb", 30, "cccc", 13, 10}), "aaaa bbbbbb-\ncccc\n"},
+    {"soft hyphen at a break", Bytes({11, "R12,I0", 13, 10, "aaaa bbbbbb", 30, "cccc", 13, 10}),
+     "aaaa bbbbbb-\ncccc\n"},
     {"soft hyphen elsewhere", Bytes({"ab", 30, "cd", 13, 10}), "abcd\n"},
     {"hard space holds words", Bytes({11, "R12,I0", 13, 10, "aaaa bbbb", 28, "cccc", 13, 10}), "aaaa\nbbbb cccc\n"},
     {"byte 31 is a space", Bytes({"a", 31, "b", 13, 10}), "a b\n"},
@@ -103,8 +106,7 @@ TEST(TextLayout, FormatLinesShownWhenAsked) {
 TEST(TextLayout, TerminalAttributes) {
   sprinthosting::ConvertOptions options;
   options.terminalAttributes = true;
-  EXPECT_EQ(Text(Bytes({2, "B", 14, " i", 5, "t", 14, 13, 10}), options),
-            "\x1b[0;1mB\x1b[0m i\x1b[0;4mt\x1b[0m\n");
+  EXPECT_EQ(Text(Bytes({2, "B", 14, " i", 5, "t", 14, 13, 10}), options), "\x1b[0;1mB\x1b[0m i\x1b[0;4mt\x1b[0m\n");
   EXPECT_EQ(Text(Bytes({2, "B", 14, " i", 5, "t", 14, 13, 10})), "B it\n") << "none unless asked for";
 }
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "render/shared/code_page.h"
 #include "layout/paragraph.h"
+#include "render/shared/code_page.h"
 #include "render/text/text_renderer.h"
 
 namespace {
@@ -29,7 +29,9 @@ std::string Render(const ParagraphLayout& layout, const std::vector<Run>& runs, 
   std::vector<Piece> pieces;
   for (const Run& run : runs) {
     if (run.text == "\t" || run.text == "\x1e" || run.text == "\x1c") {
-      const PieceKind kind = run.text == "\t" ? PieceKind::kTab : run.text == "\x1e" ? PieceKind::kSoftHyphen : PieceKind::kHardSpace;
+      const PieceKind kind = run.text == "\t"     ? PieceKind::kTab
+                             : run.text == "\x1e" ? PieceKind::kSoftHyphen
+                                                  : PieceKind::kHardSpace;
       pieces.push_back({kind, run.attributes, {}});
       continue;
     }
@@ -129,20 +131,29 @@ TEST(TextRuns, EveryKindOfByteWhereverItFallsInARun) {
 
 const RunsCase kRunsCases[] = {
     // Words that end a block, a word or the line exactly at the margin (16 and 17 columns).
-    {"breaks at block ends", Margin(16), {{"abcdefghijklmno pqrstuvwxyzabcdef ghi jklmnopqrstuvw xyzabcdefghijklmnopq rs"}}},
-    {"breaks a byte past block ends", Margin(17), {{"abcdefghijklmnop qrstuvwxyzabcdefg hij klmnopqrstuvwx yzabcdefghijklmnopq"}}},
+    {"breaks at block ends",
+     Margin(16),
+     {{"abcdefghijklmno pqrstuvwxyzabcdef ghi jklmnopqrstuvw xyzabcdefghijklmnopq rs"}}},
+    {"breaks a byte past block ends",
+     Margin(17),
+     {{"abcdefghijklmnop qrstuvwxyzabcdefg hij klmnopqrstuvwx yzabcdefghijklmnopq"}}},
     {"spaces running past the margin", Margin(10), {{"aaaaaaaaa          bbbbbbbbbb   \x82\x82\x82 cc"}}},
     {"justified", Margin(20, Alignment::kJustify), {{"aaa bb cc dd ee ff gg hh ii jjjjj kk  ll mm nn oo pp"}}},
-    {"soft hyphens and hard spaces", Margin(12),
+    {"soft hyphens and hard spaces",
+     Margin(12),
      {{"aaaa bbbbbb"}, {"\x1e"}, {"cccc dd"}, {"\x1c"}, {"eeee fffffff"}, {"\x1e"}, {"g"}}},
-    {"attributes changing inside words", Margin(14),
+    {"attributes changing inside words",
+     Margin(14),
      {{"plain "}, {"bold", kBold}, {"and"}, {"mc"}, {"2", kRaised}, {" E=mc"}, {"22222222222222222", kRaised}, {" x"}}},
     // Aligned stops: the character inside a run, a cell that no longer fits, one that ends at the margin.
-    {"aligned cells", Stops(30, {{8, '.'}, {16, 0}, {24, '.'}, {30, '.'}}),
+    {"aligned cells",
+     Stops(30, {{8, '.'}, {16, 0}, {24, '.'}, {30, '.'}}),
      {{"Item"}, {"\t"}, {"3,412.50 x"}, {"\t"}, {"y"}, {"\t"}, {"12345678901234.5"}, {"\t"}, {"99.9 tail words here"}}},
-    {"aligned cell too wide", Stops(20, {{6, '.'}, {12, '.'}}),
+    {"aligned cell too wide",
+     Stops(20, {{6, '.'}, {12, '.'}}),
      {{"a"}, {"\t"}, {"1234567890123 456.7"}, {"\t"}, {"8.25"}}},
-    {"aligned cell at the margin", Stops(20, {{19, '.'}, {20, '.'}}),
+    {"aligned cell at the margin",
+     Stops(20, {{19, '.'}, {20, '.'}}),
      {{"words words"}, {"\t"}, {"1 2 3 4.5"}, {"\t"}, {"6 7.8 and on"}}},
 };
 

@@ -1,7 +1,7 @@
 // linked_entries.h -- the filter's entries taken straight from a build that links it, as a
 // loaded library's VwGetRtns would give them; for tests and fuzz targets of the host layer.
-#ifndef SPRINTFILTER_TESTS_LINKED_ENTRIES_H
-#define SPRINTFILTER_TESTS_LINKED_ENTRIES_H
+#ifndef SPRINTFILTER_TESTS_SUPPORT_LINKED_ENTRIES_H
+#define SPRINTFILTER_TESTS_SUPPORT_LINKED_ENTRIES_H
 
 #include "hosting/filter_entries.h"
 #include "sprintfilter.h"

@@ -1,6 +1,6 @@
 // scripted_stream.h -- a host stream over bytes in memory that can misbehave on cue.
-#ifndef SPRINTFILTER_TESTS_SCRIPTED_STREAM_H
-#define SPRINTFILTER_TESTS_SCRIPTED_STREAM_H
+#ifndef SPRINTFILTER_TESTS_SUPPORT_SCRIPTED_STREAM_H
+#define SPRINTFILTER_TESTS_SUPPORT_SCRIPTED_STREAM_H
 
 #include <cstdint>
 #include <functional>
@@ -12,12 +12,12 @@
 namespace sprinttest {
 
 struct StreamScript {
-  uint32_t maxRead = UINT32_MAX;        // a Read returns at most this many bytes (short reads)
-  uint32_t startAt = 0;                 // position of the stream when it is bound
-  int64_t failReadsFrom = -1;           // Read fails once the position reaches this offset
-  bool readFailsAfterCount = false;     // ...and writes a count of 5 before failing
-  uint32_t overReport = 0;              // Read claims this many bytes more than it wrote...
-  uint32_t overReportFrom = 0;          // ...once the position reaches this offset
+  uint32_t maxRead = UINT32_MAX;     // a Read returns at most this many bytes (short reads)
+  uint32_t startAt = 0;              // position of the stream when it is bound
+  int64_t failReadsFrom = -1;        // Read fails once the position reaches this offset
+  bool readFailsAfterCount = false;  // ...and writes a count of 5 before failing
+  uint32_t overReport = 0;           // Read claims this many bytes more than it wrote...
+  uint32_t overReportFrom = 0;       // ...once the position reaches this offset
   bool failSeek = false;
   bool failTell = false;
 };

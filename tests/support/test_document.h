@@ -1,6 +1,6 @@
 // test_document.h -- one document driven through the entry points, with a recording host.
-#ifndef SPRINTFILTER_TESTS_TEST_DOCUMENT_H
-#define SPRINTFILTER_TESTS_TEST_DOCUMENT_H
+#ifndef SPRINTFILTER_TESTS_SUPPORT_TEST_DOCUMENT_H
+#define SPRINTFILTER_TESTS_SUPPORT_TEST_DOCUMENT_H
 
 #include <cstdint>
 #include <string>

@@ -2,16 +2,16 @@
 //
 // The routines and the trace format are the host layer's (routines.h, trace_writer.h); this only
 // keeps the lines for a test to compare, and lets it choose the answer to each break.
-#ifndef SPRINTFILTER_TESTS_TRACE_RECORDER_H
-#define SPRINTFILTER_TESTS_TRACE_RECORDER_H
+#ifndef SPRINTFILTER_TESTS_SUPPORT_TRACE_RECORDER_H
+#define SPRINTFILTER_TESTS_SUPPORT_TRACE_RECORDER_H
 
 #include <cstdint>
 #include <string>
 
-#include "render/shared/output.h"
 #include "hosting/routines.h"
-#include "sprintfilter.h"
 #include "render/data/trace_writer.h"
+#include "render/shared/output.h"
+#include "sprintfilter.h"
 
 namespace sprintcat {
 
