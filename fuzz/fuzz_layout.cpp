@@ -10,11 +10,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "hosting/convert.h"
 #include "hosting/memory_stream.h"
+#include "layout/failure.h"
 #include "linked_entries.h"
 #include "sprintfilter.h"
 
@@ -39,10 +41,16 @@ void Check(bool ok, const char* what) {
   std::abort();
 }
 
-std::string Text(const std::vector<uint8_t>& document, sprinthosting::ConvertOptions options) {
+// The rendered text, or nothing when the conversion refuses the document (one whose text all went
+// into format lines, say): a refusal is an answer too.
+std::optional<std::string> Text(const std::vector<uint8_t>& document, sprinthosting::ConvertOptions options) {
   sprinthosting::MemoryStream stream(document);
   sprintrender::StringOutput out;
-  sprinthosting::Convert(sprinttest::kLinkedEntries, &stream.ops, options, out, "fuzz input");
+  try {
+    sprinthosting::Convert(sprinttest::kLinkedEntries, &stream.ops, options, out, "fuzz input");
+  } catch (const sprintlayout::Failure&) {
+    return std::nullopt;
+  }
   return out.Take();
 }
 
@@ -60,8 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   options.encoding = (mode & 16) != 0 ? "CP1252" : "CP437";
   static const std::vector<sprintrender::Form> forms = RenderedForms();
   options.form = forms[static_cast<size_t>(mode >> 5) % forms.size()];
-  std::string text = Text(document, options);
-  Check(text.size() <= kTextPerByte * (document.size() + 1) + kPackageParts, "the output outgrew its bound");
+  const std::optional<std::string> text = Text(document, options);
+  Check(!text || text->size() <= kTextPerByte * (document.size() + 1) + kPackageParts, "the output outgrew its bound");
 
   // Without format lines and aligned-tab marks the calls of a resumed reading are those of a
   // straight one, so the text is too.

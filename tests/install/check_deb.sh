@@ -8,7 +8,7 @@
 # LIBDIR is the install's library directory under the prefix (lib/x86_64-linux-gnu, say).
 # Exit 77 (a skip) when the machine lacks the tools, or for `install` off CI; on CI a missing
 # tool fails.
-set -euo pipefail
+set -euo pipefail  # so no `grep -q` ends a pipe: the writer, cut off, would fail the check by SIGPIPE
 mode=$1 build=$2 work=$3 source=$4 libdir=$5
 examples=$source/examples
 packages=(libsprintfilter1 libsprintfilter-dev sprintcat)  # in the order they install
@@ -94,12 +94,12 @@ if [ "$mode" = contents ]; then
   soname=$(objdump -p "$root/usr/$libdir/libsprintfilter.so.1.0.0" | awk '$1 == "SONAME" { print $2 }')
   [ "$soname" = libsprintfilter.so.1 ] || fail "the library's SONAME is '$soname', not libsprintfilter.so.1"
   control() { dpkg-deb --ctrl-tarfile "${deb[$1]}" | tar -xO "./$2"; }
-  control libsprintfilter1 shlibs | grep -q '^libsprintfilter 1 libsprintfilter1 (>= ' ||
+  control libsprintfilter1 shlibs | grep '^libsprintfilter 1 libsprintfilter1 (>= ' >/dev/null ||
     fail "libsprintfilter1 has no shlibs line for libsprintfilter 1"
   [ "$(control libsprintfilter1 triggers)" = "activate-noawait ldconfig" ] ||
     fail "libsprintfilter1's triggers are '$(control libsprintfilter1 triggers)', not the ldconfig trigger"
   exported=$(objdump -T "$root/usr/$libdir/libsprintfilter.so.1.0.0" | awk '$2 == "g" && $4 == ".text" { print $NF "@Base" }' | sort)
-  control libsprintfilter1 symbols | grep -q '^libsprintfilter\.so\.1 libsprintfilter1 ' ||
+  control libsprintfilter1 symbols | grep '^libsprintfilter\.so\.1 libsprintfilter1 ' >/dev/null ||
     fail "libsprintfilter1's symbols file does not begin with libsprintfilter.so.1 libsprintfilter1"
   declared=$(control libsprintfilter1 symbols | awk '/^ / { print $1 }' | sort)
   [ -n "$exported" ] && [ "$declared" = "$exported" ] ||
@@ -147,10 +147,10 @@ remove() { apt-get remove --purge -y -qq "${packages[@]}" >"$work/remove.log" 2>
 trap remove EXIT
 
 # The ldconfig trigger ran: the loader's cache knows the library (by /lib where that is /usr/lib).
-ldconfig -p | grep -Eq "libsprintfilter\.so\.1 .*=> (/usr)?/$libdir/libsprintfilter\.so\.1$" ||
+ldconfig -p | grep -E "libsprintfilter\.so\.1 .*=> (/usr)?/$libdir/libsprintfilter\.so\.1$" >/dev/null ||
   fail "the ldconfig cache does not list /usr/$libdir/libsprintfilter.so.1 after installing"
 [ "$(/usr/bin/sprintcat "$sample")" = "$expected" ] || fail "/usr/bin/sprintcat converts $sample otherwise than the build"
-/usr/bin/sprintcat --version | grep -Eq "^filter library: /usr/(bin/\.\./)?$libdir/libsprintfilter\.so\.1, built " ||
+/usr/bin/sprintcat --version | grep -E "^filter library: /usr/(bin/\.\./)?$libdir/libsprintfilter\.so\.1, built " >/dev/null ||
   fail "/usr/bin/sprintcat does not load /usr/$libdir/libsprintfilter.so.1: $(/usr/bin/sprintcat --version)"
 # The README's host, against the installed header and library through pkg-config, and through
 # the CMake package.
@@ -177,7 +177,7 @@ remove || { cat "$work/remove.log"; fail "apt-get remove --purge ${packages[*]}"
 for package in "${packages[@]}"; do
   ! dpkg -s "$package" >/dev/null 2>&1 || fail "$package is still installed after its removal"
 done
-! ldconfig -p | grep -q 'libsprintfilter\.so\.1 ' || fail "the ldconfig cache still lists libsprintfilter.so.1 after the removal"
+! ldconfig -p | grep 'libsprintfilter\.so\.1 ' >/dev/null || fail "the ldconfig cache still lists libsprintfilter.so.1 after the removal"
 left=()
 while IFS= read -r path; do
   [ -d "$path" ] && continue  # directories are shared with other packages
