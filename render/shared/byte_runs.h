@@ -140,9 +140,7 @@ inline size_t FirstSpaceAfterSpaceByteByByte(const char* begin, const char* end,
 // The run of the class that a space after a space ends too (HTML's prose, where single spaces
 // collapse and a second one is written otherwise).
 inline size_t SpacedRunLengthByteByByte(const ByteClass& bytes, const char* begin, const char* end, bool afterSpace) {
-  const size_t run = RunLengthByteByByte(bytes, begin, end);
-  const size_t pair = FirstSpaceAfterSpaceByteByByte(begin, begin + run, afterSpace);
-  return run < pair ? run : pair;
+  return FirstSpaceAfterSpaceByteByByte(begin, begin + RunLengthByteByByte(bytes, begin, end), afterSpace);
 }
 
 namespace byte_runs_detail {
@@ -186,76 +184,67 @@ inline uint64_t ShortWord(const char* text, size_t count) {
 // assumes nothing of the text's alignment (every load is a copy or an unaligned load), never reads
 // a byte outside [text, text + count) (the bytes after the last whole word are read by ShortWord,
 // each inside), and takes the lowest mark of a word for its first byte, so it runs eight bytes at
-// a time (sixteen where the machine has SSE2) only on a little-endian machine; elsewhere it takes
-// the bytes one by one.
+// a time (sixteen where the machine has SSE2) only on a little-endian machine; elsewhere, and for
+// fewer than eight bytes, which cost less so, it takes the bytes one by one.
 template <bool kRange, bool kSpaced>
 [[gnu::always_inline]] inline size_t MarkedRun(const ByteClass& bytes, const char* text, size_t count,
                                                bool afterSpace) {
-  if constexpr (std::endian::native != std::endian::little) {
+  if (std::endian::native != std::endian::little || count < kWord) {
     const size_t run = kRange ? RunLengthByteByByte(bytes, text, text + count) : count;
-    const size_t pair = kSpaced ? FirstSpaceAfterSpaceByteByByte(text, text + run, afterSpace) : run;
-    return run < pair ? run : pair;
-  } else {
-#if 1
-    if (count < kWord) {
-      const size_t run = kRange ? RunLengthByteByByte(bytes, text, text + count) : count;
-      const size_t pair = kSpaced ? FirstSpaceAfterSpaceByteByByte(text, text + run, afterSpace) : run;
-      return run < pair ? run : pair;
+    return kSpaced ? FirstSpaceAfterSpaceByteByByte(text, text + run, afterSpace) : run;
+  }
+  // The space mark of the byte before the word, shifted into the word's lowest byte.
+  uint64_t spaceBefore = kSpaced && afterSpace ? 0x80u : 0u;
+  // A high bit on each byte that ends the run: the lowest is the first such byte, as the marks
+  // of a gap and of a space after a space are exact.
+  auto ends = [&](uint64_t word) {
+    uint64_t marks = 0;
+    if constexpr (kRange) {
+      marks = OutsideMarks(word, bytes.first(), bytes.last());
+      for (size_t g = 0; g < bytes.gapCount(); ++g) marks |= EqualMarks(word, bytes.gap(g));
     }
-#endif
-    // The space mark of the byte before the word, shifted into the word's lowest byte.
-    uint64_t spaceBefore = kSpaced && afterSpace ? 0x80u : 0u;
-    // A high bit on each byte that ends the run: the lowest is the first such byte, as the marks
-    // of a gap and of a space after a space are exact.
-    auto ends = [&](uint64_t word) {
-      uint64_t marks = 0;
+    if constexpr (kSpaced) {
+      const uint64_t spaces = EqualMarks(word, ' ');
+      marks |= spaces & ((spaces << 8) | spaceBefore);
+      spaceBefore = spaces >> 56;
+    }
+    return marks;
+  };
+  size_t at = 0;
+#if defined(__SSE2__)
+  // The same marks, one bit a byte. Compared as signed bytes, those from 0x80 up are below
+  // first, which is at least 0.
+  if (count >= 16) {
+    const __m128i first = _mm_set1_epi8(static_cast<char>(kRange ? bytes.first() : 0));
+    const __m128i last = _mm_set1_epi8(static_cast<char>(kRange ? bytes.last() : 0));
+    for (; at + 16 <= count; at += 16) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+      uint32_t marks = 0;
       if constexpr (kRange) {
-        marks = OutsideMarks(word, bytes.first(), bytes.last());
-        for (size_t g = 0; g < bytes.gapCount(); ++g) marks |= EqualMarks(word, bytes.gap(g));
+        __m128i outside = _mm_or_si128(_mm_cmplt_epi8(block, first), _mm_cmpgt_epi8(block, last));
+        for (size_t g = 0; g < bytes.gapCount(); ++g)
+          outside = _mm_or_si128(outside, _mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(bytes.gap(g)))));
+        marks = static_cast<uint32_t>(_mm_movemask_epi8(outside));
       }
       if constexpr (kSpaced) {
-        const uint64_t spaces = EqualMarks(word, ' ');
-        marks |= spaces & ((spaces << 8) | spaceBefore);
-        spaceBefore = spaces >> 56;
+        const auto spaces = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(' '))));
+        marks |= spaces & ((spaces << 1) | static_cast<uint32_t>(spaceBefore >> 7));
+        spaceBefore = (spaces >> 15) << 7;  // as the words below take it
       }
-      return marks;
-    };
-    size_t at = 0;
-#if defined(__SSE2__)
-    // The same marks, one bit a byte. Compared as signed bytes, those from 0x80 up are below
-    // first, which is at least 0.
-    if (count >= 16) {
-      const __m128i first = _mm_set1_epi8(static_cast<char>(kRange ? bytes.first() : 0));
-      const __m128i last = _mm_set1_epi8(static_cast<char>(kRange ? bytes.last() : 0));
-      for (; at + 16 <= count; at += 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
-        uint32_t marks = 0;
-        if constexpr (kRange) {
-          __m128i outside = _mm_or_si128(_mm_cmplt_epi8(block, first), _mm_cmpgt_epi8(block, last));
-          for (size_t g = 0; g < bytes.gapCount(); ++g)
-            outside = _mm_or_si128(outside, _mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(bytes.gap(g)))));
-          marks = static_cast<uint32_t>(_mm_movemask_epi8(outside));
-        }
-        if constexpr (kSpaced) {
-          const auto spaces = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(' '))));
-          marks |= spaces & ((spaces << 1) | static_cast<uint32_t>(spaceBefore >> 7));
-          spaceBefore = (spaces >> 15) << 7;  // as the words below take it
-        }
-        if (marks != 0) return at + static_cast<size_t>(std::countr_zero(marks));
-      }
+      if (marks != 0) return at + static_cast<size_t>(std::countr_zero(marks));
     }
-#endif
-    for (; at + kWord <= count; at += kWord) {
-      uint64_t word;
-      std::memcpy(&word, text + at, sizeof word);
-      if (const uint64_t marks = ends(word); marks != 0) return at + static_cast<size_t>(std::countr_zero(marks)) / 8;
-    }
-    if (at == count) return at;
-    // The bytes left, and a mark just past them, where the run ends if nothing before it does.
-    const size_t left = count - at;
-    const uint64_t marks = ends(ShortWord(text + at, left)) | uint64_t{0x80} << (left * 8);
-    return at + static_cast<size_t>(std::countr_zero(marks)) / 8;
   }
+#endif
+  for (; at + kWord <= count; at += kWord) {
+    uint64_t word;
+    std::memcpy(&word, text + at, sizeof word);
+    if (const uint64_t marks = ends(word); marks != 0) return at + static_cast<size_t>(std::countr_zero(marks)) / 8;
+  }
+  if (at == count) return at;
+  // The bytes left, and a mark just past them, where the run ends if nothing before it does.
+  const size_t left = count - at;
+  const uint64_t marks = ends(ShortWord(text + at, left)) | uint64_t{0x80} << (left * 8);
+  return at + static_cast<size_t>(std::countr_zero(marks)) / 8;
 }
 
 // The fast path of the scans over any other class: eight table answers at once, with no branch
