@@ -152,10 +152,7 @@ int32_t SF_CDECL Tell(HostStream* stream, uint32_t* position) {
 }  // namespace
 
 LineEndStream::LineEndStream(HostStream* damagedStream)
-    : ops{Unused, Read, Unused, Seek, Tell}, damaged(damagedStream), block(kBlockBytes) {
-  // Where the damaged stream stands is not known: the first fetch seeks it to the start.
-  damagedPosition = UINT64_MAX;
-}
+    : ops{Unused, Read, Unused, Seek, Tell}, damaged(damagedStream), block(kBlockBytes) {}
 
 ReadingStream::ReadingStream(HostStream* document, LineEnds lineEnds) : document_(document) {
   if (lineEnds != LineEnds::kAsTheyStand) restorer_ = std::make_unique<LineEndStream>(document);

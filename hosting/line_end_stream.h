@@ -47,8 +47,8 @@ struct LineEndStream {
   std::vector<uint8_t> block;  // kBlockBytes of them (a vector, which keeps the record standard-layout)
   uint64_t blockStart = 0;     // damaged offset of block[0]
   uint32_t blockLength = 0;
-  bool blockEndsData = false;    // the damaged document ends where the block does
-  uint64_t damagedPosition = 0;  // where the damaged stream stands
+  bool blockEndsData = false;             // the damaged document ends where the block does
+  uint64_t damagedPosition = UINT64_MAX;  // where the damaged stream stands (not known: the first fetch seeks it)
   std::array<RestoredPlace, kRememberedPlaces> readPlaces{}, seekPlaces{};
   size_t nextRead = 0, nextSeek = 0;
 
